@@ -1,0 +1,118 @@
+// The Morvela application: runs the engine on the real clock at the target frame
+// rate, headless; a script drives it between frames.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ScriptRunner.h"
+#include "scenes/SceneRegistry.h"
+
+namespace {
+
+struct Options {
+    std::string dataDir;
+    std::string script;
+    long frames = -1;
+    bool quiet = false;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: morvela [--data-dir DIR] [--frames N] [--script FILE] [--quiet]\n"
+                 "  --data-dir DIR  where settings, caches and credentials live\n"
+                 "  --frames N      run N frames, then quit\n"
+                 "  --script FILE   run a line-based script between frames\n");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            try {
+                o.frames = std::stol(v);
+            } catch (...) {
+                return false;
+            }
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            return false;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Feeds real time to the engine, one frame per target frame period.
+class RealClock {
+public:
+    explicit RealClock(platform::Engine& e) : engine_(e), last_(Clock::now()) {}
+    void Frame() {
+        int fps = engine_.targetFrameRate() > 0 ? engine_.targetFrameRate() : 60;
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        auto next = last_ + period;
+        auto now = Clock::now();
+        if (next > now) std::this_thread::sleep_until(next);
+        now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        engine_.Step(static_cast<float>(std::min(dt, 0.25)));
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    platform::Engine& engine_;
+    Clock::time_point last_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!Parse(argc, argv, opt)) {
+        Usage();
+        return 2;
+    }
+    if (opt.quiet) platform::Log::SetConsoleEnabled(false);
+
+    platform::Engine engine;
+    scenes::RegisterScenes(engine.Scenes());
+    engine.Scenes().LoadScene(scenes::kLanguageScreen);
+    RealClock clock(engine);
+    clock.Frame();  // scene 0 is in place after the first frame
+
+    if (!opt.script.empty()) {
+        platform::ScriptRunner runner(engine, [&] { clock.Frame(); }, std::cout);
+        if (!runner.RunFile(opt.script)) {
+            std::cerr << runner.error() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (opt.frames >= 0) {
+        for (long i = 1; i < opt.frames && !engine.quitRequested(); ++i) clock.Frame();
+        std::cout << "ran " << opt.frames << " frames in scene " << engine.ActiveScene().buildIndex() << " "
+                  << engine.ActiveScene().name() << "\n";
+        return 0;
+    }
+    while (!engine.quitRequested()) clock.Frame();
+    return 0;
+}

@@ -1,0 +1,142 @@
+#include "platform/core/ScriptRunner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+void ScriptContext::RunFrames(int n) {
+    for (int i = 0; i < n && !quit && !engine.quitRequested(); ++i) stepFrame_();
+}
+
+void ScriptContext::RunFor(double seconds) {
+    double end = engine.unscaledTime() + seconds;
+    while (engine.unscaledTime() + 1e-9 < end && !engine.quitRequested()) stepFrame_();
+}
+
+bool ScriptContext::RunUntil(const std::function<bool()>& pred, double seconds) {
+    double end = engine.unscaledTime() + seconds;
+    while (true) {
+        if (pred()) return true;
+        if (engine.unscaledTime() + 1e-9 >= end || engine.quitRequested()) return false;
+        stepFrame_();
+    }
+}
+
+std::map<std::string, ScriptRunner::Handler>& ScriptRunner::Globals() {
+    static std::map<std::string, Handler> g;
+    return g;
+}
+
+void ScriptRunner::RegisterGlobalCommand(const std::string& name, Handler h) { Globals()[name] = std::move(h); }
+void ScriptRunner::RegisterCommand(const std::string& name, Handler h) { commands_[name] = std::move(h); }
+
+ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std::ostream& out)
+    : ctx_(engine, std::move(stepFrame), out) {
+    commands_["frames"] = [](ScriptContext& c, const std::vector<std::string>& a) {
+        if (a.size() != 1) return ScriptResult::Fail("usage: frames N");
+        try {
+            c.RunFrames(std::stoi(a[0]));
+        } catch (...) {
+            return ScriptResult::Fail("frames: not a number: " + a[0]);
+        }
+        return ScriptResult::Ok();
+    };
+    commands_["wait"] = [](ScriptContext& c, const std::vector<std::string>& a) {
+        if (a.size() != 1) return ScriptResult::Fail("usage: wait SECONDS");
+        try {
+            c.RunFor(std::stod(a[0]));
+        } catch (...) {
+            return ScriptResult::Fail("wait: not a number: " + a[0]);
+        }
+        return ScriptResult::Ok();
+    };
+    commands_["quit"] = [](ScriptContext& c, const std::vector<std::string>&) {
+        c.quit = true;
+        return ScriptResult::Ok();
+    };
+    // The UI driver replaces this with a richer one that prints texts too.
+    commands_["print"] = [](ScriptContext& c, const std::vector<std::string>& a) {
+        if (a.size() != 1) return ScriptResult::Fail("usage: print PATH");
+        GameObject* g = GameObject::Find(a[0]);
+        c.out << a[0] << ": " << (g ? "active" : "not found") << "\n";
+        return ScriptResult::Ok();
+    };
+    commands_["scene"] = [](ScriptContext& c, const std::vector<std::string>&) {
+        Scene& s = c.engine.ActiveScene();
+        c.out << "scene " << s.buildIndex() << " " << s.name() << "\n";
+        return ScriptResult::Ok();
+    };
+    for (auto& [name, h] : Globals()) commands_[name] = h;
+}
+
+std::vector<std::string> ScriptRunner::SplitArgs(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool inQuotes = false, have = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char ch = line[i];
+        if (inQuotes) {
+            if (ch == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                cur += line[++i];
+            } else if (ch == '"') {
+                inQuotes = false;
+            } else {
+                cur += ch;
+            }
+        } else if (ch == '"') {
+            inQuotes = true;
+            have = true;
+        } else if (ch == ' ' || ch == '\t') {
+            if (have) out.push_back(cur);
+            cur.clear();
+            have = false;
+        } else {
+            cur += ch;
+            have = true;
+        }
+    }
+    if (have) out.push_back(cur);
+    return out;
+}
+
+bool ScriptRunner::RunText(const std::string& text, const std::string& sourceName) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        auto args = SplitArgs(line);
+        if (args.empty()) continue;
+        std::string cmd = args.front();
+        args.erase(args.begin());
+        auto it = commands_.find(cmd);
+        ScriptResult r = it == commands_.end() ? ScriptResult::Fail("unknown command '" + cmd + "'")
+                                               : it->second(ctx_, args);
+        if (!r.ok) {
+            error_ = sourceName + ":" + std::to_string(number) + ": " + line.substr(first) + ": " + r.message;
+            return false;
+        }
+        if (ctx_.quit || ctx_.engine.quitRequested()) break;
+    }
+    return true;
+}
+
+bool ScriptRunner::RunFile(const std::string& path) {
+    std::ifstream f(path);
+    if (!f) {
+        error_ = path + ": cannot open the script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return RunText(ss.str(), path);
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Line-based scripts run between frames: "frames N", "wait SECONDS", "print PATH",
+// "quit", plus commands other modules register (the UI driver adds click, type, ...).
+// Blank lines and lines starting with '#' are skipped. Arguments are separated by
+// blanks; "double quotes" keep blanks, with \" and \\ inside.
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Engine;
+
+struct ScriptResult {
+    bool ok = true;
+    std::string message;
+    static ScriptResult Ok() { return {}; }
+    static ScriptResult Fail(std::string m) { return {false, std::move(m)}; }
+};
+
+class ScriptContext {
+public:
+    ScriptContext(Engine& e, std::function<void()> stepFrame, std::ostream& out)
+        : engine(e), out(out), stepFrame_(std::move(stepFrame)) {}
+    Engine& engine;
+    std::ostream& out;
+
+    void RunFrames(int n);
+    // Runs frames until `seconds` of unscaled engine time have passed.
+    void RunFor(double seconds);
+    // Runs frames until pred holds (checked before each frame) or the time is up.
+    bool RunUntil(const std::function<bool()>& pred, double seconds);
+    bool quit = false;
+
+private:
+    std::function<void()> stepFrame_;
+};
+
+class ScriptRunner {
+public:
+    using Handler = std::function<ScriptResult(ScriptContext&, const std::vector<std::string>& args)>;
+
+    ScriptRunner(Engine& engine, std::function<void()> stepFrame, std::ostream& out);
+
+    // Commands every runner knows, registered once by a module.
+    static void RegisterGlobalCommand(const std::string& name, Handler h);
+    void RegisterCommand(const std::string& name, Handler h);
+
+    bool RunText(const std::string& text, const std::string& sourceName = "script");
+    bool RunFile(const std::string& path);
+    // "script:12: expect-text LoginPanel/Title: found 'x', expected 'y'"
+    const std::string& error() const { return error_; }
+    bool quitRequested() const { return ctx_.quit; }
+
+    static std::vector<std::string> SplitArgs(const std::string& line);
+
+private:
+    static std::map<std::string, Handler>& Globals();
+    std::map<std::string, Handler> commands_;
+    ScriptContext ctx_;
+    std::string error_;
+};
+
+}  // namespace platform

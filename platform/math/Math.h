@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/math/Color.h"
+#include "platform/math/Geometry.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"

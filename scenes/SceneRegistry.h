@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/core/Scene.h"
+
+namespace scenes {
+
+// Build numbers and names of every scene of the application.
+inline constexpr int kLanguageScreen = 0;
+inline constexpr int kLoginScene = 1;
+
+// Registers one builder per named scene.
+void RegisterScenes(platform::SceneManager& scenes);
+
+}  // namespace scenes

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package Morvela needs to build, test and run. Idempotent.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config git ca-certificates curl
+  nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
+  libstb-dev libpng-dev libjpeg62-turbo-dev
+  libzip-dev zipcmp zipmerge ziptool libtinygltf-dev libcpp-httplib-dev libssl-dev
+  libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
+  python3-aiosmtpd
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
