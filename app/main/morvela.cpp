@@ -6,10 +6,13 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/AppConfiguration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
+#include "platform/storage/DataFolder.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -24,7 +27,11 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: morvela [--data-dir DIR] [--frames N] [--script FILE] [--quiet]\n"
+                 "               [--backend URL] [--content ROOT] [--config FILE]\n"
                  "  --data-dir DIR  where settings, caches and credentials live\n"
+                 "  --backend URL   the backend's base address (replaces the selected preset)\n"
+                 "  --content ROOT  the content server's root address\n"
+                 "  --config FILE   configuration file (default: morvela.json in the data folder)\n"
                  "  --frames N      run N frames, then quit\n"
                  "  --script FILE   run a line-based script between frames\n");
 }
@@ -86,11 +93,26 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options opt;
-    if (!Parse(argc, argv, opt)) {
+    app::AppConfiguration::CommandLine configArgs;
+    std::vector<char*> rest;
+    std::string error;
+    if (!app::AppConfiguration::ParseCommandLine(argc, argv, &configArgs, &rest, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         Usage();
         return 2;
     }
+    Options opt;
+    if (!Parse(static_cast<int>(rest.size()), rest.data(), opt)) {
+        Usage();
+        return 2;
+    }
+    if (!opt.dataDir.empty()) platform::DataFolder::SetPath(opt.dataDir);
+    auto config = app::AppConfiguration::Load(platform::DataFolder::Path(), configArgs, &error);
+    if (!config) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    app::AppConfiguration::Install(std::move(*config));
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
 
     platform::Engine engine;

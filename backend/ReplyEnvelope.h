@@ -1,0 +1,62 @@
+#pragma once
+// Reading a backend reply: {"Version", "StatusCode", "ErrorMessage", "Result"}. A request
+// whose error text is not empty failed (network, or an HTTP error status) and its text
+// is not read as a reply; otherwise "Result" holds a record, a list or a bare value.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/json/RecordJson.h"
+#include "platform/web/WebRequest.h"
+
+namespace ZAV::Integration {
+
+class ReplyEnvelope {
+public:
+    // The reply of a finished request. nullopt, with `error` set, when the request's
+    // error text is not empty (that text) or the reply is not a JSON object.
+    static std::optional<ReplyEnvelope> FromRequest(const platform::WebRequest& request,
+                                                    std::string* error = nullptr);
+    // A reply text (also the text of a failed request, for callers that read its
+    // "ErrorMessage"). nullopt, with `error` set, when it is not a JSON object.
+    static std::optional<ReplyEnvelope> FromText(std::string_view text, std::string* error = nullptr);
+
+    // "Result", or null when the reply has none or it is JSON null.
+    const platform::json::Value* Result() const;
+    bool HasResult() const { return Result() != nullptr; }
+
+    // "Result" mapped onto a record or a list of records: members matched by name
+    // without regard to letter case, members the type lacks ignored. nullopt when there
+    // is no "Result", or (with `error` set) when it does not fit the type.
+    template <class T>
+    std::optional<T> ResultAs(std::string* error = nullptr) const {
+        const platform::json::Value* result = Result();
+        if (!result) {
+            if (error) *error = "the reply has no \"Result\"";
+            return std::nullopt;
+        }
+        try {
+            return platform::json::FromValue<T>(*result);
+        } catch (const platform::json::JsonError& e) {
+            if (error) *error = std::string("Result: ") + e.what();
+            return std::nullopt;
+        }
+    }
+
+    // A bare "Result" (an id, a text) as text; "" when there is none.
+    std::string ResultText() const;
+    // "ErrorMessage" as text; "" when there is none.
+    std::string ErrorMessage() const;
+
+    const platform::json::Value& Tree() const { return tree_; }
+
+    // A member value as text: a text as it is, a number in decimal, true/false as "true"
+    // and "false", null (or no value) as ""; an object or array as its compact JSON.
+    static std::string AsText(const platform::json::Value* value);
+
+private:
+    explicit ReplyEnvelope(platform::json::Value tree) : tree_(std::move(tree)) {}
+    platform::json::Value tree_;
+};
+
+}  // namespace ZAV::Integration
