@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/web/WebRequest.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -76,8 +78,13 @@ public:
         int fps = engine_.targetFrameRate() > 0 ? engine_.targetFrameRate() : 60;
         auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         auto next = last_ + period;
+        // Until the frame is due, wait on the network: a reply runs the next frame at once.
         auto now = Clock::now();
-        if (next > now) std::this_thread::sleep_until(next);
+        if (next > now) {
+            int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count());
+            bool activity = ms > 0 && platform::WebRequests::WaitForActivity(ms);
+            if (!activity) std::this_thread::sleep_until(next);
+        }
         now = Clock::now();
         double dt = std::chrono::duration<double>(now - last_).count();
         last_ = now;
@@ -115,6 +122,7 @@ int main(int argc, char** argv) {
     app::AppConfiguration::Install(std::move(*config));
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
 
+    platform::RegisterUiDriverCommands();
     platform::Engine engine;
     scenes::RegisterScenes(engine.Scenes());
     engine.Scenes().LoadScene(scenes::kLanguageScreen);

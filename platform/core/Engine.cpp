@@ -306,7 +306,13 @@ void Engine::DestroyNow(Object* obj) {
         DestroyGameObjectNow(g);
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (!c->gameObject_) {
-            delete c;  // an orphan, such as a replaced transform
+            // An orphan, such as a replaced transform: it leaves the component list too.
+            if (c->registryIndex_ >= 0) {
+                components_[c->registryIndex_] = nullptr;
+                c->registryIndex_ = -1;
+                componentsHaveHoles_ = true;
+            }
+            delete c;
             return;
         }
         if (dynamic_cast<Transform*>(c)) {

@@ -41,6 +41,21 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
     return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
 }
 
+GameObject* GameObject::AddDetachedChild(std::unique_ptr<GameObject> child) {
+    bool cycle = false;
+    for (const GameObject* g = this; g && child; g = g->parent_) cycle = cycle || g == child.get();
+    if (!child || scene_ || child->scene_ || child->parent_ || cycle) {
+        Log::Warning("AddDetachedChild: only a detached root can go under a detached object");
+        return nullptr;
+    }
+    GameObject* raw = child.get();
+    raw->parent_ = this;
+    children_.push_back(std::move(child));
+    raw->RecomputeActiveSilently();
+    raw->transform_->MarkDirty();
+    return raw;
+}
+
 void GameObject::SetName(std::string n) {
     if (n == name_) return;
     std::string old = std::move(name_);

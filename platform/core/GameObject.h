@@ -18,6 +18,10 @@ public:
     // An object outside every scene (a template or package asset): no lifecycle
     // callbacks run on it; the caller owns it.
     static std::unique_ptr<GameObject> CreateDetached(std::string name = "GameObject");
+    // Makes a detached root the last child of this detached object (how templates get
+    // their children). Refused, returning null, when either is in a scene or the child
+    // already has a parent.
+    GameObject* AddDetachedChild(std::unique_ptr<GameObject> child);
     ~GameObject() override;
 
     const std::string& name() const { return name_; }

@@ -1,0 +1,101 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+using namespace platform;
+
+namespace {
+// A 20 x 14 room: 40 wall pieces around it (layer 10), a floor (29) and 300 products (8)
+// standing about at random, turned about their vertical axis.
+std::vector<BoxCollider*> BuildRoom() {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-9.5f, 9.5f), z(-6.5f, 6.5f), yaw(0, 360), s(0.3f, 1.2f);
+    auto box = [](const std::string& name, Vector3 pos, Vector3 euler, Vector3 scale, int layer) {
+        auto* g = GameObject::Create(name);
+        g->transform()->SetPosition(pos);
+        g->transform()->SetEulerAngles(euler);
+        g->transform()->SetLocalScale(scale);
+        g->SetLayer(layer);
+        return g->AddComponent<BoxCollider>();
+    };
+    std::vector<BoxCollider*> products;
+    for (int i = 0; i < 10; ++i) {
+        float t = -10 + 2 * i + 1;
+        box("wallN" + std::to_string(i), {t, 1.4f, 7}, {}, {2, 2.8f, 0.2f}, 10);
+        box("wallS" + std::to_string(i), {t, 1.4f, -7}, {}, {2, 2.8f, 0.2f}, 10);
+        float u = -7 + 1.4f * i + 0.7f;
+        box("wallE" + std::to_string(i), {10, 1.4f, u}, {0, 90, 0}, {1.4f, 2.8f, 0.2f}, 10);
+        box("wallW" + std::to_string(i), {-10, 1.4f, u}, {0, 90, 0}, {1.4f, 2.8f, 0.2f}, 10);
+    }
+    box("floor", {0, -0.05f, 0}, {}, {20, 0.1f, 14}, 29);
+    for (int i = 0; i < 300; ++i) {
+        float h = s(rng);
+        products.push_back(box("product" + std::to_string(i), {x(rng), h / 2, z(rng)}, {0, yaw(rng), 0},
+                               {s(rng), h, s(rng)}, 8));
+    }
+    return products;
+}
+
+// Rays from a camera in a corner, fanned across the room.
+std::vector<Ray> Rays() {
+    std::vector<Ray> rays;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 4; ++j)
+            rays.emplace_back(Vector3(-9, 2.5f, -6), Vector3(1.f + i * 0.03f, -0.05f - j * 0.08f, 0.4f + i * 0.02f));
+    return rays;
+}
+
+void BM_RaycastAll300Boxes(benchmark::State& state) {
+    Engine engine;
+    BuildRoom();
+    auto rays = Rays();
+    size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        auto all = Physics::RaycastAll(rays[i++ % rays.size()], Physics::Infinity, Physics::AllLayers);
+        hits += all.size();
+        benchmark::DoNotOptimize(all.data());
+    }
+    state.counters["hits/ray"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RaycastAll300Boxes);
+
+void BM_RaycastNearest300Boxes(benchmark::State& state) {
+    Engine engine;
+    BuildRoom();
+    auto rays = Rays();
+    size_t i = 0;
+    RaycastHit hit;
+    for (auto _ : state) benchmark::DoNotOptimize(Physics::Raycast(rays[i++ % rays.size()], hit, 100.f, 1 << 8));
+}
+BENCHMARK(BM_RaycastNearest300Boxes);
+
+// A product dragged each frame: the tree is rebuilt before the frame's ray.
+void BM_RaycastAllAfterOneProductMoved(benchmark::State& state) {
+    Engine engine;
+    auto products = BuildRoom();
+    auto rays = Rays();
+    size_t i = 0;
+    Transform* dragged = products[0]->transform();
+    for (auto _ : state) {
+        dragged->SetPosition({static_cast<float>(i % 19) - 9, 0.5f, 0});
+        benchmark::DoNotOptimize(Physics::RaycastAll(rays[i++ % rays.size()]).size());
+    }
+}
+BENCHMARK(BM_RaycastAllAfterOneProductMoved);
+
+// One physics step with a product being placed (a trigger) among the others.
+void BM_TriggerStep300Boxes(benchmark::State& state) {
+    Engine engine;
+    auto products = BuildRoom();
+    products[0]->isTrigger = true;
+    const float dt = engine.fixedDeltaTime();
+    for (auto _ : state) engine.Step(dt);
+}
+BENCHMARK(BM_TriggerStep300Boxes);
+
+}  // namespace

@@ -1,0 +1,519 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+// Bit j of row i set: layers i and j do not meet. Process-wide, as the original engine
+// keeps it in the project settings.
+std::array<uint32_t, 32>& IgnoreTable() {
+    static std::array<uint32_t, 32> table{};
+    return table;
+}
+
+bool ValidLayer(int l) { return l >= 0 && l < 32; }
+
+bool RayHitsBox(const Ray& ray, const Vector3& inv, const Vector3& mn, const Vector3& mx, float maxDistance) {
+    float t0 = 0.f, t1 = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        float o = ray.origin[i];
+        if (ray.direction[i] == 0.f) {
+            if (o < mn[i] || o > mx[i]) return false;
+            continue;
+        }
+        float a = (mn[i] - o) * inv[i], b = (mx[i] - o) * inv[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool BoxesOverlap(const Vector3& amn, const Vector3& amx, const Bounds& b) {
+    Vector3 bmn = b.min(), bmx = b.max();
+    return amn.x <= bmx.x && amx.x >= bmn.x && amn.y <= bmx.y && amx.y >= bmn.y && amn.z <= bmx.z && amx.z >= bmn.z;
+}
+
+// Separating-axis test of two oriented boxes (touching counts as overlapping).
+bool Overlap(const OrientedBox& A, const OrientedBox& B) {
+    constexpr float eps = 1e-6f;
+    float R[3][3], AR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = Vector3::Dot(A.axis[i], B.axis[j]);
+            AR[i][j] = std::fabs(R[i][j]) + eps;
+        }
+    Vector3 d = B.center - A.center;
+    float t[3] = {Vector3::Dot(d, A.axis[0]), Vector3::Dot(d, A.axis[1]), Vector3::Dot(d, A.axis[2])};
+    const Vector3 a = A.half, b = B.half;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > a[i] + b.x * AR[i][0] + b.y * AR[i][1] + b.z * AR[i][2]) return false;
+    for (int j = 0; j < 3; ++j)
+        if (std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) >
+            a.x * AR[0][j] + a.y * AR[1][j] + a.z * AR[2][j] + b[j])
+            return false;
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            float ra = a[i1] * AR[i2][j] + a[i2] * AR[i1][j];
+            float rb = b[j1] * AR[i][j2] + b[j2] * AR[i][j1];
+            if (std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// Triangle against a box centred at the origin along the coordinate axes.
+bool TriangleOverlapsBox(const Vector3 v[3], const Vector3& h) {
+    auto separated = [&](const Vector3& axis) {
+        if (axis.sqrMagnitude() < 1e-20f) return false;
+        float p0 = Vector3::Dot(v[0], axis), p1 = Vector3::Dot(v[1], axis), p2 = Vector3::Dot(v[2], axis);
+        float r = h.x * std::fabs(axis.x) + h.y * std::fabs(axis.y) + h.z * std::fabs(axis.z);
+        return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;
+    };
+    const Vector3 axes[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+    for (const auto& ax : axes)
+        if (separated(ax)) return false;
+    Vector3 e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    if (separated(Vector3::Cross(e[0], e[1]))) return false;
+    for (const auto& ax : axes)
+        for (const auto& ed : e)
+            if (separated(Vector3::Cross(ax, ed))) return false;
+    return true;
+}
+
+bool MeshOverlapsBox(const MeshCollider& mc, const OrientedBox& box) {
+    const auto& mesh = mc.sharedMesh();
+    if (!mesh) return false;
+    const Matrix4x4& m = mc.transform()->localToWorldMatrix();
+    const auto& verts = mesh->vertices();
+    const int count = mesh->vertexCount();
+    auto local = [&](Vector3 p) {
+        Vector3 w = m.MultiplyPoint3x4(p) - box.center;
+        return Vector3(Vector3::Dot(w, box.axis[0]), Vector3::Dot(w, box.axis[1]), Vector3::Dot(w, box.axis[2]));
+    };
+    for (int sm = 0; sm < mesh->subMeshCount(); ++sm) {
+        const auto& tris = mesh->GetTriangles(sm);
+        for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+            if (tris[t] >= count || tris[t + 1] >= count || tris[t + 2] >= count) continue;
+            Vector3 v[3] = {local(verts[tris[t]]), local(verts[tris[t + 1]]), local(verts[tris[t + 2]])};
+            if (TriangleOverlapsBox(v, box.half)) return true;
+        }
+    }
+    return false;
+}
+
+bool ShapesOverlap(const Collider& a, const Collider& b) {
+    auto* ba = dynamic_cast<const BoxCollider*>(&a);
+    auto* bb = dynamic_cast<const BoxCollider*>(&b);
+    if (ba && bb) return Overlap(ba->WorldBox(), bb->WorldBox());
+    auto* ma = dynamic_cast<const MeshCollider*>(&a);
+    auto* mb = dynamic_cast<const MeshCollider*>(&b);
+    if (ba && mb) return MeshOverlapsBox(*mb, ba->WorldBox());
+    if (ma && bb) return MeshOverlapsBox(*ma, bb->WorldBox());
+    // Two meshes: their boxes, which the caller has found overlapping.
+    return true;
+}
+
+bool IsAncestor(const GameObject* maybeAncestor, const GameObject* g) {
+    for (const GameObject* p = g->parent(); p; p = p->parent())
+        if (p == maybeAncestor) return true;
+    return false;
+}
+
+// Parts of one body (or, without bodies, of one object tree) never meet.
+bool SameBody(const Collider& a, const Collider& b) {
+    const GameObject* ga = a.gameObject();
+    const GameObject* gb = b.gameObject();
+    if (ga == gb) return true;
+    Rigidbody* ra = a.attachedRigidbody();
+    Rigidbody* rb = b.attachedRigidbody();
+    if (ra || rb) return ra == rb;
+    return IsAncestor(ga, gb) || IsAncestor(gb, ga);
+}
+
+enum class TriggerEvent { Enter, Stay, Exit };
+
+void Notify(Collider* self, const Ref<Collider>& other, TriggerEvent ev) {
+    std::vector<GameObject*> targets{self->gameObject()};
+    if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
+        targets.push_back(rb->gameObject());
+    for (GameObject* g : targets) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components()) comps.emplace_back(c.get());
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            Collider* o = other.get();
+            if (!c || !o) continue;
+            try {
+                switch (ev) {
+                    case TriggerEvent::Enter: c->OnTriggerEnter(*o); break;
+                    case TriggerEvent::Stay: c->OnTriggerStay(*o); break;
+                    case TriggerEvent::Exit: c->OnTriggerExit(*o); break;
+                }
+            } catch (const std::exception& ex) {
+                Log::Error(std::string("trigger callback of ") + c->TypeName() + " on '" + g->name() +
+                           "' failed: " + ex.what());
+            } catch (...) {
+                Log::Error(std::string("trigger callback of ") + c->TypeName() + " failed");
+            }
+        }
+    }
+}
+
+void NotifyPair(const Ref<Collider>& a, const Ref<Collider>& b, TriggerEvent ev) {
+    if (Collider* ca = a.get()) Notify(ca, b, ev);
+    if (Collider* cb = b.get()) Notify(cb, a, ev);
+}
+
+}  // namespace
+
+// ---- Physics ----
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    auto* w = PhysicsWorld::Current();
+    return w && w->Raycast(ray, hit, maxDistance, layerMask);
+}
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
+    RaycastHit hit;
+    return Raycast(ray, hit, maxDistance, layerMask);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    return Raycast(Ray(origin, direction), hit, maxDistance, layerMask);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+    return Raycast(Ray(origin, direction), maxDistance, layerMask);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
+    auto* w = PhysicsWorld::Current();
+    return w ? w->RaycastAll(ray, maxDistance, layerMask) : std::vector<RaycastHit>{};
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+    return RaycastAll(Ray(origin, direction), maxDistance, layerMask);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Log::Error("Physics.IgnoreLayerCollision: layers must be 0..31, not " + std::to_string(a) + " and " +
+                   std::to_string(b));
+        return;
+    }
+    auto& t = IgnoreTable();
+    if (ignore) {
+        t[a] |= 1u << b;
+        t[b] |= 1u << a;
+    } else {
+        t[a] &= ~(1u << b);
+        t[b] &= ~(1u << a);
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return false;
+    return (IgnoreTable()[a] >> b) & 1u;
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* e = Engine::TryCurrent();
+    return e ? &e->GetSubsystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    for (auto& e : entries_)
+        if (e.collider == c) return;
+    Entry e;
+    e.ref = c;
+    e.collider = c;
+    e.order = c->creationOrder();
+    e.asBox = dynamic_cast<const BoxCollider*>(c);
+    e.shape = 0;  // no shape version is 0, so the first refresh measures it
+    entries_.push_back(std::move(e));
+    membershipChanged_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [c](const Entry& e) { return e.collider == c; });
+    if (it == entries_.end()) return;
+    entries_.erase(it);
+    membershipChanged_ = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    for (auto& r : bodies_)
+        if (r.get() == b) return;
+    bodies_.emplace_back(b);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [b](const Ref<Rigidbody>& r) { return !r || r.get() == b; }),
+                  bodies_.end());
+}
+
+namespace {
+// Plain comparisons: std::fmin and fmax are library calls here and dominated the rebuild.
+inline Vector3 Min3(const Vector3& a, const Vector3& b) {
+    return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
+}
+inline Vector3 Max3(const Vector3& a, const Vector3& b) {
+    return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
+inline Vector3 Pad(const Vector3& mn, const Vector3& mx) {
+    return (mx - mn) * 1e-4f + Vector3(1e-4f, 1e-4f, 1e-4f);
+}
+}  // namespace
+
+void PhysicsWorld::Refresh() {
+    bool moved = false;
+    for (size_t i = 0; i < entries_.size();) {
+        Entry& e = entries_[i];
+        if (!e.ref || !e.collider->transform()) {
+            entries_.erase(entries_.begin() + static_cast<long>(i));
+            membershipChanged_ = true;
+            continue;
+        }
+        // Transforms do not report moves, so the pose is compared with the one the tree
+        // was built from; only a change costs work on the tree.
+        const Matrix4x4& m = e.collider->transform()->localToWorldMatrix();
+        uint64_t shape = e.collider->ShapeVersion();
+        if (shape != e.shape || std::memcmp(&m, &e.pose, sizeof m) != 0) {
+            e.pose = m;
+            e.shape = shape;
+            bool had = e.hasBox;
+            e.hasBox = e.collider->WorldAabb(e.box);
+            e.min = e.box.min();
+            e.max = e.box.max();
+            if (e.asBox) e.obb = e.asBox->WorldBox();
+            if (had != e.hasBox) membershipChanged_ = true;
+            moved = true;
+        }
+        ++i;
+    }
+    // Moves only stretch the boxes of the tree they are in; the tree is rebuilt when
+    // colliders come or go, and now and then so that refitted boxes do not stay loose.
+    constexpr int kRefitsPerBuild = 64;
+    if (membershipChanged_ || (moved && refitsSinceBuild_ >= kRefitsPerBuild)) Build();
+    else if (moved) Refit();
+    membershipChanged_ = false;
+}
+
+void PhysicsWorld::Build() {
+    ++treeBuilds_;
+    refitsSinceBuild_ = 0;
+    nodes_.clear();
+    items_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].hasBox) items_.push_back(static_cast<int>(i));
+    if (!items_.empty()) BuildNode(0, static_cast<int>(items_.size()));
+}
+
+int PhysicsWorld::BuildNode(int first, int count) {
+    int index = static_cast<int>(nodes_.size());
+    nodes_.push_back({});
+    Vector3 mn(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), mx = -mn;
+    Vector3 cmn = mn, cmx = mx;
+    for (int i = first; i < first + count; ++i) {
+        const Entry& e = entries_[items_[i]];
+        mn = Min3(mn, e.min);
+        mx = Max3(mx, e.max);
+        cmn = Min3(cmn, e.box.center);
+        cmx = Max3(cmx, e.box.center);
+    }
+    // A little slack, so rays grazing a face still reach the exact test.
+    Vector3 pad = Pad(mn, mx);
+    nodes_[index].min = mn - pad;
+    nodes_[index].max = mx + pad;
+    constexpr int kLeafSize = 4;
+    if (count <= kLeafSize) {
+        nodes_[index].first = first;
+        nodes_[index].count = count;
+        return index;
+    }
+    Vector3 extent = cmx - cmn;
+    int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    int half = count / 2;
+    auto begin = items_.begin() + first;
+    std::nth_element(begin, begin + half, begin + count, [&](int a, int b) {
+        float ca = entries_[a].box.center[axis], cb = entries_[b].box.center[axis];
+        return ca < cb || (ca == cb && a < b);
+    });
+    int left = BuildNode(first, half);
+    int right = BuildNode(first + half, count - half);
+    nodes_[index].left = left;
+    nodes_[index].right = right;
+    return index;
+}
+
+void PhysicsWorld::Refit() {
+    ++refitsSinceBuild_;
+    // Children come after their parent, so a backward pass sees them first.
+    for (size_t k = nodes_.size(); k-- > 0;) {
+        Node& n = nodes_[k];
+        Vector3 mn(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), mx = -mn;
+        if (n.left < 0) {
+            for (int i = n.first; i < n.first + n.count; ++i) {
+                mn = Min3(mn, entries_[items_[i]].min);
+                mx = Max3(mx, entries_[items_[i]].max);
+            }
+            Vector3 pad = Pad(mn, mx);
+            mn -= pad;
+            mx += pad;
+        } else {
+            mn = Min3(nodes_[n.left].min, nodes_[n.right].min);
+            mx = Max3(nodes_[n.left].max, nodes_[n.right].max);
+        }
+        n.min = mn;
+        n.max = mx;
+    }
+}
+
+template <class Visit>
+void PhysicsWorld::QueryRay(const Ray& ray, float maxDistance, Visit&& visit) {
+    if (nodes_.empty()) return;
+    Vector3 inv(ray.direction.x != 0.f ? 1.f / ray.direction.x : 0.f, ray.direction.y != 0.f ? 1.f / ray.direction.y : 0.f,
+                ray.direction.z != 0.f ? 1.f / ray.direction.z : 0.f);
+    // Median splits keep the depth near log2 of the count; 64 levels is far beyond it.
+    int stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = nodes_[static_cast<size_t>(stack[--top])];
+        if (!RayHitsBox(ray, inv, n.min, n.max, maxDistance)) continue;
+        if (n.left < 0) {
+            for (int i = n.first; i < n.first + n.count; ++i) visit(items_[i], maxDistance);
+        } else {
+            stack[top++] = n.right;
+            stack[top++] = n.left;
+        }
+    }
+}
+
+template <class Visit>
+void PhysicsWorld::QueryBox(const Bounds& box, Visit&& visit) {
+    if (nodes_.empty()) return;
+    int stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = nodes_[static_cast<size_t>(stack[--top])];
+        if (!BoxesOverlap(n.min, n.max, box)) continue;
+        if (n.left < 0) {
+            for (int i = n.first; i < n.first + n.count; ++i)
+                if (entries_[items_[i]].box.Intersects(box)) visit(items_[i]);
+        } else {
+            stack[top++] = n.right;
+            stack[top++] = n.left;
+        }
+    }
+}
+
+namespace {
+bool Usable(const Ray& ray, float maxDistance) {
+    return ray.direction.sqrMagnitude() > 0.f && maxDistance >= 0.f;  // also refuses NaN
+}
+bool OnMask(const Collider* c, int mask) { return (mask >> c->gameObject()->layer()) & 1; }
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& in, RaycastHit& out, float maxDistance, int layerMask) {
+    Ray ray(in.origin, in.direction);
+    if (!Usable(ray, maxDistance)) return false;
+    Refresh();
+    bool found = false;
+    uint64_t foundOrder = 0;
+    QueryRay(ray, maxDistance, [&](int idx, float& limit) {
+        const Entry& e = entries_[static_cast<size_t>(idx)];
+        if (!e.collider->IsLive() || !OnMask(e.collider, layerMask)) return;
+        RaycastHit h;
+        if (!e.RayTest(ray, limit, h)) return;
+        // Equal distances go to the older collider, whatever the tree's order.
+        if (found && h.distance == out.distance && e.order > foundOrder) return;
+        out = h;
+        found = true;
+        foundOrder = e.order;
+        limit = h.distance;
+    });
+    return found;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& in, float maxDistance, int layerMask) {
+    Ray ray(in.origin, in.direction);
+    std::vector<std::pair<uint64_t, RaycastHit>> hits;
+    if (!Usable(ray, maxDistance)) return {};
+    Refresh();
+    QueryRay(ray, maxDistance, [&](int idx, float& limit) {
+        const Entry& e = entries_[static_cast<size_t>(idx)];
+        if (!e.collider->IsLive() || !OnMask(e.collider, layerMask)) return;
+        RaycastHit h;
+        if (e.RayTest(ray, limit, h)) hits.emplace_back(e.order, std::move(h));
+    });
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<RaycastHit> out;
+    out.reserve(hits.size());
+    for (auto& h : hits) out.push_back(std::move(h.second));
+    return out;
+}
+
+void PhysicsWorld::FixedStep() {
+    const float dt = Engine::Current().fixedDeltaTime();
+    auto bodies = bodies_;
+    for (auto& ref : bodies) {
+        Rigidbody* b = ref.get();
+        if (!b || !b->gameObject() || !b->gameObject()->activeInHierarchy() || b->gameObject()->IsDetached()) continue;
+        b->Integrate(dt);
+    }
+    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](const Ref<Rigidbody>& r) { return !r; }),
+                  bodies_.end());
+    StepTriggers();
+}
+
+void PhysicsWorld::StepTriggers() {
+    Refresh();
+    std::map<std::pair<uint64_t, uint64_t>, Contact> now;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& t = entries_[i];
+        if (!t.hasBox || !t.collider->isTrigger || !t.collider->IsLive()) continue;
+        QueryBox(t.box, [&](int j) {
+            if (static_cast<size_t>(j) == i) return;
+            const Entry& o = entries_[static_cast<size_t>(j)];
+            if (!o.collider->IsLive()) return;
+            auto key = std::minmax(t.order, o.order);
+            if (now.count(key)) return;
+            if (Physics::GetIgnoreLayerCollision(t.collider->gameObject()->layer(), o.collider->gameObject()->layer()))
+                return;
+            if (SameBody(*t.collider, *o.collider) || !ShapesOverlap(*t.collider, *o.collider)) return;
+            Contact c;
+            bool tFirst = t.order < o.order;
+            c.a = tFirst ? t.collider : o.collider;
+            c.b = tFirst ? o.collider : t.collider;
+            now.emplace(key, std::move(c));
+        });
+    }
+    auto before = std::move(contacts_);
+    contacts_ = now;
+    // Callbacks may change the world; they run on these copies.
+    for (auto& [key, c] : before) {
+        if (now.count(key)) continue;
+        Collider* a = c.a.get();
+        Collider* b = c.b.get();
+        if (a && b && a->IsLive() && b->IsLive()) NotifyPair(c.a, c.b, TriggerEvent::Exit);
+    }
+    for (auto& [key, c] : now) NotifyPair(c.a, c.b, before.count(key) ? TriggerEvent::Stay : TriggerEvent::Enter);
+}
+
+}  // namespace platform

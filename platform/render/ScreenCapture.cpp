@@ -1,0 +1,62 @@
+#include "platform/render/ScreenCapture.h"
+
+#include <algorithm>
+
+#include "platform/render/Camera.h"
+#include "platform/render/SoftwareRasterizer.h"
+
+namespace platform {
+
+namespace {
+std::vector<CaptureOverlay*>& Overlays() {
+    static std::vector<CaptureOverlay*> list;
+    return list;
+}
+}  // namespace
+
+CaptureOverlay::~CaptureOverlay() { Unregister(this); }
+
+void CaptureOverlay::Register(CaptureOverlay* overlay) {
+    auto& list = Overlays();
+    if (overlay && std::find(list.begin(), list.end(), overlay) == list.end()) list.push_back(overlay);
+}
+
+void CaptureOverlay::Unregister(CaptureOverlay* overlay) {
+    auto& list = Overlays();
+    list.erase(std::remove(list.begin(), list.end(), overlay), list.end());
+}
+
+std::vector<CaptureOverlay*> CaptureOverlay::Registered() { return Overlays(); }
+
+std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
+    const int w = Camera::screenWidth(), h = Camera::screenHeight();
+    auto tex = Texture2D::Create(w, h, TextureFormat::RGBA32, false);
+    auto& pixels = tex->mutablePixels32();
+    std::fill(pixels.begin(), pixels.end(), Color32(0, 0, 0, 255));
+    std::vector<float> depth(pixels.size(), 1.f);
+
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::allCameras())
+        if (!c->targetTexture) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cams) detail::RenderCameraInto(*c, {w, h, pixels.data(), depth.data()});
+
+    auto overlays = Overlays();
+    std::stable_sort(overlays.begin(), overlays.end(),
+                     [](CaptureOverlay* a, CaptureOverlay* b) { return a->Order() < b->Order(); });
+    for (CaptureOverlay* o : overlays) o->Paint(*tex);
+    for (auto& p : pixels) p.a = 255;  // the screen is opaque
+    return tex;
+}
+
+std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture(int superSize) {
+    superSize = std::clamp(superSize, 1, 4);
+    if (superSize == 1) return RenderScreen();
+    const int w = Camera::screenWidth(), h = Camera::screenHeight();
+    Camera::SetScreenSize(w * superSize, h * superSize);
+    auto tex = RenderScreen();
+    Camera::SetScreenSize(w, h);
+    return tex;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+// Acts on the user interface as a person would, for tests and scripts: clicks and
+// presses go through the input queue and the event system (so a covered or hidden
+// control does not get them), with frames run in between; checks read texts and
+// visibility. Paths are object paths as GameObject::Find takes them; inactive objects
+// are found too, through the transform tree.
+//
+// Script commands (after RegisterUiDriverCommands):
+//   click PATH                      press and release at the centre of the element
+//   type PATH TEXT                  open the input field (on PATH or its child) with a click,
+//                                   replace its text by TEXT and submit it with Return
+//   press X Y                       press and release at a screen point (pixels, y up)
+//   drag X1 Y1 X2 Y2 SECONDS        one finger from the first point to the second
+//   pinch X Y FROM_GAP TO_GAP SECONDS  two fingers about (X, Y) on a horizontal line,
+//                                   their gap going from FROM_GAP to TO_GAP pixels
+//   key NAME                        press and release a key ("Escape" is the back key)
+//   expect-visible PATH / expect-hidden PATH
+//   expect-text PATH TEXT
+//   wait-until-visible PATH SECONDS
+//   print PATH                      visibility and text
+//   dump                            the visible user interface, one element a line
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/core/ScriptRunner.h"
+#include "platform/math/Math.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+
+class UiDriver {
+public:
+    // Runs frames and prints through a script's context.
+    explicit UiDriver(ScriptContext& context);
+    // Runs frames of frameSeconds on the engine; printed lines collect in output().
+    explicit UiDriver(Engine& engine, float frameSeconds = 1.f / 60);
+    ~UiDriver();
+
+    ScriptResult Click(const std::string& path);
+    ScriptResult Type(const std::string& path, const std::string& text);
+    ScriptResult Press(Vector2 screenPoint);
+    ScriptResult Drag(Vector2 from, Vector2 to, float seconds);
+    ScriptResult Pinch(Vector2 centre, float fromGap, float toGap, float seconds);
+    ScriptResult Key(const std::string& name);
+    ScriptResult ExpectVisible(const std::string& path);
+    ScriptResult ExpectHidden(const std::string& path);
+    ScriptResult ExpectText(const std::string& path, const std::string& text);
+    ScriptResult WaitUntilVisible(const std::string& path, float seconds);
+    ScriptResult Print(const std::string& path);
+    ScriptResult Dump();
+
+    std::string output() const { return owned_ ? buffer_.str() : std::string(); }
+
+    // The object at a path, active or not (active matches first).
+    static GameObject* Resolve(const std::string& path);
+    // Shown: active in the hierarchy and under no disabled canvas.
+    static bool IsVisible(const GameObject* g);
+    // The text an element shows: its input field's or text's, else its child's.
+    static bool TextOf(const GameObject* g, std::string& text);
+
+private:
+    ScriptResult ClickObject(GameObject* g);
+    // Moves fingers along a path over `seconds`, one injected move per frame.
+    ScriptResult Glide(float seconds, const std::function<void(float t)>& moveTo);
+    int FreeFinger() const;
+
+    std::ostringstream buffer_;
+    std::unique_ptr<ScriptContext> owned_;
+    ScriptContext* ctx_;
+};
+
+// Adds the commands above to every ScriptRunner; the binary calls it once.
+void RegisterUiDriverCommands();
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptRunner.h"
+#include "platform/gestures/PinchRecognizer.h"
+#include "platform/input/InputInjector.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiDriver.h"
+
+using namespace platform;
+
+namespace {
+
+// Shows the welcome panel half a second after the login button is pressed.
+class LoginFlow : public Component {
+    PLATFORM_COMPONENT(LoginFlow)
+public:
+    Ref<InputField> email;
+    Ref<GameObject> welcome;
+    Ref<Text> message;
+    float wait = -1;
+    void Update() override {
+        if (wait < 0) return;
+        wait -= Time::deltaTime();
+        if (wait > 0) return;
+        wait = -1;
+        message->text = "Hoş geldin, " + email->text();
+        welcome->SetActive(true);
+        gameObject()->SetActive(false);
+    }
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterUiDriverCommands();
+        InputInjector::SetScreenSize(800, 600);
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* login = Rect("LoginPanel", canvas, {0, 0}, {800, 600});
+        login->AddComponent<Image>();
+        Rect("Title", login, {300, 500}, {200, 40})->AddComponent<Text>()->text = "Giriş";
+        GameObject* emailGo = Rect("EmailField", login, {250, 350}, {300, 40});
+        emailGo->AddComponent<Image>();
+        auto* email = emailGo->AddComponent<InputField>();
+        email->textComponent = Rect("Text", emailGo, {250, 350}, {300, 40})->AddComponent<Text>();
+        email->textComponent->raycastTarget = false;
+        GameObject* okGo = Rect("Ok", login, {350, 250}, {100, 40});
+        okGo->AddComponent<Image>();
+        ok = okGo->AddComponent<Button>();
+        Rect("Text", okGo, {350, 250}, {100, 40})->AddComponent<Text>()->text = "Tamam";
+        GameObject* welcome = Rect("WelcomePanel", canvas, {0, 0}, {800, 600});
+        Rect("Message", welcome, {200, 300}, {400, 40})->AddComponent<Text>();
+        welcome->SetActive(false);
+
+        auto* flow = login->AddComponent<LoginFlow>();
+        flow->email = email;
+        flow->welcome = welcome;
+        flow->message = welcome->transform()->Find("Message")->gameObject()->GetComponent<Text>();
+        Ref<LoginFlow> flowRef(flow);
+        ok->onClick.AddListener([flowRef] { flowRef->wait = 0.5f; });
+
+        GameObject* overlay = GameObject::Create("Overlay");
+        overlay->AddComponent<Canvas>()->sortingOrder = 10;
+        blocker = Rect("Blocker", overlay, {0, 0}, {800, 600});
+        blocker->AddComponent<Image>();
+        blocker->SetActive(false);
+        engine.Step(1.f / 60);
+    }
+    GameObject* Rect(const char* name, GameObject* parent, Vector2 at, Vector2 size) {
+        GameObject* g = GameObject::Create(name);
+        auto* rt = g->AddComponent<RectTransform>();
+        rt->SetParent(parent->transform(), false);
+        rt->SetAnchors({}, {});
+        rt->SetPivot({});
+        rt->SetSizeDelta(size);
+        rt->SetPosition({at.x, at.y, 0});
+        return g;
+    }
+    bool Run(const std::string& script) {
+        ScriptRunner runner(engine, [this] { engine.Step(1.f / 60); }, out);
+        bool ok = runner.RunText(script, "login.script");
+        error = runner.error();
+        return ok;
+    }
+    Engine engine;
+    Button* ok = nullptr;
+    GameObject* blocker = nullptr;
+    std::ostringstream out;
+    std::string error;
+};
+
+}  // namespace
+
+TEST_F(DriverTest, ScriptClicksTypesAndChecksTexts) {
+    ASSERT_TRUE(Run(R"(
+expect-text LoginPanel/Title "Giriş"
+expect-hidden WelcomePanel/Message
+type LoginPanel/EmailField ali@ornek.com
+expect-text LoginPanel/EmailField ali@ornek.com
+click LoginPanel/Ok
+wait-until-visible WelcomePanel 2
+expect-text WelcomePanel/Message "Hoş geldin, ali@ornek.com"
+expect-hidden LoginPanel/Ok
+print LoginPanel/EmailField
+print WelcomePanel/Message
+print Nowhere
+dump
+)")) << error;
+    EXPECT_EQ(out.str(),
+              "LoginPanel/EmailField: hidden ('LoginPanel' is inactive), text 'ali@ornek.com'\n"
+              "WelcomePanel/Message: visible, text 'Hoş geldin, ali@ornek.com'\n"
+              "Nowhere: not found\n"
+              "Canvas [Canvas]\n"
+              "  WelcomePanel\n"
+              "    Message [Text] 'Hoş geldin, ali@ornek.com'\n"
+              "Overlay [Canvas]\n");
+}
+
+TEST_F(DriverTest, FailingStepsSayWhichLineAndWhy) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"frames 1\nexpect-text LoginPanel/Title Merhaba\nquit\n",
+         "login.script:2: expect-text LoginPanel/Title Merhaba: found 'Giriş', expected 'Merhaba'"},
+        {"click LoginPanel/Cancel", "login.script:1: click LoginPanel/Cancel: not found"},
+        {"expect-visible WelcomePanel/Message",
+         "login.script:1: expect-visible WelcomePanel/Message: hidden ('WelcomePanel' is inactive)"},
+        {"wait-until-visible WelcomePanel 0.5", "login.script:1: wait-until-visible WelcomePanel 0.5: still hidden (inactive) after 0.5 s"},
+        {"drag 1 2 3", "login.script:1: drag 1 2 3: usage: drag X1 Y1 X2 Y2 SECONDS"},
+        {"press 10 up", "login.script:1: press 10 up: not a number: up"},
+        {"key Hyper", "login.script:1: key Hyper: unknown key 'Hyper'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_FALSE(Run(c.script));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(DriverTest, ClicksGoThroughTheEventSystemLikeAPerson) {
+    UiDriver driver(engine);
+    int clicks = 0;
+    ok->onClick.AddListener([&] { ++clicks; });
+
+    blocker->SetActive(true);
+    ScriptResult r = driver.Click("LoginPanel/Ok");
+    EXPECT_EQ(r.message, "covered by 'Overlay/Blocker'");
+    // A press through the blocker does not reach the button either.
+    driver.Press({400, 270});
+    EXPECT_EQ(clicks, 0);
+    blocker->SetActive(false);
+
+    ok->interactable = false;
+    EXPECT_EQ(driver.Click("LoginPanel/Ok").message, "not interactable");
+    ok->interactable = true;
+    EXPECT_TRUE(driver.Click("LoginPanel/Ok").ok);
+    EXPECT_EQ(clicks, 1);
+    // The button's own label is part of it, not a cover.
+    EXPECT_TRUE(driver.Click("LoginPanel/Ok/Text").ok);
+    EXPECT_EQ(clicks, 2);
+
+    GameObject::Find("LoginPanel/Ok/Text")->GetComponent<Text>()->raycastTarget = false;
+    GameObject::Find("LoginPanel/Ok")->GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(driver.Click("LoginPanel/Ok").message, "covered by 'Canvas/LoginPanel'");
+}
+
+TEST_F(DriverTest, DragPinchAndKeysReachGesturesAndInput) {
+    UiDriver driver(engine);
+    GameObject* cam = GameObject::Create("Main Camera");
+    auto* pinch = cam->AddComponent<PinchRecognizer>();
+    float total = 0;
+    pinch->onGesture.AddListener([&](Gesture& g) { total += static_cast<PinchGesture&>(g).delta; });
+    engine.Step(1.f / 60);
+    ASSERT_TRUE(driver.Pinch({400, 300}, 100, 300, 0.5f).ok);
+    EXPECT_NEAR(total, 200, 1e-3f);
+    total = 0;
+    ASSERT_TRUE(driver.Pinch({400, 300}, 300, 150, 0.2f).ok);
+    EXPECT_NEAR(total, -150, 1e-3f);
+
+    bool sawBack = false;
+    struct BackProbe : Component {
+        PLATFORM_COMPONENT(BackProbe)
+    public:
+        bool* saw = nullptr;
+        void Update() override {
+            if (Input::GetKeyDown(KeyCode::Escape)) *saw = true;
+        }
+    };
+    cam->AddComponent<BackProbe>()->saw = &sawBack;
+    engine.Step(1.f / 60);
+    ASSERT_TRUE(driver.Key("Escape").ok);
+    EXPECT_TRUE(sawBack);
+}
