@@ -1,0 +1,175 @@
+#include "backend/records/RoomObjectRecords.h"
+
+#include <charconv>
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Renderer.h"
+#include "products/ObjectProperties.h"
+#include "surfaces/TextureProperties.h"
+
+namespace Assets::HOQIntegration::DataModel {
+
+const platform::json::RecordTable<CustomerRoomProductTexture>& CustomerRoomProductTexture::JsonFields() {
+    using T = CustomerRoomProductTexture;
+    static const auto table = platform::json::RecordTable<T>()
+                                  .Add("Id", &T::Id)
+                                  .Add("ProductId", &T::ProductId)
+                                  .Add("ElementName", &T::ElementName)
+                                  .Add("MaterialAddress", &T::MaterialAddress);
+    return table;
+}
+
+}  // namespace Assets::HOQIntegration::DataModel
+
+namespace ZAV::Data {
+
+using Assets::HOQIntegration::DataModel::CustomerRoomProductTexture;
+using platform::json::RecordTable;
+
+namespace {
+
+// A whole number as the backend's integer parse reads it: blanks around it and a sign
+// allowed; anything else, or a value outside 32 bits, gives 0.
+std::int32_t ParseInt32OrZero(const std::string& text) {
+    std::size_t begin = text.find_first_not_of(" \t\r\n");
+    std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (begin == std::string::npos) return 0;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    if (*first == '+') ++first;
+    std::int32_t value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last) return 0;
+    return value;
+}
+
+std::size_t HashOf(const std::optional<std::string>& code) {
+    return code ? std::hash<std::string>{}(*code) : 0;
+}
+
+}  // namespace
+
+BaseRoomObject::BaseRoomObject(const platform::GameObject* obj) {
+    RespondJson = true;
+    if (!obj) return;
+    CustomerRoomProductTextures.emplace();
+
+    // Every placed product carries a record; one that lost it still keeps its name,
+    // transform and parts rather than failing the whole save.
+    const auto* record = obj->GetComponent<ObjectProperties>();
+    if (record) {
+        ProductId = record->ProductId;
+        Price = platform::Decimal::FromFloat(record->birimFiyat);
+        ProductTitle = record->objeninIsmi;
+        ProductUrl = record->urunSayfaURL;
+    }
+    ProductCode = obj->name();
+
+    MapTransform(*obj->transform());
+
+    const platform::Transform* t = obj->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        const platform::GameObject* child = t->GetChild(i)->gameObject();
+        const auto* marker = child->GetComponent<MaterialChanged>();
+        if (!marker || !marker->Changed || !child->GetComponent<platform::Renderer>()) continue;
+        CustomerRoomProductTexture part;
+        if (record && record->turu && !record->turu->empty()) part.ProductId = ParseInt32OrZero(*record->turu);
+        part.ElementName = child->name();
+        part.MaterialAddress = marker->materialURL;
+        CustomerRoomProductTextures->push_back(std::move(part));
+    }
+}
+
+void BaseRoomObject::MapTransform(const platform::Transform& transform) {
+    MapPosition(transform.position());
+    const platform::Vector3 angles = transform.eulerAngles();
+    RotationX = ToThousandths(angles.x);
+    RotationY = ToThousandths(angles.y);
+    RotationZ = ToThousandths(angles.z);
+    RotationW = ToThousandths(transform.localRotation().z);
+    const platform::Vector3 scale = transform.localScale();
+    ScaleX = ToThousandths(scale.x);
+    ScaleY = ToThousandths(scale.y);
+    ScaleZ = ToThousandths(scale.z);
+}
+
+platform::Vector3 BaseRoomObject::GetLocalScale() const {
+    return {FromThousandths(ScaleX), FromThousandths(ScaleY), FromThousandths(ScaleZ)};
+}
+
+platform::Quaternion BaseRoomObject::GetLocalRotaion() const {
+    return platform::Quaternion::Euler(FromThousandths(RotationX), FromThousandths(RotationY),
+                                       FromThousandths(RotationZ));
+}
+
+bool BaseRoomObject::Equals(const BaseDTO* other) const {
+    const auto* room = dynamic_cast<const BaseRoomObject*>(other);
+    return room && room->ProductCode == ProductCode;
+}
+
+std::size_t BaseRoomObject::GetHashCode() const { return HashOf(ProductCode); }
+
+const RecordTable<BaseRoomObject>& BaseRoomObject::JsonFields() {
+    using R = BaseRoomObject;
+    static const auto table = RecordTable<R>::DerivedFrom<BasePositionDTO>()
+                                  .Add("ProductCode", &R::ProductCode)
+                                  .Add("ClientObjectId", &R::ClientObjectId)
+                                  .Add("ProductUrl", &R::ProductUrl)
+                                  .Add("ObjectType", &R::ObjectType)
+                                  .Add("SalesPrice", &R::SalesPrice)
+                                  .Add("SalesType", &R::SalesType)
+                                  .Add("ProductTitle", &R::ProductTitle)
+                                  .Add("Price", &R::Price)
+                                  .Add("Id", &R::Id)
+                                  .Add("RotationX", &R::RotationX)
+                                  .Add("RotationY", &R::RotationY)
+                                  .Add("RotationZ", &R::RotationZ)
+                                  .Add("RotationW", &R::RotationW)
+                                  .Add("ScaleX", &R::ScaleX)
+                                  .Add("ScaleY", &R::ScaleY)
+                                  .Add("ScaleZ", &R::ScaleZ)
+                                  .Add("CustomerRoomProductTextures", &R::CustomerRoomProductTextures)
+                                  .Add("IsDirty", &R::IsDirty)
+                                  .Add("ObjectText", &R::ObjectText);
+    return table;
+}
+
+const RecordTable<DesignObjectDTO>& DesignObjectDTO::JsonFields() {
+    using R = DesignObjectDTO;
+    static const auto table = RecordTable<R>::DerivedFrom<BaseRoomObject>()
+                                  .Add("Quantity", &R::Quantity)
+                                  .Add("ExtendedPrice", &R::ExtendedPrice)
+                                  .Add("ProductUnit", &R::ProductUnit)
+                                  .Add("TextureCode", &R::TextureCode)
+                                  .Add("ObjState", &R::ObjState)
+                                  .Add("RoomDesignId", &R::RoomDesignId)
+                                  .Add("ModifyNr", &R::ModifyNr)
+                                  .Add("CreateDate", &R::CreateDate)
+                                  .Add("CreatorId", &R::CreatorId)
+                                  .Add("CreatorIp", &R::CreatorIp)
+                                  .Add("ModifyDate", &R::ModifyDate)
+                                  .Add("ModifierId", &R::ModifierId)
+                                  .Add("ModifierIp", &R::ModifierIp);
+    return table;
+}
+
+const RecordTable<RoomObjectDTO>& RoomObjectDTO::JsonFields() {
+    using R = RoomObjectDTO;
+    static const auto table = RecordTable<R>::DerivedFrom<BaseRoomObject>()
+                                  .Add("CustomerRoomId", &R::CustomerRoomId)
+                                  .Add("TextureCode", &R::TextureCode)
+                                  .Add("CreateDate", &R::CreateDate)
+                                  .Add("ModifyNr", &R::ModifyNr)
+                                  .Add("ModifyDate", &R::ModifyDate);
+    return table;
+}
+
+bool CustomKey::Equals(const BaseDTO* other) const {
+    const auto* room = dynamic_cast<const BaseRoomObject*>(other);
+    return room && Equals(*room);
+}
+
+std::size_t CustomKey::GetHashCode() const { return HashOf(ProductCode); }
+
+}  // namespace ZAV::Data

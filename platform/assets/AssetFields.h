@@ -1,0 +1,173 @@
+#pragma once
+// Member types that components read from packages, for use in field tables:
+// vectors, quaternions and colours as JSON arrays ([x, y, z], [r, g, b] or
+// [r, g, b, a]), layer masks as their bit value, and references to the package's own
+// materials, meshes and textures by name. Include this header in the file that builds
+// a table with such members.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/json/RecordTable.h"
+#include "platform/math/Math.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+// The assets a package's components may name, in force while the loader reads them.
+class PackageAssetScope {
+public:
+    virtual ~PackageAssetScope() = default;
+    virtual std::shared_ptr<Material> FindMaterial(std::string_view name) const = 0;
+    virtual std::shared_ptr<Mesh> FindMesh(std::string_view name) const = 0;
+    virtual std::shared_ptr<Texture2D> FindTexture(std::string_view name) const = 0;
+
+    // The scope of the package being read; null outside a package load.
+    static const PackageAssetScope* Current();
+
+    class Use {
+    public:
+        explicit Use(const PackageAssetScope& scope);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        const PackageAssetScope* previous_;
+    };
+};
+
+namespace json {
+
+namespace detail {
+// Reads a JSON array of n..max numbers into out[0..]; returns how many were given.
+int ReadFloatArray(const Value& v, ReadContext& ctx, float* out, int minCount, int maxCount);
+void WriteFloatArray(Writer& w, const float* values, int count);
+}  // namespace detail
+
+template <>
+struct JsonType<Vector2> : JsonTypeDefaults {
+    static void Read(const Value& v, Vector2& out, ReadContext& ctx) {
+        float f[2];
+        detail::ReadFloatArray(v, ctx, f, 2, 2);
+        out = {f[0], f[1]};
+    }
+    static void Write(const Vector2& p, Writer& w) {
+        const float f[2] = {p.x, p.y};
+        detail::WriteFloatArray(w, f, 2);
+    }
+};
+
+template <>
+struct JsonType<Vector3> : JsonTypeDefaults {
+    static void Read(const Value& v, Vector3& out, ReadContext& ctx) {
+        float f[3];
+        detail::ReadFloatArray(v, ctx, f, 3, 3);
+        out = {f[0], f[1], f[2]};
+    }
+    static void Write(const Vector3& p, Writer& w) {
+        const float f[3] = {p.x, p.y, p.z};
+        detail::WriteFloatArray(w, f, 3);
+    }
+};
+
+template <>
+struct JsonType<Vector4> : JsonTypeDefaults {
+    static void Read(const Value& v, Vector4& out, ReadContext& ctx) {
+        float f[4];
+        detail::ReadFloatArray(v, ctx, f, 4, 4);
+        out = {f[0], f[1], f[2], f[3]};
+    }
+    static void Write(const Vector4& p, Writer& w) {
+        const float f[4] = {p.x, p.y, p.z, p.w};
+        detail::WriteFloatArray(w, f, 4);
+    }
+};
+
+// [x, y, z, w].
+template <>
+struct JsonType<Quaternion> : JsonTypeDefaults {
+    static void Read(const Value& v, Quaternion& out, ReadContext& ctx) {
+        float f[4];
+        detail::ReadFloatArray(v, ctx, f, 4, 4);
+        out = {f[0], f[1], f[2], f[3]};
+    }
+    static void Write(const Quaternion& q, Writer& w) {
+        const float f[4] = {q.x, q.y, q.z, q.w};
+        detail::WriteFloatArray(w, f, 4);
+    }
+};
+
+// [r, g, b] (opaque) or [r, g, b, a], fractions 0..1.
+template <>
+struct JsonType<Color> : JsonTypeDefaults {
+    static void Read(const Value& v, Color& out, ReadContext& ctx) {
+        float f[4] = {0, 0, 0, 1};
+        detail::ReadFloatArray(v, ctx, f, 3, 4);
+        out = {f[0], f[1], f[2], f[3]};
+    }
+    static void Write(const Color& c, Writer& w) {
+        const float f[4] = {c.r, c.g, c.b, c.a};
+        detail::WriteFloatArray(w, f, 4);
+    }
+};
+
+template <>
+struct JsonType<LayerMask> : JsonTypeDefaults {
+    static void Read(const Value& v, LayerMask& out, ReadContext& ctx) {
+        out.value = static_cast<int>(ReadSigned(v, ctx, INT32_MIN, INT32_MAX));
+    }
+    static void Write(const LayerMask& m, Writer& w) { w.Int(m.value); }
+    static bool IsDefault(const LayerMask& m) { return m.value == 0; }
+};
+
+namespace detail {
+template <class A, std::shared_ptr<A> (PackageAssetScope::*Find)(std::string_view) const>
+struct AssetRefType : JsonTypeDefaults {
+    static void Read(const Value& v, std::shared_ptr<A>& out, ReadContext& ctx, std::string_view kind) {
+        if (v.IsNull()) {
+            out.reset();
+            return;
+        }
+        if (v.GetType() != Value::Type::String) ctx.WrongType(std::string(kind) + " name", v);
+        const PackageAssetScope* scope = PackageAssetScope::Current();
+        if (!scope) ctx.Fail(std::string(kind) + " references are read only from packages");
+        out = (scope->*Find)(v.Text());
+        if (!out) ctx.Fail("the package has no " + std::string(kind) + " named \"" + v.Text() + "\"");
+    }
+    static void Write(const std::shared_ptr<A>& a, Writer& w) {
+        if (a)
+            w.String(a->name);
+        else
+            w.Null();
+    }
+    static bool IsAbsent(const std::shared_ptr<A>& a) { return !a; }
+};
+}  // namespace detail
+
+template <>
+struct JsonType<std::shared_ptr<Material>> : detail::AssetRefType<Material, &PackageAssetScope::FindMaterial> {
+    static void Read(const Value& v, std::shared_ptr<Material>& out, ReadContext& ctx) {
+        AssetRefType::Read(v, out, ctx, "material");
+    }
+};
+
+template <>
+struct JsonType<std::shared_ptr<Mesh>> : detail::AssetRefType<Mesh, &PackageAssetScope::FindMesh> {
+    static void Read(const Value& v, std::shared_ptr<Mesh>& out, ReadContext& ctx) {
+        AssetRefType::Read(v, out, ctx, "mesh");
+    }
+};
+
+template <>
+struct JsonType<std::shared_ptr<Texture2D>> : detail::AssetRefType<Texture2D, &PackageAssetScope::FindTexture> {
+    static void Read(const Value& v, std::shared_ptr<Texture2D>& out, ReadContext& ctx) {
+        AssetRefType::Read(v, out, ctx, "texture");
+    }
+};
+
+}  // namespace json
+}  // namespace platform

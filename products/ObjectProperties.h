@@ -1,0 +1,245 @@
+#pragma once
+// The product record: carried by every catalog card, by the model of each downloaded
+// product package and by every placed product; OnWall is its wall-mounted form.
+// Fields only: texts may be empty or absent, every field starts at zero, false or
+// absent unless it says otherwise.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/gestures/GestureRecognizer.h"
+#include "platform/json/RecordTable.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+
+class ObjectProperties : public platform::Component {
+    PLATFORM_COMPONENT(ObjectProperties)
+public:
+    ObjectProperties() = default;
+    ObjectProperties(const ObjectProperties&) = default;
+
+    // Seconds a model package download may take.
+    float timeout = 20;
+    std::optional<std::string> enAltKategorisi;
+    // Preview picture of the card, copied to the model.
+    std::shared_ptr<platform::Texture2D> onizlemesi;
+    // Display name.
+    std::optional<std::string> objeninIsmi;
+    // Random 0..9999 as text, appended to the entry's name to name a placed copy.
+    std::optional<std::string> UniqueID;
+    // On a catalog card: the model taken from the downloaded package. Absent on models
+    // and placed products.
+    platform::Ref<platform::GameObject> objeninKendisi;
+    std::optional<std::string> markaAdi;
+    std::optional<std::string> model;
+    // Product code: the catalog node's ID.
+    std::optional<std::string> kodu;
+    // Code of the texture last applied to the product.
+    std::optional<std::string> rengi;
+    // Product type text; for a saved floor product the backend id of its design object.
+    std::optional<std::string> turu;
+    // Layer code: "0".."5" for the visibility filters, "resim" for a picture.
+    std::optional<std::string> Layer;
+    std::optional<std::string> aciklamasi;
+    // Model package: a whole address when it contains "http", else a package name.
+    std::optional<std::string> urunSayfaURL;
+    // Product links; for a saved wall product URL1 holds the design object's backend id.
+    std::optional<std::string> URL1;
+    std::optional<std::string> URL2;
+    // The product's own fabric list.
+    bool objeyeAitKumaslarFiltresi = false;
+    bool objeyeAitKumaslarYeniSistemAktif = false;
+    std::optional<std::string> objeyeAitKumaslarVirgul;
+    std::optional<std::vector<std::string>> objeyeAitKumaslar;
+    // Fabric lists of the product's fabric slots 0 to 9 (parts on layers 11 to 20).
+    std::optional<std::string> kumasAtilabilir_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir1_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir2_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir3_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir4_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir5_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir6_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir7_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir8_KumasIsımleri;
+    std::optional<std::string> kumasAtilabilir9_KumasIsımleri;
+    // Taken into offers.
+    bool teklifeDahilEdilecekMi = false;
+    // Unit price in currencyCode.
+    float birimFiyat = 0;
+    // Price slots; fiyat1 holds the backend's sales price.
+    float fiyat1 = 0;
+    float fiyat2 = 0;
+    float fiyat3 = 0;
+    float fiyat4 = 0;
+    float fiyat5 = 0;
+    std::optional<std::string> currencyCode;
+    bool downloadable = false;
+    std::optional<std::string> SalesType;
+    bool offerActive = false;
+    // The list that takes the catalog cards found inside a model package.
+    platform::Ref<platform::GameObject> textureContentGO;
+    platform::Ref<platform::GameObject> objectContentGO;
+    platform::Ref<platform::GameObject> sceneContentGO;
+    // Starting to place it opens the group-and-copy panel.
+    bool Gruplanabilir = false;
+    // The copy most recently placed from this entry.
+    platform::Ref<platform::GameObject> gameobj;
+    std::optional<std::string> kategoriID;
+    float indirimOrani = 0;
+    float ölçüler = 0;
+    // Size in centimetres: width, height, depth.
+    float ölçüx = 0;
+    float ölçüy = 0;
+    float ölçüz = 0;
+    // Backend product id.
+    std::int32_t ProductId = 0;
+    std::optional<std::string> kisaAciklama;
+    float agirlik = 0;
+    std::optional<std::string> sonKullanimTarihi;
+    // The placement panel shows the product-information error.
+    bool error = false;
+    // Taps may select the product.
+    bool selectable = true;
+    // The pointer-event component on the card's "Texture" child.
+    platform::Ref<platform::EventTrigger> trigger;
+    // The product has a projector-shadow child, at ChildIndex.
+    bool ShadowedObject = false;
+    // Keep the tapped height instead of standing on the floor.
+    bool PlaceToPoint = false;
+    std::int32_t ChildIndex = 0;
+    // Position of a member inside a ready-made product group.
+    std::int32_t GroupedObjectIndex = 0;
+    // Augmented-reality marker number.
+    std::int32_t MarkerID = 0;
+    // The model is a ready-made product group of the members GroupedObjects.
+    bool GroupedObject = false;
+    // Placed without a login, so without product information.
+    bool GuestUser = false;
+    std::optional<std::vector<std::string>> GroupedObjects;
+    // The design controller on "SCRIPTS" (typed by the editor, which owns it).
+    platform::Ref<platform::Component> GUIScript;
+    // Package version for the versioned package cache.
+    std::int32_t Version = 0;
+    // The preview picture is still to be fetched.
+    bool DownloadPreview = false;
+    std::optional<std::string> PreviewURL;
+    // Identity kept by the undo commands.
+    std::int32_t ObjectID = 0;
+    // Ray mask of tap-to-place.
+    platform::LayerMask icerdekiLayerlar;
+    // Divisor of the wall push-out step.
+    float colSize = 3;
+    // Placement state.
+    bool positioned = false;
+    bool outsideRoom = false;
+    bool collided = false;
+
+    static const platform::json::RecordTable<ObjectProperties>& JsonFields();
+};
+
+// A wall-mounted product or opening.
+class OnWall : public ObjectProperties {
+    PLATFORM_COMPONENT(OnWall)
+public:
+    OnWall() = default;
+    OnWall(const OnWall&) = default;
+
+    platform::Vector3 position;
+    std::int32_t ElementId = 0;
+    // Current width (along the wall), height and depth in metres.
+    platform::Vector3 size;
+    // Size of the model at scale 1, in metres.
+    platform::Vector3 originalSize;
+    // An opening: cuts the wall behind it.
+    bool needHole = false;
+    // The wall pieces below and above an opening.
+    std::array<platform::Ref<platform::GameObject>, 2> extraStaff;
+    // Layers of the room's wall boxes.
+    platform::LayerMask wallLayer;
+    bool dragging = false;
+    // The room shell the product belongs to (typed by the room model, which owns it).
+    platform::Ref<platform::Component> app;
+    // Labels of the four free distances.
+    platform::Ref<platform::Text> distanceToLeft;
+    platform::Ref<platform::Text> distanceToDown;
+    platform::Ref<platform::Text> distanceToRight;
+    platform::Ref<platform::Text> distanceToUp;
+    // Dragging works only while this object exists and is active.
+    platform::Ref<platform::GameObject> Inside;
+    // Input fields of the model.
+    platform::Ref<platform::InputField> Width;
+    platform::Ref<platform::InputField> height;
+    // Renderers shown, and the renderers of the product and its descendants.
+    bool rend = true;
+    std::vector<platform::Ref<platform::MeshRenderer>> renders;
+    // Collision boxes on, and the boxes of the product and its descendants.
+    bool col = true;
+    std::vector<platform::Ref<platform::BoxCollider>> colliders;
+    // Stands on the floor: snapping keeps its bottom edge there.
+    bool fromBot = false;
+    // Free distances in centimetres: to the wall's left and right ends, floor, ceiling.
+    std::int32_t l = 0;
+    std::int32_t r = 0;
+    std::int32_t d = 0;
+    std::int32_t u = 0;
+    bool DraggingStarted = false;
+    bool DragginEnded = false;
+    // Local position and Euler angles at the start of the latest drag.
+    platform::Vector3 FirstPosition;
+    platform::Vector3 FirstRotation;
+    platform::Vector3 hit;
+    // Skip the snap and cut of the start-up step.
+    bool ObjectRepeatingMode = false;
+    // Id of the finger that started the current drag.
+    std::optional<int> draggingFinger;
+    platform::Ref<platform::GestureRecognizer> gestureRecognizer;
+    // Roll about the wall's normal in degrees, kept across re-snaps.
+    float zAngle = 0;
+
+    static const platform::json::RecordTable<OnWall>& JsonFields();
+};
+
+// Per-language texts of a product card delivered in a catalog package.
+class ObjectPropertiesEN : public platform::Component {
+    PLATFORM_COMPONENT(ObjectPropertiesEN)
+public:
+    std::optional<std::string> objeninIsmi;
+    std::optional<std::string> kodu;
+    std::optional<std::string> turu;
+    std::optional<std::string> aciklamasi;
+
+    static const platform::json::RecordTable<ObjectPropertiesEN>& JsonFields();
+};
+
+class ObjectPropertiesDE : public platform::Component {
+    PLATFORM_COMPONENT(ObjectPropertiesDE)
+public:
+    std::optional<std::string> objeninIsmi;
+    std::optional<std::string> kodu;
+    std::optional<std::string> turu;
+    std::optional<std::string> aciklamasi;
+
+    static const platform::json::RecordTable<ObjectPropertiesDE>& JsonFields();
+};
+
+class ObjectPropertiesRU : public platform::Component {
+    PLATFORM_COMPONENT(ObjectPropertiesRU)
+public:
+    std::optional<std::string> objeninIsmi;
+    std::optional<std::string> kodu;
+    std::optional<std::string> turu;
+    std::optional<std::string> aciklamasi;
+
+    static const platform::json::RecordTable<ObjectPropertiesRU>& JsonFields();
+};
