@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppConfiguration.h"
+#include "app/PackageTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
 
     platform::RegisterUiDriverCommands();
+    app::RegisterPackageComponentTypes();
     platform::Engine engine;
     scenes::RegisterScenes(engine.Scenes());
     engine.Scenes().LoadScene(scenes::kLanguageScreen);

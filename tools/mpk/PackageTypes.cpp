@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/PackageTypes.h"
 #include "platform/assets/ComponentRegistry.h"
-#include "products/ObjectProperties.h"
-#include "surfaces/TextureProperties.h"
 
 namespace mpk {
 
@@ -40,15 +39,7 @@ public:
 
 void RegisterPackageTypes() {
     using platform::ComponentRegistry;
-    ComponentRegistry::Register<ObjectProperties>("ObjectProperties");
-    ComponentRegistry::Register<OnWall>("OnWall");
-    ComponentRegistry::Register<ObjectPropertiesEN>("ObjectPropertiesEN");
-    ComponentRegistry::Register<ObjectPropertiesDE>("ObjectPropertiesDE");
-    ComponentRegistry::Register<ObjectPropertiesRU>("ObjectPropertiesRU");
-    ComponentRegistry::Register<TextureProperties>("TextureProperties");
-    ComponentRegistry::Register<TexturePropertiesEN>("TexturePropertiesEN");
-    ComponentRegistry::Register<TexturePropertiesDE>("TexturePropertiesDE");
-    ComponentRegistry::Register<TexturePropertiesRU>("TexturePropertiesRU");
+    app::RegisterPackageComponentTypes();
     ComponentRegistry::Register<Translation>("Translation");
 }
 

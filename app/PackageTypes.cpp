@@ -1,0 +1,22 @@
+#include "app/PackageTypes.h"
+
+#include "platform/assets/ComponentRegistry.h"
+#include "products/ObjectProperties.h"
+#include "surfaces/TextureProperties.h"
+
+namespace app {
+
+void RegisterPackageComponentTypes() {
+    using platform::ComponentRegistry;
+    ComponentRegistry::Register<ObjectProperties>("ObjectProperties");
+    ComponentRegistry::Register<OnWall>("OnWall");
+    ComponentRegistry::Register<ObjectPropertiesEN>("ObjectPropertiesEN");
+    ComponentRegistry::Register<ObjectPropertiesDE>("ObjectPropertiesDE");
+    ComponentRegistry::Register<ObjectPropertiesRU>("ObjectPropertiesRU");
+    ComponentRegistry::Register<TextureProperties>("TextureProperties");
+    ComponentRegistry::Register<TexturePropertiesEN>("TexturePropertiesEN");
+    ComponentRegistry::Register<TexturePropertiesDE>("TexturePropertiesDE");
+    ComponentRegistry::Register<TexturePropertiesRU>("TexturePropertiesRU");
+}
+
+}  // namespace app
