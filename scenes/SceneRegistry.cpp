@@ -1,10 +1,13 @@
 #include "scenes/SceneRegistry.h"
 
+#include "scenes/LanguageScreenScene.h"
+#include "scenes/LoginScene.h"
+
 namespace scenes {
 
 void RegisterScenes(platform::SceneManager& s) {
-    s.Register(kLanguageScreen, "LanguageScreen", [](platform::Scene&) {});
-    s.Register(kLoginScene, "ZAVLoginScene", [](platform::Scene&) {});
+    s.Register(kLanguageScreen, "LanguageScreen", BuildLanguageScreen);
+    s.Register(kLoginScene, "ZAVLoginScene", BuildLoginScene);
     s.Register(2, "Non_AR_Morvela", [](platform::Scene&) {});
     s.Register(3, "Qel_Morvela", [](platform::Scene&) {});
     s.Register(4, "OfferScene", [](platform::Scene&) {});

@@ -15,8 +15,13 @@ void InputField::Store(std::string t, bool notify) {
 void InputField::SetText(const std::string& t) { Store(t, true); }
 void InputField::SetTextWithoutNotify(const std::string& t) { Store(t, false); }
 
+std::string InputField::displayText() const {
+    if (contentType != ContentType::Password) return text_;
+    return std::string(static_cast<size_t>(Utf16Length(text_)), '*');
+}
+
 void InputField::Show() {
-    if (Text* tc = textComponent.get()) tc->text = text_;
+    if (Text* tc = textComponent.get()) tc->text = displayText();
     if (Graphic* p = placeholder.get()) p->SetEnabled(text_.empty());
 }
 

@@ -19,10 +19,15 @@ public:
     Ref<Graphic> placeholder;
     // Longest text in UTF-16 units; 0 for no limit.
     int characterLimit = 0;
+    enum class ContentType { Standard, Password };
+    // A password shows one '*' per character; text() still holds what was typed.
+    ContentType contentType = ContentType::Standard;
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
     const std::string& text() const { return text_; }
+    // What the field shows on the screen.
+    std::string displayText() const;
     void SetText(const std::string& t);
     void SetTextWithoutNotify(const std::string& t);
 

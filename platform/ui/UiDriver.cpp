@@ -77,7 +77,7 @@ bool UiDriver::IsVisible(const GameObject* g) { return IsShownOnCanvas(g); }
 bool UiDriver::TextOf(const GameObject* g, std::string& text) {
     if (!g) return false;
     if (auto* f = g->GetComponent<InputField>()) {
-        text = f->text();
+        text = f->displayText();
         return true;
     }
     if (auto* t = g->GetComponent<Text>()) {
@@ -85,7 +85,7 @@ bool UiDriver::TextOf(const GameObject* g, std::string& text) {
         return true;
     }
     if (auto* f = g->GetComponentInChildren<InputField>(true)) {
-        text = f->text();
+        text = f->displayText();
         return true;
     }
     if (auto* t = g->GetComponentInChildren<Text>(true)) {
@@ -151,7 +151,10 @@ ScriptResult UiDriver::Type(const std::string& path, const std::string& text) {
     InputInjector::KeyDown(KeyCode::Return);
     InputInjector::KeyUp(KeyCode::Return);
     ctx_->RunFrames(2);
-    if (field->text() != text) return ScriptResult::Fail("typed " + Quote(text) + " but the field holds " + Quote(field->text()));
+    if (field->text() != text)
+        return ScriptResult::Fail(field->contentType == InputField::ContentType::Password
+                                      ? std::string("the password field did not take the typed text")
+                                      : "typed " + Quote(text) + " but the field holds " + Quote(field->text()));
     return ScriptResult::Ok();
 }
 
@@ -286,7 +289,7 @@ std::string Describe(const GameObject* g) {
         for (size_t i = 0; i < kinds.size(); ++i) line += (i ? ", " : "") + kinds[i];
         line += "]";
     }
-    if (auto* f = g->GetComponent<InputField>()) line += " " + Quote(f->text());
+    if (auto* f = g->GetComponent<InputField>()) line += " " + Quote(f->displayText());
     else if (auto* t = g->GetComponent<Text>()) line += " " + Quote(t->text);
     return line;
 }

@@ -200,3 +200,16 @@ TEST_F(DriverTest, DragPinchAndKeysReachGesturesAndInput) {
     ASSERT_TRUE(driver.Key("Escape").ok);
     EXPECT_TRUE(sawBack);
 }
+
+TEST_F(DriverTest, APasswordFieldNeverShowsWhatWasTyped) {
+    auto* email = GameObject::Find("LoginPanel/EmailField")->GetComponent<InputField>();
+    email->contentType = InputField::ContentType::Password;
+    ASSERT_TRUE(Run("type LoginPanel/EmailField \"gizli şifre\"\n"
+                    "expect-text LoginPanel/EmailField ***********\n"
+                    "print LoginPanel/EmailField\n"
+                    "dump\n"))
+        << error;
+    EXPECT_EQ(email->text(), "gizli şifre");  // the field still holds what was typed
+    EXPECT_EQ(email->textComponent->text, "***********");
+    EXPECT_EQ(out.str().find("gizli"), std::string::npos) << out.str();
+}

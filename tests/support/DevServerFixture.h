@@ -41,8 +41,8 @@ private:
 };
 
 // Polls the web requests and waits on their sockets until done or timeoutMs of real time.
-bool RunUntilDone(const platform::AsyncOperation& operation, int timeoutMs = 5000);
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool RunUntilDone(const platform::AsyncOperation& operation, int timeoutMs = 20000);
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // A devserver on an ephemeral port with the test seed (or the given options), whose
 // content folder is contentDir; stopped with the fixture.

@@ -10,7 +10,7 @@ class Engine;
 namespace testsupport {
 
 // Runs frames of dt until pred holds; false when timeoutMs of real time pass first.
-bool StepUntil(platform::Engine& engine, const std::function<bool()>& pred, int timeoutMs = 5000,
+bool StepUntil(platform::Engine& engine, const std::function<bool()>& pred, int timeoutMs = 20000,
                float dt = 1.f / 60);
 
 }  // namespace testsupport

@@ -1,0 +1,307 @@
+#include "app/LoginScript.h"
+
+#include "app/AppStartup.h"
+#include "app/LoadingAndError.h"
+#include "app/LoginUserDetails.h"
+#include "app/PanelHandler.h"
+#include "backend/ReplyEnvelope.h"
+#include "backend/ZAVConnectionPool.h"
+#include "backend/ZAV_URL.h"
+#include "backend/records/IntegrationRecords.h"
+#include "catalog/MorvelaConfiguration.h"
+#include "platform/assets/AssetCache.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/culture/CultureValues.h"
+#include "platform/input/Screen.h"
+#include "platform/storage/CredentialStore.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/StoredSettings.h"
+#include "platform/ui/InputField.h"
+#include "platform/web/Url.h"
+#include "projects/PreProcessor.h"
+#include "projects/Repository.h"
+#include "scenes/SceneRegistry.h"
+
+using ZAV::Integration::ReplyEnvelope;
+using ZAV::Integration::ZAV_URL;
+using ZAV::Integration::ZAVConnectionPool;
+
+namespace {
+
+platform::StoredSettings& Settings() { return platform::StoredSettings::Instance(); }
+
+platform::InputField* InputOf(platform::GameObject* g) {
+    if (!g) return nullptr;
+    if (auto* field = g->GetComponent<platform::InputField>()) return field;
+    return g->GetComponentInChildren<platform::InputField>(true);
+}
+
+std::string InputText(platform::GameObject* g) {
+    platform::InputField* field = InputOf(g);
+    return field ? field->text() : std::string();
+}
+
+void SetTextOf(std::string_view objectName, const std::string& text) {
+    if (platform::GameObject* g = platform::GameObject::Find(objectName))
+        if (auto* t = g->GetComponent<platform::Text>()) t->text = text;
+}
+
+PanelHandler* FindPanelHandler() {
+    platform::GameObject* panel = platform::GameObject::Find("LoginPanel");
+    return panel ? panel->GetComponent<PanelHandler>() : nullptr;
+}
+
+::LoadingAndError* Overlay(const platform::Ref<platform::GameObject>& g) {
+    return g ? g->GetComponent<::LoadingAndError>() : nullptr;
+}
+
+}  // namespace
+
+void LoginScript::Awake() {
+    std::string last = Settings().GetString("LastLoginUser");
+    if (!last.empty()) {
+        if (platform::InputField* field = InputOf(UserName.get())) {
+            field->SetText(last);
+            if (auto* placeholder = dynamic_cast<platform::Text*>(field->placeholder.get())) placeholder->text = last;
+        }
+    }
+    platform::Ref<LoginScript> self(this);
+    sceneLoadedSubscription_ =
+        platform::Engine::Current().Scenes().sceneLoaded.Subscribe([self](int buildIndex, const std::string&) {
+            if (self) self->OnSceneLoaded(buildIndex);
+        });
+}
+
+void LoginScript::OnDestroy() {
+    if (platform::Engine* engine = platform::Engine::TryCurrent())
+        engine->Scenes().sceneLoaded.Unsubscribe(sceneLoadedSubscription_);
+}
+
+void LoginScript::Start() {
+    platform::Screen::SetSleepTimeout(platform::SleepTimeout::NeverSleep);
+    ProposalList.clear();
+    ProjectList.clear();
+    if (VersionText) VersionText->text = std::string("V ") + app::ApplicationVersion;
+    InitiateRepository();
+    platform::Log::Info("data folder: " + platform::DataFolder::Path().string());
+
+    auto& settings = Settings();
+    if (!platform::CredentialStore::Instance().Get("AccessToken").empty() && settings.GetBool("RememberMe")) {
+        if (RememberMe) RememberMe->SetIsOn(true);
+        StartRoutine(LoginToZAVSystem(settings.GetString("LastLoginUser"),
+                                      platform::CredentialStore::Instance().Get("LastLoginUserPassword")));
+    }
+
+    for (const char* kept : {"Repository", "LoginUserDetails"})
+        if (platform::GameObject* g = platform::GameObject::Find(kept)) platform::DontDestroyOnLoad(g);
+}
+
+void LoginScript::InitiateRepository() {
+    if (platform::GameObject::Find("Repository")) return;
+    platform::GameObject* store = platform::GameObject::Create();
+    store->AddComponent<RoomRepository>();
+    store->AddComponent<WallRepository>();
+    store->AddComponent<MorvelaObjectRepository>();
+    store->AddComponent<RoomDesignRepository>();
+    store->GetComponent<Repository>()->State().RepositoryObject = store;
+    store->SetName("Repository");
+    store->AddComponent<PreProcessor>();
+}
+
+void LoginScript::Login() {
+    std::string user = InputText(UserName.get());
+    std::string password = InputText(Password.get());
+    if (Repository* store = Repository::Find()) store->State().SkipScene = false;
+    auto& settings = Settings();
+    settings.SetString("Status", "login");
+    settings.Save();
+    StartRoutine(LoginToZAVSystem(std::move(user), std::move(password)));
+}
+
+void LoginScript::ShowStaffButtons(bool on) {
+    if (OpenProjectDetailsButton) OpenProjectDetailsButton->SetActive(on);
+    if (OpenProposalButton) OpenProposalButton->SetActive(on);
+}
+
+void LoginScript::ShowLoadingIfHidden() {
+    if (!LoadingAndError || LoadingAndError->activeSelf()) return;
+    LoadingAndError->SetActive(true);
+    if (auto* overlay = Overlay(LoadingAndError)) overlay->LoadingPanelActive();
+}
+
+platform::Routine<> LoginScript::LoginToZAVSystem(std::string username, std::string password) {
+    // Nothing of an earlier user may outlive the start of a new login: not the login
+    // state, not the store's account kind, not the staff buttons of a kept home screen.
+    ZAVConnectionPool::ClearUser();
+    if (Repository* store = Repository::Find()) store->State().User = false;
+    ShowStaffButtons(false);
+
+    auto request = ZAVConnectionPool::RequestToken(username, password);
+    while (!request->IsDone()) {
+        ShowLoadingIfHidden();
+        co_await platform::WaitForNextFrame{};
+    }
+    co_await platform::WaitForNextFrame{};
+    const std::string lang = Settings().GetString("Dil");
+
+    std::optional<std::string> token;
+    if (request->Error().empty()) token = ZAVConnectionPool::ReadAccessToken(request->Text());
+    if (!token) {
+        ::LoadingAndError* overlay = Overlay(LoadingAndError);
+        if (!overlay) co_return;
+        overlay->DeActiveAll();
+        LoadingAndError->SetActive(true);
+        std::string header;
+        if (lang == "TR") {
+            overlay->ErrorMessage = "Kullanıcı Adı - Şifre Hatalı \n veya internet bağlantınızı kontrol ediniz.";
+            header = "Uyarı";
+        } else if (lang == "EN") {
+            overlay->ErrorMessage = "User Name - Password incorrect \n or check your internet connection.";
+            header = "Error";
+        }
+        if (!header.empty() && overlay->Error)
+            if (platform::Transform* h = overlay->Error->transform()->Find("ErrorHeader"))
+                if (auto* text = h->gameObject()->GetComponent<platform::Text>()) text->text = header;
+        overlay->ErrorPanelActive();
+        co_await platform::WaitForSeconds{2.f};
+        if (auto* shown = Overlay(LoadingAndError)) shown->DeActiveAll();
+        co_return;
+    }
+
+    if (platform::GameObject* g = platform::GameObject::Find("LoginUserDetails"))
+        if (auto* details = g->GetComponent<LoginUserDetails>()) {
+            details->UserName = username;
+            details->Password = password;
+        }
+    if (ProjectPanelContent) {
+        platform::Transform* content = ProjectPanelContent->transform();
+        for (int i = 0; i < content->childCount(); ++i) platform::Object::Destroy(content->GetChild(i)->gameObject());
+    }
+    ZAVConnectionPool::AccessToken = *token;
+    auto& credentials = platform::CredentialStore::Instance();
+    credentials.Set("AccessToken", *token);
+    credentials.Set("LastLoginUserPassword", password);
+    auto& settings = Settings();
+    settings.SetString("LastLoginUser", username);
+    settings.SetString("LoginTime",
+                       platform::FormatDateTime(platform::Culture::Current(), platform::DateTime::Now(), "G"));
+    settings.SetBool("RememberMe", RememberMe && RememberMe->isOn());
+    settings.Save();
+
+    PanelHandler* panels = FindPanelHandler();
+    if (panels) panels->ClearProjectsPanel();
+    StartRoutine(GetUserInfo());
+    if (platform::GameObject* form = platform::GameObject::Find("LoginPanel/LoginScreen")) form->SetActive(false);
+    if (panels) {
+        if (panels->TopMask) panels->TopMask->SetActive(true);
+        panels->OpenMvlHomePanel();
+    }
+    if (auto* overlay = Overlay(LoadingAndError)) overlay->DeActiveAll();
+}
+
+platform::Routine<> LoginScript::GetUserInfo() {
+    const std::string base = ZAV_URL::baseURL();
+    auto current = ZAVConnectionPool::AuthorisedGet(base + ZAV_URL::CURRENT_USER);
+    co_await current;
+    if (!current->Error().empty()) co_return;
+    auto reply = ReplyEnvelope::FromRequest(*current);
+    const platform::json::Value* user = reply ? reply->Result() : nullptr;
+    if (!user || user->GetType() != platform::json::Value::Type::Object) co_return;
+
+    auto member = [user](std::string_view key) { return ReplyEnvelope::AsText(user->Find(key)); };
+    const platform::json::Value* roles = user->Find("Roles");
+    bool hasRoles = roles && roles->GetType() == platform::json::Value::Type::Array;
+    ZAVConnectionPool::UserID = member("Id");
+    ZAVConnectionPool::UserType = hasRoles && !roles->Items().empty() ? ReplyEnvelope::AsText(&roles->Items()[0]) : "";
+    ZAVConnectionPool::Email = member("Email");
+    ZAVConnectionPool::FirstName = member("FirstName");
+    ZAVConnectionPool::LastName = member("LastName");
+    ZAVConnectionPool::PhoneNumber = member("PhoneNumber");
+    ZAVConnectionPool::Roles.clear();
+    if (hasRoles)
+        for (const auto& role : roles->Items()) ZAVConnectionPool::Roles.push_back(ReplyEnvelope::AsText(&role));
+
+    auto& settings = Settings();
+    settings.SetString("UserID", ZAVConnectionPool::UserID);
+    settings.SetString("UserType", ZAVConnectionPool::UserType);
+    settings.SetString("Email", ZAVConnectionPool::Email);
+    settings.SetString("FirstName", ZAVConnectionPool::FirstName);
+    settings.SetString("LastName", ZAVConnectionPool::LastName);
+    settings.SetString("PhoneNumber", ZAVConnectionPool::PhoneNumber);
+    settings.Save();
+
+    const bool endUser = ZAVConnectionPool::UserType == "User";
+    ShowStaffButtons(!endUser);
+    if (endUser)
+        if (Repository* store = Repository::Find()) store->State().User = true;
+
+    const std::string url =
+        base + ZAV_URL::CUSTOMER_DETAIL + "?Id=" + platform::Url::EscapeQueryValue(ZAVConnectionPool::UserID);
+    auto detail = ZAVConnectionPool::AuthorisedGet(url);
+    co_await detail;
+    if (detail->Error().empty()) {
+        auto customerReply = ReplyEnvelope::FromRequest(*detail);
+        if (customerReply && customerReply->HasResult()) {
+            auto customer = customerReply->ResultAs<ZAV::Data::Customer>();
+            if (customer && customer->Phone && !customer->Phone->empty()) {
+                ZAVConnectionPool::PhoneNumber = *customer->Phone;
+                settings.SetString("PhoneNumber", *customer->Phone);
+            }
+        }
+    }
+    // The address and the outcome only: headers carry the token.
+    if (!Assets::MorvelaConfiguration::INCREASE_PERFORMANCE)
+        platform::Log::Info("customer detail request: GET " + url + ": " +
+                            (detail->Error().empty() ? std::string("ok") : detail->Error()));
+}
+
+void LoginScript::ForgetPassword() {
+    std::string email = InputText(platform::GameObject::Find("EmailField"));
+    if (email.empty()) {
+        SetTextOf("ErrorPasswordRecovery", "Lütfen e-mail adresinizi giriniz");
+        return;
+    }
+    StartRoutine(ForgetPasswordRequest(std::move(email)));
+}
+
+platform::Routine<> LoginScript::ForgetPasswordRequest(std::string email) {
+    const std::string url = ZAV_URL::baseURL() + ZAV_URL::FORGOTPASSWORD;
+    Assets::HOQIntegration::DataModel::ForgotPasswordDTO record;
+    record.Email = email;
+    const std::string body = record.ToJSON();
+    auto first = ZAVConnectionPool::GenerateJsonRequest(url, body, "POST");
+    co_await first;
+    std::string error = first->Error();
+    if (!error.empty()) {
+        auto second = ZAVConnectionPool::GenerateJsonRequest(url, body, "POST");
+        co_await second;
+        error = second->Error();
+    }
+    if (!error.empty()) {
+        SetTextOf("ErrorPasswordRecovery", error);
+    } else if (PanelHandler* panels = FindPanelHandler()) {
+        panels->CloseForgetPasswordPanel();
+    }
+}
+
+void LoginScript::SetCatalogUrl(const std::string& catalogUrl) {
+    auto& settings = Settings();
+    if (platform::Culture::ToUpperInvariant(settings.GetString("KatalogAdi")) !=
+        platform::Culture::ToUpperInvariant(catalogUrl)) {
+        settings.DeleteAll(true);
+        platform::AssetCache::Get().ClearCache();
+        settings.SetString("KatalogAdi", catalogUrl);
+        // On disk at once, as the credentials' deletion already is.
+        settings.Save();
+    }
+    Assets::MorvelaConfiguration::SetBaseUrl(catalogUrl);
+}
+
+void LoginScript::OnSceneLoaded(int buildIndex) {
+    if (buildIndex != scenes::kLoginScene) return;
+    if (LoadingAndError) LoadingAndError->SetActive(false);
+    bool turkish = Settings().GetString("Dil") == "TR";
+    if (ProjectPanelText) ProjectPanelText->text = turkish ? "Projelerim" : "My Projects";
+    if (SwitchProjectProposalText) SwitchProjectProposalText->text = turkish ? "Teklif Listesi" : "Proposal List";
+}

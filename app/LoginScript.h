@@ -1,0 +1,90 @@
+#pragma once
+// The login scene's controller on "LoginPanel": the login form, the automatic login of
+// a remembered user, the token request and the current-user and customer-detail
+// requests that fill the login state, the store's creation, the forgot-password
+// request and the brand choice.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/records/PeopleRecords.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+class LoginScript : public platform::Component {
+    PLATFORM_COMPONENT(LoginScript)
+public:
+    // The user-name and password inputs (the object or its child holds the field).
+    platform::Ref<platform::GameObject> UserName;
+    platform::Ref<platform::GameObject> Password;
+    // The loading and error overlay; other screens reach it through this field.
+    platform::Ref<platform::GameObject> LoadingAndError;
+    // The container of the project and proposal cards.
+    platform::Ref<platform::GameObject> ProjectPanelContent;
+    // Home buttons for staff accounts only.
+    platform::Ref<platform::GameObject> OpenProjectDetailsButton;
+    platform::Ref<platform::GameObject> OpenProposalButton;
+    // The customer fields of the new-project form.
+    platform::Ref<platform::GameObject> CustomerMailInputField;
+    platform::Ref<platform::GameObject> CustomerPhoneInputField;
+    platform::Ref<platform::GameObject> CustomerNameInputField;
+    platform::Ref<platform::GameObject> CustomerAddressField;
+    platform::Ref<platform::Toggle> RememberMe;
+    platform::Ref<platform::Text> VersionText;
+    // Captions of the list panel and of its switch button.
+    platform::Ref<platform::Text> ProjectPanelText;
+    platform::Ref<platform::Text> SwitchProjectProposalText;
+    // The list panel shows projects (else proposals), and the cards of each.
+    bool Projects = true;
+    std::vector<platform::Ref<platform::GameObject>> ProjectList;
+    std::vector<platform::Ref<platform::GameObject>> ProposalList;
+
+    std::int32_t SelectedBrandId = 0;
+    std::string BrandLogoUrl;
+    // The signed-in employee's role, record and store; the login road does not fill them.
+    ZAV::Data::EmployeeType EmployeeType{};
+    std::shared_ptr<ZAV::Data::EmployeeDTO> Employee;
+    std::shared_ptr<ZAV::Data::StoreDTO> Store;
+
+    // The login button: logs in with the two typed texts, unchecked.
+    void Login();
+    // The forgot-password form's send button.
+    void ForgetPassword();
+    // A brand card: any brand record with Id, LogoUrl and CatalogUrl.
+    template <class Brand>
+    void SetSelectedBrand(const Brand& brand);
+    // Takes catalog content from catalogUrl. A new address (letter case aside) first
+    // deletes every stored setting, the remembered credentials included, and the
+    // package cache.
+    void SetCatalogUrl(const std::string& catalogUrl);
+    // Makes the store object "Repository" unless one exists.
+    void InitiateRepository();
+
+    platform::Routine<> LoginToZAVSystem(std::string username, std::string password);
+    platform::Routine<> GetUserInfo();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    static std::string TextOf(const std::optional<std::string>& s) { return s.value_or(std::string()); }
+    static std::string TextOf(const std::string& s) { return s; }
+    // The forgot-password request; sent once more when the first attempt fails.
+    platform::Routine<> ForgetPasswordRequest(std::string email);
+    void ShowLoadingIfHidden();
+    void ShowStaffButtons(bool on);
+    void OnSceneLoaded(int buildIndex);
+
+    int sceneLoadedSubscription_ = 0;
+};
+
+template <class Brand>
+void LoginScript::SetSelectedBrand(const Brand& brand) {
+    SelectedBrandId = brand.Id;
+    BrandLogoUrl = TextOf(brand.LogoUrl);
+    SetCatalogUrl(TextOf(brand.CatalogUrl));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The store's pre-loader: loads a scene in the background behind the login scene's
+// loading overlay. It lives on the store object, so its routines outlast the scene
+// that started them.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+class PreProcessor : public platform::Component {
+    PLATFORM_COMPONENT(PreProcessor)
+public:
+    // From the start of a background scene load until it has completed.
+    bool loading = false;
+
+    // Starts LoadLevel and returns at once.
+    void LoadLevelAsync(const std::string& sceneName);
+    // Loads the scene in the background; shows the login overlay's loading panel while
+    // it runs (unless the overlay is up already) and hides the overlay when it is done.
+    platform::Routine<> LoadLevel(std::string sceneName);
+};

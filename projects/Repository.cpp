@@ -1,0 +1,78 @@
+#include "projects/Repository.h"
+
+#include "app/AppConfiguration.h"
+#include "app/LoginScript.h"
+#include "platform/core/Engine.h"
+
+RepositoryState::RepositoryState() : Anonymous(app::AppConfiguration::Current().anonymousCustomerId) {}
+
+Repository::Repository(const Repository& other) : Component(other), state_(other.state_) {}
+
+Repository* Repository::Find() {
+    platform::GameObject* g = platform::GameObject::Find("Repository");
+    return g ? g->GetComponent<Repository>() : nullptr;
+}
+
+RepositoryState& Repository::State() {
+    if (!state_) {
+        Repository* first = gameObject() ? GetComponent<Repository>() : nullptr;
+        if (first && first != this) {
+            first->State();
+            state_ = first->state_;
+        } else {
+            state_ = std::make_shared<RepositoryState>();
+        }
+    }
+    return *state_;
+}
+
+bool Repository::IsPrimary() const { return GetComponent<Repository>() == this; }
+
+platform::GameObject* Repository::RepoCanvas() {
+    RepositoryState& s = State();
+    if (!s.canvas) s.canvas = platform::GameObject::Find("RepoCanvas");
+    return s.canvas.get();
+}
+
+void Repository::DownloadCategories() {}
+
+void Repository::Awake() {
+    State();
+    if (!IsPrimary()) return;
+    platform::Ref<Repository> self(this);
+    sceneLoadedSubscription_ =
+        platform::Engine::Current().Scenes().sceneLoaded.Subscribe([self](int buildIndex, const std::string& name) {
+            if (self) self->OnSceneLoaded(buildIndex, name);
+        });
+}
+
+void Repository::Start() {
+    RepositoryState& s = State();
+    if (!IsPrimary() || s.started) return;
+    s.started = true;
+    if (platform::GameObject* canvas = RepoCanvas()) platform::DontDestroyOnLoad(canvas);
+    DownloadCategories();
+}
+
+void Repository::OnDestroy() {
+    if (sceneLoadedSubscription_ == 0) return;
+    if (platform::Engine* engine = platform::Engine::TryCurrent())
+        engine->Scenes().sceneLoaded.Unsubscribe(sceneLoadedSubscription_);
+    sceneLoadedSubscription_ = 0;
+}
+
+void Repository::OnSceneLoaded(int, const std::string& name) {
+    const bool loginScene = name == "ZAVLoginScene";
+    platform::GameObject* canvas = RepoCanvas();
+    for (platform::GameObject* other : platform::GameObject::FindAllNamed("RepoCanvas", true))
+        if (other != canvas && !other->IsDestroyRequested()) platform::Object::Destroy(other);
+    if (canvas) canvas->SetActive(loginScene);
+
+    if (loginScene) {
+        platform::GameObject* panel = platform::GameObject::Find("LoginPanel");
+        LoginScript* login = panel ? panel->GetComponent<LoginScript>() : nullptr;
+        if (login && login->LoadingAndError) login->LoadingAndError->SetActive(false);
+    }
+
+    if (auto* products = GetComponent<MorvelaObjectRepository>()) products->GetAllProducts();
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The selection store: the one persistent object "Repository", made by the login scene
+// and kept across scene loads until the home screen's logout. Its operation components
+// (RoomRepository, WallRepository, MorvelaObjectRepository, RoomDesignRepository, added
+// in that order) all work on one RepositoryState, so whichever of them a caller finds
+// (a lookup of Repository returns the RoomRepository) reads and writes the same values.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/records/ProductRecords.h"
+#include "backend/records/ProjectRecords.h"
+#include "backend/records/RoomRecords.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Text.h"
+
+struct RepositoryState {
+    RepositoryState();
+
+    // The design screen's new-room panel.
+    platform::Ref<platform::GameObject> RoomCreatePanel;
+    // The store object itself.
+    platform::Ref<platform::GameObject> RepositoryObject;
+    // File path of the background picture picked in the design screen.
+    std::string ImagePath;
+    // Begins the package name of a member of a grouped product.
+    std::string GroupedObjectURL = "NotDownloadable";
+    bool ARMode = false;
+    // The saved proposal the offer screen opens when Proposal is set.
+    std::int32_t ProposalID = 0;
+    bool Proposal = false;
+    // The design screen's progress panel and its text.
+    platform::Ref<platform::GameObject> UploadPanel;
+    platform::Ref<platform::Text> UploadMessage;
+    // The backend's anonymous customer (a GUID), from the configuration until the offer
+    // screen learns the real one.
+    std::string Anonymous;
+    // Absent: no list loaded.
+    std::optional<std::vector<ZAV::Data::ProjectDTO>> Projects;
+    std::shared_ptr<ZAV::Data::ProjectVM> SelectedProject;
+    std::shared_ptr<ZAV::Data::CustomerRoomDTO> SelectedRoom;
+    std::shared_ptr<ZAV::Data::RoomDesignDTO> SelectedDesign;
+    // Working in a project.
+    bool Project = true;
+    // The signed-in account is an end-user account.
+    bool User = false;
+    bool Rectengular = false;
+    bool LRoom = false;
+    bool ShowCase = false;
+    std::shared_ptr<platform::Material> WallMaterial;
+    // Quick decoration without a project.
+    bool SkipScene = false;
+    // Item card templates whose category was not found.
+    std::vector<platform::Ref<platform::GameObject>> MorvelaLibraryTreeOrphan;
+    bool KatalogDownloadIsFinished = false;
+    // The wall step and the design step of the running save succeeded.
+    bool SavingWalls = false;
+    bool SavingDesign = false;
+
+    // The persistent login-scene canvas; behind Repository::RepoCanvas().
+    platform::Ref<platform::GameObject> canvas;
+    bool started = false;
+};
+
+class Repository : public platform::Component {
+public:
+    // The store every Part works on: the Repository on the object "Repository", or null.
+    static Repository* Find();
+
+    // The shared state; made by the first store component of the object and taken over
+    // by those added after it.
+    RepositoryState& State();
+
+    // The store's canvas: the kept one, else the scene object "RepoCanvas", remembered.
+    platform::GameObject* RepoCanvas();
+    void SetRepoCanvas(platform::GameObject* canvas) { State().canvas = canvas; }
+
+    // The store's catalog start-up, run once per store when it starts. The catalog
+    // library has not been wired in yet: it does nothing so far.
+    void DownloadCategories();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+protected:
+    Repository() = default;
+    Repository(const Repository& other);
+
+private:
+    // The store-wide work (start-up, the after-load steps) runs on one component only.
+    bool IsPrimary() const;
+    void OnSceneLoaded(int buildIndex, const std::string& name);
+
+    std::shared_ptr<RepositoryState> state_;
+    int sceneLoadedSubscription_ = 0;
+};
+
+// Room-outline operations.
+class RoomRepository : public Repository {
+    PLATFORM_COMPONENT(RoomRepository)
+};
+
+// The wall save.
+class WallRepository : public Repository {
+    PLATFORM_COMPONENT(WallRepository)
+};
+
+// The catalog product list, which nothing fills or reads yet.
+class MorvelaObjectRepository : public Repository {
+    PLATFORM_COMPONENT(MorvelaObjectRepository)
+public:
+    std::vector<Assets::HOQIntegration::DataModel::Product> allProducts;
+
+    // Runs after each scene load; has nothing to do.
+    void GetAllProducts() {}
+    void SaveObjects() {}
+};
+
+// Room designs on the backend.
+class RoomDesignRepository : public Repository {
+    PLATFORM_COMPONENT(RoomDesignRepository)
+};
