@@ -243,6 +243,9 @@ TEST_F(LoginTest, FailedCurrentUserAfterAnEarlierLoginLeavesNoTraceOfThatUser) {
         SubmitLogin(c.first, c.logOut);
         ASSERT_TRUE(WaitForHomePanel());
         ASSERT_TRUE(WaitFor([&] { return ZAVConnectionPool::UserID == c.first.id; }));
+        // The first login's customer-detail request must be in before the requests are cleared.
+        ASSERT_TRUE(WaitFor([&] { return !RequestsTo("/api/customer/detail/").empty(); }));
+        Context().RunFrames(2);
         const std::string firstToken = ZAVConnectionPool::AccessToken;
         platform::Ref<platform::GameObject> firstStore(Repository::Find()->gameObject());
 
