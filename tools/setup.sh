@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Morvela needs to build, test and run. Idempotent.
+# zipcmp, zipmerge and ziptool: libzip's CMake files refer to them. libssl-dev: hashing and
+# random tokens in the devserver and the package cache's file names.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
@@ -7,7 +9,6 @@ packages=(
   libstb-dev libpng-dev libjpeg62-turbo-dev
   libzip-dev zipcmp zipmerge ziptool libtinygltf-dev libcpp-httplib-dev libssl-dev
   libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
-  python3-aiosmtpd
 )
 missing=()
 for p in "${packages[@]}"; do
