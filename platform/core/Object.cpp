@@ -52,8 +52,8 @@ Object::~Object() {
 }
 
 void RefBase::RegisterCloneFixup(const RefBase& src) {
-    if (auto* ctx = detail::CloneContext::current; ctx && src.GetObject())
-        ctx->fixups.push_back({this, src.Caster()});
+    if (auto* ctx = detail::CloneContext::current; ctx && src.GetObject() && src.cast_)
+        ctx->fixups.push_back({this, src.cast_});
 }
 
 void ApplyCloneFixups(detail::CloneContext& ctx) {

@@ -63,7 +63,10 @@ private:
 class RefBase {
 public:
     RefBase() = default;
-    RefBase(const RefBase& o) : slot_(o.slot_), gen_(o.gen_), obj_(o.obj_), typed_(o.typed_) { RegisterCloneFixup(o); }
+    RefBase(const RefBase& o)
+        : slot_(o.slot_), gen_(o.gen_), obj_(o.obj_), typed_(o.typed_), cast_(o.cast_) {
+        RegisterCloneFixup(o);
+    }
     RefBase& operator=(const RefBase& o) = default;
 
     Object* GetObject() const {
@@ -71,10 +74,13 @@ public:
         return detail::ObjectSlots()[slot_].generation == gen_ ? obj_ : nullptr;
     }
     explicit operator bool() const { return GetObject() != nullptr; }
-    void Reset() { Bind(nullptr, nullptr); }
+    void Reset() { Bind(nullptr, nullptr, nullptr); }
 
 protected:
-    void Bind(Object* o, void* typed) {
+    // cast turns an Object* into the typed pointer; kept so clones can rebind. Stored
+    // rather than virtual, so a Ref to a type that is only declared still compiles.
+    void Bind(Object* o, void* typed, void* (*cast)(Object*)) {
+        cast_ = cast;
         if (!o) {
             slot_ = gen_ = 0;
             obj_ = nullptr;
@@ -87,7 +93,6 @@ protected:
         typed_ = typed;
     }
     void* typed() const { return GetObject() ? typed_ : nullptr; }
-    virtual void* (*Caster() const)(Object*) = 0;
 
 private:
     friend struct detail::CloneContext;
@@ -97,10 +102,10 @@ private:
     uint32_t gen_ = 0;
     Object* obj_ = nullptr;
     void* typed_ = nullptr;
+    void* (*cast_)(Object*) = nullptr;
 
 public:
-    virtual ~RefBase() = default;
-    void RebindTo(Object* o, void* (*cast)(Object*)) { Bind(o, o ? cast(o) : nullptr); }
+    void RebindTo(Object* o, void* (*cast)(Object*)) { Bind(o, o ? cast(o) : nullptr, cast); }
 };
 
 // A weak, typed reference. Copies made while Instantiate runs are pointed at the
@@ -110,16 +115,16 @@ class Ref final : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) { Bind(p, p); }
-    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
+    Ref(T* p) { Bind(p, p, &Cast); }
+    template <class U, class = std::enable_if_t<!std::is_same_v<T, U> && std::is_base_of_v<T, U>>>
     Ref(const Ref<U>& o) {
         U* p = o.get();
-        Bind(p, static_cast<T*>(p));
+        Bind(p, static_cast<T*>(p), &Cast);
     }
     Ref(const Ref& o) = default;
     Ref& operator=(const Ref& o) = default;
     Ref& operator=(T* p) {
-        Bind(p, p);
+        Bind(p, p, &Cast);
         return *this;
     }
 
@@ -134,7 +139,6 @@ private:
         if constexpr (std::is_polymorphic_v<T>) return dynamic_cast<T*>(o);
         else return static_cast<T*>(o);
     }
-    void* (*Caster() const)(Object*) override { return &Cast; }
 };
 
 }  // namespace platform

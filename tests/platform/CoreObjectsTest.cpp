@@ -189,3 +189,17 @@ TEST_F(ObjectsTest, ReparentingKeepsWorldPoseUnlessAsked) {
     EXPECT_NEAR(l.x, -1, 1e-4);
     EXPECT_NEAR(l.z, 0, 1e-4);
 }
+
+namespace {
+class DeclaredOnly;
+// A handle to a type that is only declared here compiles and defaults to gone.
+struct HoldsDeclaredOnly {
+    Ref<DeclaredOnly> link;
+};
+}  // namespace
+
+TEST_F(ObjectsTest, HandleToADeclaredOnlyTypeStartsEmpty) {
+    HoldsDeclaredOnly h;
+    EXPECT_FALSE(h.link);
+    EXPECT_EQ(h.link.get(), nullptr);
+}
