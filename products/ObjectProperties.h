@@ -210,36 +210,29 @@ public:
     static const platform::json::RecordTable<OnWall>& JsonFields();
 };
 
-// Per-language texts of a product card delivered in a catalog package.
-class ObjectPropertiesEN : public platform::Component {
-    PLATFORM_COMPONENT(ObjectPropertiesEN)
-public:
+// Per-language texts of a product card delivered in a catalog package; one component
+// type per language.
+struct ProductCardTexts {
     std::optional<std::string> objeninIsmi;
     std::optional<std::string> kodu;
     std::optional<std::string> turu;
     std::optional<std::string> aciklamasi;
+};
 
+class ObjectPropertiesEN : public platform::Component, public ProductCardTexts {
+    PLATFORM_COMPONENT(ObjectPropertiesEN)
+public:
     static const platform::json::RecordTable<ObjectPropertiesEN>& JsonFields();
 };
 
-class ObjectPropertiesDE : public platform::Component {
+class ObjectPropertiesDE : public platform::Component, public ProductCardTexts {
     PLATFORM_COMPONENT(ObjectPropertiesDE)
 public:
-    std::optional<std::string> objeninIsmi;
-    std::optional<std::string> kodu;
-    std::optional<std::string> turu;
-    std::optional<std::string> aciklamasi;
-
     static const platform::json::RecordTable<ObjectPropertiesDE>& JsonFields();
 };
 
-class ObjectPropertiesRU : public platform::Component {
+class ObjectPropertiesRU : public platform::Component, public ProductCardTexts {
     PLATFORM_COMPONENT(ObjectPropertiesRU)
 public:
-    std::optional<std::string> objeninIsmi;
-    std::optional<std::string> kodu;
-    std::optional<std::string> turu;
-    std::optional<std::string> aciklamasi;
-
     static const platform::json::RecordTable<ObjectPropertiesRU>& JsonFields();
 };

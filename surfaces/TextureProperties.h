@@ -102,42 +102,30 @@ public:
     std::optional<std::vector<std::uint8_t>> WallImageCode;
 };
 
-// Per-language texts of a texture card.
-class TexturePropertiesEN : public platform::Component {
-    PLATFORM_COMPONENT(TexturePropertiesEN)
-public:
+// Per-language texts of a texture card; one component type per language.
+struct TextureCardTexts {
     std::optional<std::string> serisi;
     std::optional<std::string> dokuAdi;
     std::optional<std::string> kodu;
     std::optional<std::string> rengi;
     std::optional<std::string> turu;
     std::optional<std::string> aciklamasi;
+};
 
+class TexturePropertiesEN : public platform::Component, public TextureCardTexts {
+    PLATFORM_COMPONENT(TexturePropertiesEN)
+public:
     static const platform::json::RecordTable<TexturePropertiesEN>& JsonFields();
 };
 
-class TexturePropertiesDE : public platform::Component {
+class TexturePropertiesDE : public platform::Component, public TextureCardTexts {
     PLATFORM_COMPONENT(TexturePropertiesDE)
 public:
-    std::optional<std::string> serisi;
-    std::optional<std::string> dokuAdi;
-    std::optional<std::string> kodu;
-    std::optional<std::string> rengi;
-    std::optional<std::string> turu;
-    std::optional<std::string> aciklamasi;
-
     static const platform::json::RecordTable<TexturePropertiesDE>& JsonFields();
 };
 
-class TexturePropertiesRU : public platform::Component {
+class TexturePropertiesRU : public platform::Component, public TextureCardTexts {
     PLATFORM_COMPONENT(TexturePropertiesRU)
 public:
-    std::optional<std::string> serisi;
-    std::optional<std::string> dokuAdi;
-    std::optional<std::string> kodu;
-    std::optional<std::string> rengi;
-    std::optional<std::string> turu;
-    std::optional<std::string> aciklamasi;
-
     static const platform::json::RecordTable<TexturePropertiesRU>& JsonFields();
 };
