@@ -46,74 +46,41 @@ namespace detail {
 // Reads a JSON array of n..max numbers into out[0..]; returns how many were given.
 int ReadFloatArray(const Value& v, ReadContext& ctx, float* out, int minCount, int maxCount);
 void WriteFloatArray(Writer& w, const float* values, int count);
+
+// A value written as an array of its float members; Min of them must be given, the rest
+// keep the value's defaults (a colour's alpha).
+template <class T, int Min, float T::*... Members>
+struct FloatArrayType : JsonTypeDefaults {
+    static constexpr int kCount = sizeof...(Members);
+    static void Read(const Value& v, T& out, ReadContext& ctx) {
+        T value{};
+        float f[kCount] = {(value.*Members)...};
+        ReadFloatArray(v, ctx, f, Min, kCount);
+        int i = 0;
+        ((value.*Members = f[i++]), ...);
+        out = value;
+    }
+    static void Write(const T& value, Writer& w) {
+        const float f[kCount] = {(value.*Members)...};
+        WriteFloatArray(w, f, kCount);
+    }
+};
 }  // namespace detail
 
 template <>
-struct JsonType<Vector2> : JsonTypeDefaults {
-    static void Read(const Value& v, Vector2& out, ReadContext& ctx) {
-        float f[2];
-        detail::ReadFloatArray(v, ctx, f, 2, 2);
-        out = {f[0], f[1]};
-    }
-    static void Write(const Vector2& p, Writer& w) {
-        const float f[2] = {p.x, p.y};
-        detail::WriteFloatArray(w, f, 2);
-    }
-};
-
+struct JsonType<Vector2> : detail::FloatArrayType<Vector2, 2, &Vector2::x, &Vector2::y> {};
 template <>
-struct JsonType<Vector3> : JsonTypeDefaults {
-    static void Read(const Value& v, Vector3& out, ReadContext& ctx) {
-        float f[3];
-        detail::ReadFloatArray(v, ctx, f, 3, 3);
-        out = {f[0], f[1], f[2]};
-    }
-    static void Write(const Vector3& p, Writer& w) {
-        const float f[3] = {p.x, p.y, p.z};
-        detail::WriteFloatArray(w, f, 3);
-    }
-};
-
+struct JsonType<Vector3> : detail::FloatArrayType<Vector3, 3, &Vector3::x, &Vector3::y, &Vector3::z> {};
 template <>
-struct JsonType<Vector4> : JsonTypeDefaults {
-    static void Read(const Value& v, Vector4& out, ReadContext& ctx) {
-        float f[4];
-        detail::ReadFloatArray(v, ctx, f, 4, 4);
-        out = {f[0], f[1], f[2], f[3]};
-    }
-    static void Write(const Vector4& p, Writer& w) {
-        const float f[4] = {p.x, p.y, p.z, p.w};
-        detail::WriteFloatArray(w, f, 4);
-    }
-};
-
+struct JsonType<Vector4>
+    : detail::FloatArrayType<Vector4, 4, &Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w> {};
 // [x, y, z, w].
 template <>
-struct JsonType<Quaternion> : JsonTypeDefaults {
-    static void Read(const Value& v, Quaternion& out, ReadContext& ctx) {
-        float f[4];
-        detail::ReadFloatArray(v, ctx, f, 4, 4);
-        out = {f[0], f[1], f[2], f[3]};
-    }
-    static void Write(const Quaternion& q, Writer& w) {
-        const float f[4] = {q.x, q.y, q.z, q.w};
-        detail::WriteFloatArray(w, f, 4);
-    }
-};
-
+struct JsonType<Quaternion>
+    : detail::FloatArrayType<Quaternion, 4, &Quaternion::x, &Quaternion::y, &Quaternion::z, &Quaternion::w> {};
 // [r, g, b] (opaque) or [r, g, b, a], fractions 0..1.
 template <>
-struct JsonType<Color> : JsonTypeDefaults {
-    static void Read(const Value& v, Color& out, ReadContext& ctx) {
-        float f[4] = {0, 0, 0, 1};
-        detail::ReadFloatArray(v, ctx, f, 3, 4);
-        out = {f[0], f[1], f[2], f[3]};
-    }
-    static void Write(const Color& c, Writer& w) {
-        const float f[4] = {c.r, c.g, c.b, c.a};
-        detail::WriteFloatArray(w, f, 4);
-    }
-};
+struct JsonType<Color> : detail::FloatArrayType<Color, 3, &Color::r, &Color::g, &Color::b, &Color::a> {};
 
 template <>
 struct JsonType<LayerMask> : JsonTypeDefaults {
