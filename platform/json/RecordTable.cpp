@@ -30,6 +30,39 @@ std::string NumberText(const Value& v) {
     }
 }
 
+// Strict JSON number grammar: no blanks, no sign but a leading '-', '.' as the separator.
+bool IsInvariantNumber(std::string_view t) {
+    std::size_t i = 0, n = t.size();
+    if (i < n && t[i] == '-') ++i;
+    auto digits = [&] {
+        std::size_t s = i;
+        while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - s;
+    };
+    if (i < n && t[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < n && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == n && n > 0;
+}
+
+// A text member holding a number in invariant form, read as that number.
+const Value* AsNumber(const Value& v, Value& storage) {
+    if (v.GetType() != Value::Type::String) return &v;
+    if (!IsInvariantNumber(v.Text())) return &v;
+    storage = Parse(v.Text());
+    return &storage;
+}
+
 std::string RangeText(long double min, long double max) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.0Lf to %.0Lf", min, max);
@@ -63,7 +96,9 @@ void ReadContext::WrongType(std::string_view expected, const Value& got) const {
     Fail(std::move(detail));
 }
 
-std::int64_t ReadSigned(const Value& v, ReadContext& ctx, std::int64_t min, std::int64_t max) {
+std::int64_t ReadSigned(const Value& raw, ReadContext& ctx, std::int64_t min, std::int64_t max) {
+    Value storage;
+    const Value& v = *AsNumber(raw, storage);
     auto outOfRange = [&] {
         ctx.Fail("number " + NumberText(v) + " is out of range (" +
                  RangeText(static_cast<long double>(min), static_cast<long double>(max)) + ")");
@@ -87,7 +122,9 @@ std::int64_t ReadSigned(const Value& v, ReadContext& ctx, std::int64_t min, std:
     }
 }
 
-std::uint64_t ReadUnsigned(const Value& v, ReadContext& ctx, std::uint64_t max) {
+std::uint64_t ReadUnsigned(const Value& raw, ReadContext& ctx, std::uint64_t max) {
+    Value storage;
+    const Value& v = *AsNumber(raw, storage);
     auto outOfRange = [&] {
         ctx.Fail("number " + NumberText(v) + " is out of range (" +
                  RangeText(0, static_cast<long double>(max)) + ")");
@@ -113,7 +150,9 @@ std::uint64_t ReadUnsigned(const Value& v, ReadContext& ctx, std::uint64_t max) 
 
 namespace {
 template <class F>
-F ReadFloating(const Value& v, ReadContext& ctx) {
+F ReadFloating(const Value& raw, ReadContext& ctx) {
+    Value storage;
+    const Value& v = *AsNumber(raw, storage);
     switch (v.GetType()) {
     case Value::Type::Integer: return static_cast<F>(v.Integer());
     case Value::Type::Unsigned: return static_cast<F>(v.Unsigned());
@@ -143,7 +182,9 @@ F ReadFloating(const Value& v, ReadContext& ctx) {
 double ReadDouble(const Value& v, ReadContext& ctx) { return ReadFloating<double>(v, ctx); }
 float ReadFloat(const Value& v, ReadContext& ctx) { return ReadFloating<float>(v, ctx); }
 
-Decimal ReadDecimal(const Value& v, ReadContext& ctx) {
+Decimal ReadDecimal(const Value& raw, ReadContext& ctx) {
+    Value storage;
+    const Value& v = *AsNumber(raw, storage);
     switch (v.GetType()) {
     case Value::Type::Integer: return Decimal(v.Integer());
     case Value::Type::Unsigned: return Decimal(v.Unsigned());
@@ -158,6 +199,12 @@ DateTime ReadDateTime(const Value& v, ReadContext& ctx) {
     if (v.GetType() != Value::Type::String) ctx.WrongType("date-time text", v);
     if (auto t = DateTime::TryParseIso(v.Text())) return *t;
     ctx.Fail("expected an ISO 8601 date-time, got " + Quote(v.Text()));
+}
+
+std::string ReadText(const Value& v, ReadContext& ctx) {
+    if (v.IsNumber()) return NumberText(v);
+    if (v.GetType() != Value::Type::String) ctx.WrongType("string", v);
+    return v.Text();
 }
 
 int TableBase::FindExact(std::string_view key) const {

@@ -28,7 +28,9 @@
 // std::vector or record member is never absent (JSON null reads as "", [] or a fresh
 // record). Other scalars (bool, integers, enums, float, double, Decimal, DateTime)
 // reject null unless they are std::optional. A value of another JSON type is an error
-// naming the member path (a number is not read as text, nor a text as a number).
+// naming the member path. A number read into a text member gives its text as written, and
+// a text holding a number in invariant form ("12.5", not " 12 " or "12,5") reads into a
+// number member, as the backend's peers write either.
 //
 // Further member types plug in by specialising JsonType<T> (derive from JsonTypeDefaults
 // and give Read and Write).
@@ -84,6 +86,8 @@ double ReadDouble(const Value& v, ReadContext& ctx);
 float ReadFloat(const Value& v, ReadContext& ctx);
 Decimal ReadDecimal(const Value& v, ReadContext& ctx);
 DateTime ReadDateTime(const Value& v, ReadContext& ctx);
+// Text, or a number's text as written in the document.
+std::string ReadText(const Value& v, ReadContext& ctx);
 
 // How one member type maps to JSON. A specialisation gives
 //   static void Read(const Value&, T&, ReadContext&);
@@ -297,7 +301,7 @@ struct JsonType<bool> : JsonTypeDefaults {
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>
 struct JsonType<T> : JsonTypeDefaults {
-    using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     static void Read(const Value& v, T& out, ReadContext& ctx) {
         if constexpr (std::is_signed_v<U>)
             out = static_cast<T>(static_cast<U>(
@@ -335,8 +339,7 @@ struct JsonType<std::string> : JsonTypeDefaults {
             out.clear();
             return;
         }
-        if (v.GetType() != Value::Type::String) ctx.WrongType("string", v);
-        out = v.Text();
+        out = ReadText(v, ctx);
     }
     static void Write(const std::string& s, Writer& w) { w.String(s); }
 };

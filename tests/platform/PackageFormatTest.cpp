@@ -268,7 +268,7 @@ TEST_F(PackageFormatTest, BadContentFailsWithAnErrorNamingWhere) {
     const Case cases[] = {
         {R"({"objects":[{"name":"Sofa","children":[{"name":"Leg","components":[{"type":"Nope"}]}]}]})",
          {"test/pkg.mpk", "object \"Sofa/Leg\"", "\"Nope\" is not registered"}},
-        {R"({"objects":[{"name":"Sofa","components":[{"type":"TestRecord","fields":{"count":"three"}}]}]})",
+        {R"({"objects":[{"name":"Sofa","components":[{"type":"TestRecord","fields":{"count":"3,5"}}]}]})",
          {"object \"Sofa\"", "component \"TestRecord\"", "field \"count\"", "expected number, got string"}},
         {R"({"objects":[{"name":"Sofa","components":[{"type":"TestRecord","fields":{"size":[1,2]}}]}]})",
          {"field \"size\"", "array of 3 numbers"}},

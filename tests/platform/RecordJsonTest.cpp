@@ -417,7 +417,7 @@ TEST(RecordJsonTest, WrongTypesNameTheFieldPath) {
         {R"({"Id":null})", "Id: expected number, got null"},
         {R"({"Rooms":{}})", "Rooms: expected array, got object"},
         {R"({"Rooms":[1]})", "Rooms[0]: expected object, got number"},
-        {R"({"Owner":{"Projects":[{"CustomerName":5}]}})", "Owner.Projects[0].CustomerName: expected string, got number"},
+        {R"({"Owner":{"Projects":[{"CustomerName":true}]}})", "Owner.Projects[0].CustomerName: expected string, got boolean"},
         {R"({"RespondJson":1})", "RespondJson: expected boolean, got number"},
         {R"([])", "expected object, got array"},
     };
@@ -432,10 +432,10 @@ TEST(RecordJsonTest, WrongTypesNameTheFieldPath) {
     const Case contactCases[] = {
         {R"({"Since":"yesterday"})", R"(Since: expected an ISO 8601 date-time, got "yesterday")"},
         {R"({"Since":5})", "Since: expected date-time text, got number"},
-        {R"({"Balance":"1.5"})", "Balance: expected number, got string"},
+        {R"({"Balance":"1,5"})", "Balance: expected number, got string"},
         {R"({"Balance":1e40})", "Balance: number 1e40 is out of range for a decimal"},
         {R"({"Score":1e39})", "Score: number 1e39 is out of range"},
-        {R"({"Notes":[1]})", "Notes[0]: expected string, got number"},
+        {R"({"Notes":[{}]})", "Notes[0]: expected string, got object"},
     };
     for (const auto& c : contactCases) {
         std::string error;
@@ -449,6 +449,50 @@ TEST(RecordJsonTest, WrongTypesNameTheFieldPath) {
     std::string deep = R"({"Notes":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
     EXPECT_FALSE(TryFromText<Contact>(deep, &error));
     EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+}
+
+// The backend's peers write ids and amounts either as numbers or as text.
+TEST(RecordJsonTest, NumbersAndTextConvertAsThePeersWriteThem) {
+    struct Case {
+        const char* json;
+        const char* name;        // expected Name, or null
+        const char* balance;     // expected Balance text, or null
+        int count;
+        const char* error;       // expected error, or null
+    };
+    const Case cases[] = {
+        {R"({"Name":4711})", "4711", nullptr, 0, nullptr},
+        {R"({"Name":12.50})", "12.50", nullptr, 0, nullptr},
+        {R"({"Name":-3})", "-3", nullptr, 0, nullptr},
+        {R"({"Name":1e3})", "1e3", nullptr, 0, nullptr},
+        {R"({"Count":"12"})", nullptr, nullptr, 12, nullptr},
+        {R"({"Count":"-7"})", nullptr, nullptr, -7, nullptr},
+        {R"({"Balance":"12.50"})", nullptr, "12.50", 0, nullptr},
+        {R"({"Count":" 12 "})", nullptr, nullptr, 0, "Count: expected number, got string"},
+        {R"({"Count":"12,5"})", nullptr, nullptr, 0, "Count: expected number, got string"},
+        {R"({"Count":"+12"})", nullptr, nullptr, 0, "Count: expected number, got string"},
+        {R"({"Count":""})", nullptr, nullptr, 0, "Count: expected number, got string"},
+        {R"({"Count":"12.5"})", nullptr, nullptr, 0, "Count: expected a whole number, got 12.5"},
+        {R"({"Count":"0x10"})", nullptr, nullptr, 0, "Count: expected number, got string"},
+        {R"({"Name":true})", nullptr, nullptr, 0, "Name: expected string, got boolean"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto r = TryFromText<Contact>(c.json, &error);
+        if (c.error) {
+            EXPECT_FALSE(r.has_value()) << c.json;
+            EXPECT_EQ(error, c.error) << c.json;
+            continue;
+        }
+        ASSERT_TRUE(r.has_value()) << c.json << ": " << error;
+        if (c.name) {
+            EXPECT_EQ(r->Name.value_or("<absent>"), c.name) << c.json;
+        }
+        if (c.balance) {
+            EXPECT_EQ(r->Balance.ToString(), c.balance) << c.json;
+        }
+        EXPECT_EQ(r->Count, c.count) << c.json;
+    }
 }
 
 TEST(RecordJsonTest, ListsTreesAndRoundTrips) {
