@@ -76,7 +76,7 @@ TEST(ObjectPropertiesTest, PackageFieldsFillTheRecordByTheirOwnNames) {
     // A field of the wrong type is an error that names it.
     ObjectProperties record;
     try {
-        ReadPackageFields(R"({"Version":"3"})", record);
+        ReadPackageFields(R"({"Version":"three"})", record);
         ADD_FAILURE() << "no error";
     } catch (const JsonError& e) {
         EXPECT_EQ(e.Path(), "Version");
