@@ -1,7 +1,7 @@
 #include "app/DeviceComponents.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/input/Screen.h"
 
 void NotSleep::Start() { platform::Screen::SetSleepTimeout(platform::SleepTimeout::NeverSleep); }
@@ -12,11 +12,6 @@ void MaxFPS::OnEnable() {
 }
 
 void RuntimePermissions::Start() {
-    for (const char* permission : Permissions) {
-        if (RequestUserPermission) {
-            RequestUserPermission(permission);
-        } else {
-            platform::Log::Info(std::string("permission requested: ") + permission);
-        }
-    }
+    platform::Device& device = platform::Device::Current();
+    for (const char* permission : Permissions) device.RequestPermission(permission);
 }

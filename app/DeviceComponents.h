@@ -1,8 +1,5 @@
 #pragma once
 // Small screen components that set device properties when their scene starts.
-#include <functional>
-#include <string>
-
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
@@ -21,8 +18,8 @@ public:
     void OnEnable() override;
 };
 
-// Asks for the storage and camera permissions the photo, gallery and camera features
-// need, one after the other; the answers are not used.
+// Asks the device for the storage and camera permissions the photo, gallery and camera
+// features need, one after the other; the answers are not used.
 class RuntimePermissions : public platform::Component {
     PLATFORM_COMPONENT(RuntimePermissions)
 public:
@@ -31,9 +28,6 @@ public:
         "android.permission.READ_EXTERNAL_STORAGE",
         "android.permission.CAMERA",
     };
-    // The device's permission prompt; true when granted. A desktop has none to ask, so
-    // the default only logs the request and grants it.
-    static inline std::function<bool(const std::string& permission)> RequestUserPermission;
 
     void Start() override;
 };

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "app/AppConfiguration.h"
+#include "app/AppStartup.h"
 #include "app/PackageTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
+#include "platform/device/DesktopOpener.h"
+#include "platform/device/Device.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
 
     platform::RegisterUiDriverCommands();
     app::RegisterPackageComponentTypes();
+    platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;
     scenes::RegisterScenes(engine.Scenes());
     engine.Scenes().LoadScene(scenes::kLanguageScreen);
@@ -145,6 +149,8 @@ int main(int argc, char** argv) {
                   << engine.ActiveScene().name() << "\n";
         return 0;
     }
+    // Only a person at the desktop wants pages opened; scripted runs just record them.
+    platform::Device::Current().SetBrowserHandoff([](const std::string& url) { platform::OpenInDesktopBrowser(url); });
     while (!engine.quitRequested()) clock.Frame();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/anim/Animation.h"
 #include "platform/assets/AssetFields.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -119,6 +120,8 @@ void AddEngineTypes(Registry& r) {
                                  .Add("color", &Graphic::color)
                                  .Add("raycastTarget", &Graphic::raycastTarget);
     AddTable(r, "Text", text);
+
+    AddTable(r, "Animation", Animation::JsonFields());
 }
 
 Registry& TheRegistry() {

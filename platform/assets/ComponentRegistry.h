@@ -7,7 +7,7 @@
 //   platform::ComponentRegistry::Register<ObjectProperties>("ObjectProperties");
 //
 // The engine's own types (MeshFilter, MeshRenderer, BoxCollider, MeshCollider,
-// Rigidbody, Projector, Light, Text) are always registered. Register on the main
+// Rigidbody, Projector, Light, Text, Animation) are always registered. Register on the main
 // thread, before packages load; registering a name again with the same type is
 // harmless, with another type it is refused.
 #include <concepts>

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/device/DeviceCommands.h"
 
 namespace platform {
 
@@ -70,6 +71,7 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
         c.out << "scene " << s.buildIndex() << " " << s.name() << "\n";
         return ScriptResult::Ok();
     };
+    AddDeviceCommands(*this);
     for (auto& [name, h] : Globals()) commands_[name] = h;
 }
 

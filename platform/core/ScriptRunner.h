@@ -1,6 +1,8 @@
 #pragma once
 // Line-based scripts run between frames: "frames N", "wait SECONDS", "print PATH",
-// "quit", plus commands other modules register (the UI driver adds click, type, ...).
+// "quit", the device stand-ins' commands (platform/device/DeviceCommands.h: pick-picture,
+// pick-files, deny-permission, expect-opened, expect-shared), plus commands other modules
+// register (the UI driver adds click, type, ...).
 // Blank lines and lines starting with '#' are skipped. Arguments are separated by
 // blanks; "double quotes" keep blanks, with \" and \\ inside.
 #include <functional>

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/Screen.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -253,6 +254,20 @@ ScriptResult UiDriver::WaitUntilVisible(const std::string& path, float seconds) 
     return ScriptResult::Fail((g ? "still " + HiddenReason(g) : std::string("not found")) + " after " + Number(seconds) + " s");
 }
 
+ScriptResult UiDriver::WaitUntilSettled(const std::string& path, float seconds) {
+    GameObject* g = Resolve(path);
+    if (!g) return ScriptResult::Fail("not found");
+    Ref<Animator> animator(g->GetComponent<Animator>());
+    if (!animator || !animator->hasSlide()) return ScriptResult::Fail("no sliding animation controller on it");
+    bool ok = ctx_->RunUntil([&] { return !animator || !animator->IsInTransition(); }, seconds);
+    if (!animator) return ScriptResult::Fail("its animation controller is gone");
+    if (ok) return ScriptResult::Ok();
+    std::string why = !animator->enabled() ? "its animation controller is disabled"
+                      : !animator->gameObject()->activeInHierarchy() ? "it is inactive"
+                                                : "still sliding";
+    return ScriptResult::Fail(why + " after " + Number(seconds) + " s");
+}
+
 ScriptResult UiDriver::Print(const std::string& path) {
     GameObject* g = Resolve(path);
     std::ostream& out = ctx_->out;
@@ -353,6 +368,8 @@ void RegisterUiDriverCommands() {
             [](UiDriver& d, const Args& a, auto&) { return d.ExpectText(a[0], a[1]); });
     Command("wait-until-visible", 2, "wait-until-visible PATH SECONDS",
             [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilVisible(a[0], n[0]); }, 1);
+    Command("wait-until-settled", 2, "wait-until-settled PATH SECONDS",
+            [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilSettled(a[0], n[0]); }, 1);
     Command("print", 1, "print PATH", [](UiDriver& d, const Args& a, auto&) { return d.Print(a[0]); });
     Command("dump", 0, "dump", [](UiDriver& d, const Args&, auto&) { return d.Dump(); });
 }

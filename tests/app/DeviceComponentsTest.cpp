@@ -5,6 +5,7 @@
 
 #include "app/DeviceComponents.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/input/Screen.h"
 
 namespace {
@@ -36,17 +37,17 @@ TEST(DeviceComponentsTest, MaxFPSSetsTheFrameRateOncePerEnabling) {
 
 TEST(DeviceComponentsTest, PermissionsAreAskedInOrderAndADenialChangesNothing) {
     platform::Engine engine;
-    std::vector<std::string> asked;
-    RuntimePermissions::RequestUserPermission = [&](const std::string& p) {
-        asked.push_back(p);
-        return false;
-    };
-    platform::GameObject::Create("Device")->AddComponent<RuntimePermissions>();
+    platform::Device& device = platform::Device::Current();
+    device.DenyPermission(platform::Permission::WriteExternalStorage);
+    auto* asker = platform::GameObject::Create("Device")->AddComponent<RuntimePermissions>();
     engine.StepFrames(3, 1.f / 60);
-    RuntimePermissions::RequestUserPermission = nullptr;
-    EXPECT_EQ(asked,
+    EXPECT_EQ(device.permissionRequests(),
               (std::vector<std::string>{"android.permission.WRITE_EXTERNAL_STORAGE",
                                         "android.permission.READ_EXTERNAL_STORAGE", "android.permission.CAMERA"}));
+    // The denial is not asked again and the component goes on running.
+    EXPECT_FALSE(device.HasPermission(platform::Permission::WriteExternalStorage));
+    EXPECT_TRUE(device.HasPermission(platform::Permission::Camera));
+    EXPECT_TRUE(asker->isActiveAndEnabled());
 }
 
 }  // namespace
