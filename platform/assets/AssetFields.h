@@ -186,7 +186,7 @@ namespace detail {
 // The object or component an object reference names; fits tells whether a candidate
 // has the field's type. Fails through ctx when nothing fits.
 Object* ReadObjectRef(const Value& v, ReadContext& ctx, bool namesObject, bool (*fits)(Object*));
-// Its path below its top object, and for a component the component's type name.
+// Its path below its top object, and for a component the name its type is registered under.
 void WriteObjectRef(const Object* target, Writer& w);
 }  // namespace detail
 

@@ -87,8 +87,8 @@ public:
         if (auto s = FindIn(sprites_, name)) return s;
         auto tex = FindTexture(name);
         if (!tex) return nullptr;
-        auto sprite = Sprite::Create(tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())),
-                                     {0.5f, 0.5f});
+        auto sprite = Sprite::Create(
+            tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())), {0.5f, 0.5f});
         if (sprite) {
             sprite->name = tex->name;
             sprites_.emplace(std::string(name), sprite);

@@ -209,7 +209,8 @@ void AddUiTypes(Registry& r) {
                           ReadSelectable(c, v, ctx);
                           if (const Value* list = v.Find("onClick")) {
                               ctx.PushKey("onClick");
-                              for (auto& op : ReadOperations(*list, ctx)) c.onClick.AddListener(Bind<>(std::move(op), c));
+                              for (auto& op : ReadOperations(*list, ctx))
+                                  c.onClick.AddListener(Bind<>(std::move(op), c));
                               ctx.Pop();
                           }
                       });
@@ -219,7 +220,8 @@ void AddUiTypes(Registry& r) {
                           [](InputField& c, const Value& v, ReadContext& ctx) {
                               ReadSelectable(c, v, ctx);
                               ReadField<Ref<Text>>(v, "textComponent", ctx, [&](Ref<Text> t) { c.textComponent = t; });
-                              ReadField<Ref<Graphic>>(v, "placeholder", ctx, [&](Ref<Graphic> g) { c.placeholder = g; });
+                              ReadField<Ref<Graphic>>(v, "placeholder", ctx,
+                                                      [&](Ref<Graphic> g) { c.placeholder = g; });
                               ReadField<int>(v, "characterLimit", ctx, [&](int n) { c.characterLimit = n; });
                               ReadField<InputField::ContentType>(v, "contentType", ctx,
                                                                  [&](auto t) { c.contentType = t; });

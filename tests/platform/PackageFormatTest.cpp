@@ -369,7 +369,8 @@ TEST_F(PackageFormatTest, AnExtensionOfARegisteredTypeTakesItsNameOver) {
     EXPECT_THROW(ComponentRegistry::Register<Base>("TakeOverBase", base), std::invalid_argument);
 
     auto pkg = AssetPackage::Read(
-        Span(ManifestOnly(R"({"objects":[{"name":"Koltuk","components":[{"type":"TakeOverBase","fields":{"n":2,"speed":9}}]}]})")),
+        Span(ManifestOnly(
+            R"({"objects":[{"name":"Koltuk","components":[{"type":"TakeOverBase","fields":{"n":2,"speed":9}}]}]})")),
         "koltuk.mpk");
     auto* made = dynamic_cast<Extended*>(pkg->mainObject()->GetComponent<Base>());
     ASSERT_NE(made, nullptr);

@@ -137,10 +137,11 @@ TEST_F(PackageReferenceTest, ReferencesResolveInTheTemplatesAndFollowEveryCopy) 
 TEST_F(PackageReferenceTest, TheWrittenFormReadsBackToTheSameParts) {
     auto pkg = Build(Manifest(kFrameFields));
     std::string written = json::ToText(*pkg->mainObject()->GetComponent<Holder>());
-    EXPECT_EQ(written,
-              R"({"area":"Inside","label":{"object":"Labels/Left","component":"Text"},)"
-              R"("picture":{"object":"Labels/Left","component":"Text"},)"
-              R"("any":{"object":"Labels/Left","component":"Image"},"twin":{"object":"Labels","component":"RefHolder"}})");
+    EXPECT_EQ(
+        written,
+        R"({"area":"Inside","label":{"object":"Labels/Left","component":"Text"},)"
+        R"("picture":{"object":"Labels/Left","component":"Text"},)"
+        R"("any":{"object":"Labels/Left","component":"Image"},"twin":{"object":"Labels","component":"RefHolder"}})");
     auto again = Build(Manifest(written));
     ExpectFrameWiredTo(*again->mainObject());
 }

@@ -170,7 +170,8 @@ TEST_F(PackageUiTest, AnOperationNotRegisteredFailsTheLoadAndTheBuild) {
     for (const auto& c : cases) {
         std::string manifest = std::string(R"({"objects":[{"name":"Card","components":[{"type":")") + c.type +
                                R"(","fields":)" + c.fields + "}]}]}";
-        auto bytes = PackageArchive::Write({{"package.json", std::vector<std::uint8_t>(manifest.begin(), manifest.end())}});
+        auto bytes =
+            PackageArchive::Write({{"package.json", std::vector<std::uint8_t>(manifest.begin(), manifest.end())}});
         std::string error;
         EXPECT_EQ(AssetPackage::TryRead(Span(bytes), "card.mpk", &error), nullptr) << manifest;
         EXPECT_NE(error.find(std::string("object \"Card\", component \"") + c.type + "\": " + c.error),
