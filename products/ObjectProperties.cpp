@@ -4,7 +4,8 @@
 
 using platform::json::RecordTable;
 
-// Links to scene objects and components are not package fields.
+// Links to scene objects and components are not package fields; OnWall's links to the
+// labels, input fields and drag area of its own model are.
 const RecordTable<ObjectProperties>& ObjectProperties::JsonFields() {
     using P = ObjectProperties;
     static const auto table = RecordTable<P>()
@@ -90,6 +91,13 @@ const RecordTable<OnWall>& OnWall::JsonFields() {
                                   .Add("needHole", &OnWall::needHole)
                                   .Add("wallLayer", &OnWall::wallLayer)
                                   .Add("dragging", &OnWall::dragging)
+                                  .Add("distanceToLeft", &OnWall::distanceToLeft)
+                                  .Add("distanceToDown", &OnWall::distanceToDown)
+                                  .Add("distanceToRight", &OnWall::distanceToRight)
+                                  .Add("distanceToUp", &OnWall::distanceToUp)
+                                  .Add("Inside", &OnWall::Inside)
+                                  .Add("Width", &OnWall::Width)
+                                  .Add("height", &OnWall::height)
                                   .Add("rend", &OnWall::rend)
                                   .Add("col", &OnWall::col)
                                   .Add("fromBot", &OnWall::fromBot)

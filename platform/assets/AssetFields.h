@@ -1,18 +1,31 @@
 #pragma once
 // Member types that components read from packages, for use in field tables:
 // vectors, quaternions and colours as JSON arrays ([x, y, z], [r, g, b] or
-// [r, g, b, a]), layer masks as their bit value, and references to the package's own
-// materials, meshes and textures by name. Include this header in the file that builds
-// a table with such members.
+// [r, g, b, a]), rectangles as [x, y, width, height], layer masks as their bit value,
+// references to the package's own materials, meshes and textures (and sprites made of
+// whole textures) by name, and references to the package's own objects and components
+// (Ref<T>). Include this header in the file that builds a table with such members.
+//
+// An object reference names an object by its path below the package object at the top
+// of the component's own tree (the main object, for the main object's components), and
+// optionally a component on it by its registered type name:
+//   "Inside": "Frame/Inside"                                 the object (Ref<GameObject>)
+//   "label": {"object": "Labels/Left", "component": "Text"}  a component on it
+//   "label": "Labels/Left"                                   its first component of the field's type
+// An empty path ("" or a missing "object") names the top object itself; null leaves the
+// reference empty. A copy made by Instantiate refers to the copies of its own parts.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "platform/core/GameObject.h"
 #include "platform/json/RecordTable.h"
 #include "platform/math/Math.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
 namespace platform {
@@ -24,6 +37,11 @@ public:
     virtual std::shared_ptr<Material> FindMaterial(std::string_view name) const = 0;
     virtual std::shared_ptr<Mesh> FindMesh(std::string_view name) const = 0;
     virtual std::shared_ptr<Texture2D> FindTexture(std::string_view name) const = 0;
+    // A sprite showing the whole texture of that name (one per texture), or null.
+    virtual std::shared_ptr<Sprite> FindSprite(std::string_view name) const = 0;
+    // The top object of the component being read, below which object references are
+    // looked up; null while no component is read.
+    virtual GameObject* ReferenceRoot() const = 0;
 
     // The scope of the package being read; null outside a package load.
     static const PackageAssetScope* Current();
@@ -83,6 +101,9 @@ template <>
 struct JsonType<Color> : detail::FloatArrayType<Color, 3, &Color::r, &Color::g, &Color::b, &Color::a> {};
 
 template <>
+struct JsonType<Rect> : detail::FloatArrayType<Rect, 4, &Rect::x, &Rect::y, &Rect::width, &Rect::height> {};
+
+template <>
 struct JsonType<LayerMask> : JsonTypeDefaults {
     static void Read(const Value& v, LayerMask& out, ReadContext& ctx) {
         out.value = static_cast<int>(ReadSigned(v, ctx, INT32_MIN, INT32_MAX));
@@ -134,6 +155,52 @@ struct JsonType<std::shared_ptr<Texture2D>> : detail::AssetRefType<Texture2D, &P
     static void Read(const Value& v, std::shared_ptr<Texture2D>& out, ReadContext& ctx) {
         AssetRefType::Read(v, out, ctx, "texture");
     }
+};
+
+// A raw image's texture: one of the package's textures.
+template <>
+struct JsonType<std::shared_ptr<Texture>> : JsonTypeDefaults {
+    static void Read(const Value& v, std::shared_ptr<Texture>& out, ReadContext& ctx) {
+        std::shared_ptr<Texture2D> t;
+        JsonType<std::shared_ptr<Texture2D>>::Read(v, t, ctx);
+        out = std::move(t);
+    }
+    static void Write(const std::shared_ptr<Texture>& t, Writer& w) {
+        if (t)
+            w.String(t->name);
+        else
+            w.Null();
+    }
+    static bool IsAbsent(const std::shared_ptr<Texture>& t) { return !t; }
+};
+
+// An image's sprite: the whole of one of the package's textures, named by the texture.
+template <>
+struct JsonType<std::shared_ptr<Sprite>> : detail::AssetRefType<Sprite, &PackageAssetScope::FindSprite> {
+    static void Read(const Value& v, std::shared_ptr<Sprite>& out, ReadContext& ctx) {
+        AssetRefType::Read(v, out, ctx, "texture");
+    }
+};
+
+namespace detail {
+// The object or component an object reference names; fits tells whether a candidate
+// has the field's type. Fails through ctx when nothing fits.
+Object* ReadObjectRef(const Value& v, ReadContext& ctx, bool namesObject, bool (*fits)(Object*));
+// Its path below its top object, and for a component the name its type is registered under.
+void WriteObjectRef(const Object* target, Writer& w);
+}  // namespace detail
+
+template <class T>
+struct JsonType<Ref<T>> : JsonTypeDefaults {
+    static void Read(const Value& v, Ref<T>& out, ReadContext& ctx) {
+        constexpr bool namesObject = std::is_same_v<T, GameObject>;
+        Object* found = detail::ReadObjectRef(v, ctx, namesObject, [](Object* o) {
+            return dynamic_cast<T*>(o) != nullptr;
+        });
+        out = found ? dynamic_cast<T*>(found) : nullptr;
+    }
+    static void Write(const Ref<T>& r, Writer& w) { detail::WriteObjectRef(r.get(), w); }
+    static bool IsAbsent(const Ref<T>& r) { return !r; }
 };
 
 }  // namespace json

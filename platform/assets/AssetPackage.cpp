@@ -14,6 +14,7 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Shader.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 
@@ -69,8 +70,12 @@ public:
         ForEach(root, "meshes", [&](const Value& v, const std::string& where) { ReadMesh(v, where); });
         ForEach(root, "materials", [&](const Value& v, const std::string& where) { ReadMaterial(v, where); });
         ForEach(root, "objects", [&](const Value& v, const std::string& where) {
-            package_->objects_.push_back(std::shared_ptr<GameObject>(ReadObject(v, where, "", 0).release()));
+            auto top = ReadObject(v, where, "", 0, nullptr);
+            package_->objects_.push_back(std::shared_ptr<GameObject>(top.release()));
         });
+        // Fields are read once every object exists, so a reference may name an object
+        // that comes later in the package.
+        for (const auto& p : pending_) ReadFields(p);
         return std::move(package_);
     }
 
@@ -78,6 +83,19 @@ public:
     std::shared_ptr<Material> FindMaterial(std::string_view name) const override { return FindIn(materials_, name); }
     std::shared_ptr<Mesh> FindMesh(std::string_view name) const override { return FindIn(meshes_, name); }
     std::shared_ptr<Texture2D> FindTexture(std::string_view name) const override { return FindIn(textures_, name); }
+    std::shared_ptr<Sprite> FindSprite(std::string_view name) const override {
+        if (auto s = FindIn(sprites_, name)) return s;
+        auto tex = FindTexture(name);
+        if (!tex) return nullptr;
+        auto sprite = Sprite::Create(
+            tex, Rect(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())), {0.5f, 0.5f});
+        if (sprite) {
+            sprite->name = tex->name;
+            sprites_.emplace(std::string(name), sprite);
+        }
+        return sprite;
+    }
+    GameObject* ReferenceRoot() const override { return referenceRoot_; }
 
 private:
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
@@ -340,7 +358,7 @@ private:
     }
 
     std::unique_ptr<GameObject> ReadObject(const Value& v, const std::string& where, const std::string& parentPath,
-                                           int depth) {
+                                           int depth, GameObject* top) {
         if (depth > kMaxDepth) Fail(where, "objects are nested too deeply");
         if (++objectCount_ > kMaxObjects) Fail(where, "the package holds too many objects");
         CheckKeys(v, {"name", "tag", "layer", "active", "transform", "components", "children"}, where);
@@ -348,6 +366,7 @@ private:
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string at = "object " + Quoted(path);
         auto g = GameObject::CreateDetached(name);
+        if (!top) top = g.get();
         g->SetTag(GetOr<std::string>(v, "tag", at, "Untagged"));
         int layer = GetOr<int>(v, "layer", at, 0);
         if (layer < 0 || layer > 31) Fail(at, "layer " + std::to_string(layer) + " is not in 0..31");
@@ -357,7 +376,7 @@ private:
 
         if (const Value* list = v.Find("components"); list && !list->IsNull()) {
             if (list->GetType() != Value::Type::Array) Fail(at, "components: expected an array");
-            for (std::size_t i = 0; i < list->Items().size(); ++i) ReadComponent(list->Items()[i], *g, at, i);
+            for (std::size_t i = 0; i < list->Items().size(); ++i) AddComponent(list->Items()[i], *g, *top, at, i);
         }
         if (const Value* list = v.Find("children"); list && !list->IsNull()) {
             if (list->GetType() != Value::Type::Array) Fail(at, "children: expected an array");
@@ -365,13 +384,24 @@ private:
                 const Value& child = list->Items()[i];
                 std::string cwhere = at + ", children[" + std::to_string(i) + "]";
                 if (child.GetType() != Value::Type::Object) Fail(cwhere, "expected an object");
-                g->AddDetachedChild(ReadObject(child, cwhere, path, depth + 1));
+                g->AddDetachedChild(ReadObject(child, cwhere, path, depth + 1, top));
             }
         }
         return g;
     }
 
-    void ReadComponent(const Value& c, GameObject& g, const std::string& at, std::size_t index) {
+    // A component waiting for its fields.
+    struct Pending {
+        Component* component;
+        const ComponentRegistry::Entry* entry;
+        const Value* source;  // the component's entry in the manifest
+        const Value* fields;
+        GameObject* top;
+        std::string where;
+    };
+
+    // Makes the component now; its fields are read once every object exists.
+    void AddComponent(const Value& c, GameObject& g, GameObject& top, const std::string& at, std::size_t index) {
         std::string where = at + ", components[" + std::to_string(index) + "]";
         if (c.GetType() != Value::Type::Object) Fail(where, "expected an object");
         CheckKeys(c, {"type", "enabled", "fields"}, where);
@@ -389,21 +419,37 @@ private:
                 if (!entry->KnowsField(key)) Fail(where, "unknown field " + Quoted(key));
         auto made = entry->create();
         if (!made) Fail(where, "the component type " + Quoted(typeName) + " made nothing");
-        Component* comp = g.AddComponentInstance(std::move(made));
-        if (fields && !fields->IsNull()) {
+        Component* comp;
+        if (const Component& m = *made; dynamic_cast<const Transform*>(&m)) {
+            // The object's transform turns into a rect, keeping its pose.
+            if (typeid(m) != typeid(RectTransform))
+                Fail(where, "only a RectTransform may take the place of an object's transform");
+            if (GetRectTransform(&g)) Fail(where, "the object has a RectTransform already");
+            comp = EnsureRectTransform(&g);
+        } else {
+            comp = g.AddComponentInstance(std::move(made));
+        }
+        pending_.push_back({comp, entry, &c, fields && !fields->IsNull() ? fields : nullptr, &top, where});
+    }
+
+    void ReadFields(const Pending& p) {
+        referenceRoot_ = p.top;
+        if (p.fields) {
             try {
                 ReadContext ctx;
-                entry->read(*comp, *fields, ctx);
+                p.entry->read(*p.component, *p.fields, ctx);
             } catch (const JsonError& e) {
-                Fail(where, (e.Path().empty() ? std::string() : "field " + Quoted(e.Path()) + ": ") + e.Detail());
+                Fail(p.where, (e.Path().empty() ? std::string() : "field " + Quoted(e.Path()) + ": ") + e.Detail());
             } catch (const PackageError&) {
                 throw;
             } catch (const std::exception& e) {  // a reader of the application's that gave up
-                Fail(where, e.what());
+                Fail(p.where, e.what());
             }
         }
-        FitToMesh(*comp, fields);
-        comp->SetEnabled(GetOr<bool>(c, "enabled", where, true));
+        referenceRoot_ = nullptr;
+        FitToMesh(*p.component, p.fields);
+        if (!dynamic_cast<Transform*>(p.component))
+            p.component->SetEnabled(GetOr<bool>(*p.source, "enabled", p.where, true));
     }
 
     // A collider given no shape takes the object's mesh, as it would when added to the
@@ -427,6 +473,9 @@ private:
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
     std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+    mutable std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+    std::vector<Pending> pending_;
+    GameObject* referenceRoot_ = nullptr;
     std::size_t objectCount_ = 0;
 };
 

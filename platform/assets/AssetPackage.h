@@ -18,7 +18,9 @@
 //                      "components": [ { "type": registered name, "enabled", "fields": {...} } ],
 //                      "children": [ ... ] } ] }
 // Engine-space data: left-handed, y up, clockwise front faces, texture rows from the
-// bottom. Components name the package's materials, meshes and textures by name.
+// bottom. Components name the package's materials, meshes and textures by name, and its
+// objects and components by path below their own top object (AssetFields.h); controls
+// name the application's operations (ComponentRegistry.h).
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -1,5 +1,6 @@
 #include "platform/gestures/TBDragToMove.h"
 
+#include "platform/assets/AssetFields.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 
@@ -82,6 +83,18 @@ void TBTwistToRotate::OnTwist(TwistGesture& g) {
 void TBTwistToRotate::ApplyTwist(float degrees) {
     Transform* t = transform();
     t->SetRotation(Quaternion::AngleAxis(Sensitivity * degrees, Axis) * t->rotation());
+}
+
+const json::RecordTable<TBDragToMove>& TBDragToMove::JsonFields() {
+    static const auto table = json::RecordTable<TBDragToMove>().Add("dragPlaneType", &TBDragToMove::dragPlaneType);
+    return table;
+}
+
+const json::RecordTable<TBTwistToRotate>& TBTwistToRotate::JsonFields() {
+    static const auto table = json::RecordTable<TBTwistToRotate>()
+                                  .Add("Sensitivity", &TBTwistToRotate::Sensitivity)
+                                  .Add("Axis", &TBTwistToRotate::Axis);
+    return table;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/gestures/Gesture.h"
+#include "platform/json/RecordTable.h"
 #include "platform/render/Camera.h"
 
 namespace platform {
@@ -35,6 +36,9 @@ public:
 
     void OnDisable() override;
 
+    // The fields a package gives (the camera is the scene's, never a package's).
+    static const json::RecordTable<TBDragToMove>& JsonFields();
+
 protected:
     virtual void OnDragBegin(DragGesture&) {}
     // Default: the object moves by the world movement.
@@ -62,6 +66,8 @@ public:
     virtual void OnTwist(TwistGesture& gesture);
     // Turns by Sensitivity x degrees about Axis, before the current rotation.
     virtual void ApplyTwist(float degrees);
+
+    static const json::RecordTable<TBTwistToRotate>& JsonFields();
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/assets/PackageArchive.h"
 #include "platform/assets/PackageBuilder.h"
 #include "platform/core/Engine.h"
+#include "platform/gestures/TBDragToMove.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/MeshFilter.h"
@@ -330,6 +331,51 @@ TEST_F(PackageFormatTest, ATypeNameBelongsToOneType) {
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->KnowsField("PRICE"));
     EXPECT_EQ(ComponentRegistry::Find("testrecord"), nullptr);
+}
+
+TEST_F(PackageFormatTest, ProductModelsCarryTheGestureToolboxComponents) {
+    auto bytes = ManifestOnly(R"({"objects":[{"name":"Koltuk","components":[
+        {"type":"TBDragToMove","fields":{"dragPlaneType":2}},
+        {"type":"TBTwistToRotate","enabled":false,"fields":{"Sensitivity":2.5,"Axis":[0,0,1]}}]}]})");
+    PackageLoadOptions strict;
+    strict.strict = true;
+    auto pkg = AssetPackage::Read(Span(bytes), "koltuk.mpk", strict);
+    auto* drag = pkg->mainObject()->GetComponent<TBDragToMove>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->dragPlaneType, TBDragToMove::DragPlaneType::XZ);
+    auto* twist = pkg->mainObject()->GetComponent<TBTwistToRotate>();
+    ASSERT_NE(twist, nullptr);
+    EXPECT_FALSE(twist->enabled());
+    EXPECT_FLOAT_EQ(twist->Sensitivity, 2.5f);
+    EXPECT_EQ(twist->Axis, Vector3(0, 0, 1));
+}
+
+TEST_F(PackageFormatTest, AnExtensionOfARegisteredTypeTakesItsNameOver) {
+    class Base : public Component {
+        PLATFORM_COMPONENT(Base)
+    public:
+        int n = 0;
+    };
+    class Extended : public Base {
+        PLATFORM_COMPONENT(Extended)
+    public:
+        float speed = 45;
+    };
+    static const auto base = json::RecordTable<Base>().Add("n", &Base::n);
+    static const auto extended = json::RecordTable<Extended>().Add("n", &Base::n).Add("speed", &Extended::speed);
+    ComponentRegistry::Register<Base>("TakeOverBase", base);
+    ComponentRegistry::Register<Extended>("TakeOverBase", extended);
+    // The base cannot take the name back from its extension.
+    EXPECT_THROW(ComponentRegistry::Register<Base>("TakeOverBase", base), std::invalid_argument);
+
+    auto pkg = AssetPackage::Read(
+        Span(ManifestOnly(
+            R"({"objects":[{"name":"Koltuk","components":[{"type":"TakeOverBase","fields":{"n":2,"speed":9}}]}]})")),
+        "koltuk.mpk");
+    auto* made = dynamic_cast<Extended*>(pkg->mainObject()->GetComponent<Base>());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->n, 2);
+    EXPECT_EQ(made->speed, 9);
 }
 
 TEST_F(PackageFormatTest, DamagedOrHostileArchivesAreRefused) {

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetPackage.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/PackageArchive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/json/RecordJson.h"
+#include "platform/ui/Canvas.h"
 #include "products/ObjectProperties.h"
 
 namespace {
@@ -81,6 +85,61 @@ TEST(ObjectPropertiesTest, PackageFieldsFillTheRecordByTheirOwnNames) {
     } catch (const JsonError& e) {
         EXPECT_EQ(e.Path(), "Version");
     }
+}
+
+// A picture model with its distance labels and size fields on a canvas of its own.
+constexpr const char* kWallModel = R"({"objects":[{"name":"Tablo","tag":"SceneObject","components":[
+    {"type":"OnWall","fields":{"kodu":"TBL-001","distanceToLeft":"Canvas/Left","distanceToRight":"Canvas/Right",
+      "distanceToDown":{"object":"Canvas/Down","component":"Text"},"Inside":"Inside","Width":"Canvas/Width",
+      "height":{"object":"Canvas/Height","component":"InputField"}}}],
+  "children":[
+    {"name":"Inside"},
+    {"name":"Canvas","components":[{"type":"RectTransform","fields":{"sizeDelta":[2,1]}},
+                                   {"type":"Canvas","fields":{"renderMode":1}}],
+     "children":[
+       {"name":"Left","components":[{"type":"Text","fields":{"text":"0m"}}]},
+       {"name":"Right","components":[{"type":"Text","fields":{"text":"0m"}}]},
+       {"name":"Down","components":[{"type":"Text","fields":{"text":"0m"}}]},
+       {"name":"Width","components":[{"type":"InputField","fields":{"textComponent":"Canvas/Width/Text"}}],
+        "children":[{"name":"Text","components":[{"type":"Text"}]}]},
+       {"name":"Height","components":[{"type":"InputField","fields":{"textComponent":"Canvas/Height/Text"}}],
+        "children":[{"name":"Text","components":[{"type":"Text"}]}]}]}]}]})";
+
+platform::GameObject* Part(const platform::GameObject* g, const char* path) {
+    platform::Transform* t = g->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+}
+
+void ExpectWiredTo(const platform::GameObject* model) {
+    auto* wall = model->GetComponent<OnWall>();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->distanceToLeft.get(), Part(model, "Canvas/Left")->GetComponent<platform::Text>());
+    EXPECT_EQ(wall->distanceToRight.get(), Part(model, "Canvas/Right")->GetComponent<platform::Text>());
+    EXPECT_EQ(wall->distanceToDown.get(), Part(model, "Canvas/Down")->GetComponent<platform::Text>());
+    EXPECT_FALSE(wall->distanceToUp);  // a label the model does not have
+    EXPECT_EQ(wall->Inside.get(), Part(model, "Inside"));
+    EXPECT_EQ(wall->Width.get(), Part(model, "Canvas/Width")->GetComponent<platform::InputField>());
+    EXPECT_EQ(wall->height.get(), Part(model, "Canvas/Height")->GetComponent<platform::InputField>());
+    EXPECT_EQ(wall->height->textComponent.get(), Part(model, "Canvas/Height/Text")->GetComponent<platform::Text>());
+}
+
+TEST(ObjectPropertiesTest, AWallModelNamesItsOwnLabelsFieldsAndDragArea) {
+    platform::Engine engine;
+    platform::ComponentRegistry::Register<OnWall>("OnWall");
+    std::string manifest = kWallModel;
+    auto bytes = platform::PackageArchive::Write({{"package.json", {manifest.begin(), manifest.end()}}});
+    platform::PackageLoadOptions strict;  // as the package build reads it
+    strict.strict = true;
+    auto pkg = platform::AssetPackage::Read({bytes.data(), bytes.size()}, "tablo_01.mpk", strict);
+    ExpectWiredTo(pkg->mainObject());
+    EXPECT_EQ(Part(pkg->mainObject(), "Canvas")->GetComponent<platform::Canvas>()->renderMode,
+              platform::RenderMode::WorldSpace);
+
+    // Each placed copy works with its own labels and fields.
+    platform::GameObject* placed = pkg->Instantiate(*pkg->mainObject());
+    ExpectWiredTo(placed);
+    placed->GetComponent<OnWall>()->distanceToLeft->text = "1.25m";
+    EXPECT_EQ(Part(pkg->mainObject(), "Canvas/Left")->GetComponent<platform::Text>()->text, "0m");
 }
 
 }  // namespace

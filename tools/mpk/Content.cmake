@@ -44,9 +44,12 @@ foreach(_pkg IN LISTS _packages)
   set(_src ${MORVELA_CONTENT_SOURCE}/${_pkg})
   set(_stage ${_stage_root}/${_pkg})
   set(_out ${MORVELA_CONTENT_DIR}/${_pkg}.mpk)
+  get_filename_component(_out_dir ${_out} DIRECTORY)
   file(GLOB _pkg_files CONFIGURE_DEPENDS ${_src}/*)
+  # Ninja makes the folders of a command's outputs, Makefiles do not.
   set(_commands COMMAND ${CMAKE_COMMAND} -E rm -rf ${_stage}
-                COMMAND ${CMAKE_COMMAND} -E copy_directory ${_src} ${_stage})
+                COMMAND ${CMAKE_COMMAND} -E copy_directory ${_src} ${_stage}
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${_out_dir})
   if(EXISTS ${_src}/make.txt)
     file(STRINGS ${_src}/make.txt _lines ENCODING UTF-8)
     foreach(_line IN LISTS _lines)
