@@ -63,7 +63,15 @@ void CheckIso(std::string_view text) {
     FUZZ_CHECK(again->Ticks() == t->Ticks() && again->Kind() == t->Kind(),
                "a time changed on its way through its text: " + std::string(text) + " -> " + written);
     // "yyyy-MM-ddTHH:mm:ss" (and with "Z"): the parts are the digits as written.
-    if ((text.size() == 19 || (text.size() == 20 && text[19] == 'Z')) && text[10] == 'T') {
+    auto plain = [&] {
+        if (!(text.size() == 19 || (text.size() == 20 && text[19] == 'Z'))) return false;
+        for (std::size_t i = 0; i < 19; ++i) {
+            const char want = i == 4 || i == 7 ? '-' : i == 10 ? 'T' : i == 13 || i == 16 ? ':' : '0';
+            if (want == '0' ? (text[i] < '0' || text[i] > '9') : text[i] != want) return false;
+        }
+        return true;
+    };
+    if (plain()) {
         auto num = [&](std::size_t at, std::size_t n) {
             int v = 0;
             std::from_chars(text.data() + at, text.data() + at + n, v);
