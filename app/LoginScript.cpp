@@ -67,6 +67,10 @@ void LoginScript::Awake() {
         }
     }
     platform::Ref<LoginScript> self(this);
+    if (RememberMe)
+        RememberMe->onValueChanged.AddListener([](bool on) {
+            if (!on) ForgetRememberedLogin();
+        });
     sceneLoadedSubscription_ =
         platform::Engine::Current().Scenes().sceneLoaded.Subscribe([self](int buildIndex, const std::string&) {
             if (self) self->OnSceneLoaded(buildIndex);
@@ -87,10 +91,10 @@ void LoginScript::Start() {
     platform::Log::Info("data folder: " + platform::DataFolder::Path().string());
 
     auto& settings = Settings();
-    if (!platform::CredentialStore::Instance().Get("AccessToken").empty() && settings.GetBool("RememberMe")) {
+    auto& credentials = platform::CredentialStore::Instance();
+    if (settings.GetBool("RememberMe") && !credentials.Get("AccessToken").empty()) {
         if (RememberMe) RememberMe->SetIsOn(true);
-        StartRoutine(LoginToZAVSystem(settings.GetString("LastLoginUser"),
-                                      platform::CredentialStore::Instance().Get("LastLoginUserPassword")));
+        StartRoutine(LoginToZAVSystem(settings.GetString("LastLoginUser"), credentials.Get("LastLoginUserPassword")));
     }
 
     for (const char* kept : {"Repository", "LoginUserDetails"})
@@ -107,6 +111,12 @@ void LoginScript::InitiateRepository() {
     store->GetComponent<Repository>()->State().RepositoryObject = store;
     store->SetName("Repository");
     store->AddComponent<PreProcessor>();
+}
+
+void LoginScript::ForgetRememberedLogin() {
+    auto& credentials = platform::CredentialStore::Instance();
+    credentials.Delete("AccessToken");
+    credentials.Delete("LastLoginUserPassword");
 }
 
 void LoginScript::Login() {
@@ -179,14 +189,19 @@ platform::Routine<> LoginScript::LoginToZAVSystem(std::string username, std::str
         for (int i = 0; i < content->childCount(); ++i) platform::Object::Destroy(content->GetChild(i)->gameObject());
     }
     ZAVConnectionPool::AccessToken = *token;
-    auto& credentials = platform::CredentialStore::Instance();
-    credentials.Set("AccessToken", *token);
-    credentials.Set("LastLoginUserPassword", password);
+    const bool remember = RememberMe && RememberMe->isOn();
+    if (remember) {
+        auto& credentials = platform::CredentialStore::Instance();
+        credentials.Set("AccessToken", *token);
+        credentials.Set("LastLoginUserPassword", password);
+    } else {
+        ForgetRememberedLogin();
+    }
     auto& settings = Settings();
     settings.SetString("LastLoginUser", username);
     settings.SetString("LoginTime",
                        platform::FormatDateTime(platform::Culture::Current(), platform::DateTime::Now(), "G"));
-    settings.SetBool("RememberMe", RememberMe && RememberMe->isOn());
+    settings.SetBool("RememberMe", remember);
     settings.Save();
 
     PanelHandler* panels = FindPanelHandler();

@@ -62,6 +62,10 @@ public:
     void SetCatalogUrl(const std::string& catalogUrl);
     // Makes the store object "Repository" unless one exists.
     void InitiateRepository();
+    // The password and token stay in the credential store only while the remember-me
+    // switch is on: a login without it, switching it off and logging out delete both
+    // (the running session keeps its own in memory).
+    static void ForgetRememberedLogin();
 
     platform::Routine<> LoginToZAVSystem(std::string username, std::string password);
     platform::Routine<> GetUserInfo();

@@ -1,5 +1,6 @@
 #include "app/PanelHandler.h"
 
+#include "app/LoginScript.h"
 #include "backend/ZAVConnectionPool.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/StoredSettings.h"
@@ -51,6 +52,7 @@ void PanelHandler::LogOut() {
     auto& settings = platform::StoredSettings::Instance();
     settings.SetBool("RememberMe", false);
     settings.Save();
+    LoginScript::ForgetRememberedLogin();
     // Every user field, not only the token: a later login whose current-user request
     // fails must not go on as this user.
     ZAV::Integration::ZAVConnectionPool::ClearUser();

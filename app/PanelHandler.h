@@ -35,6 +35,7 @@ public:
     void OpenForgetPasswordPanel();
     void CloseForgetPasswordPanel();
     // Destroys the store, its canvas and "LoginUserDetails", stores "RememberMe" as false,
-    // forgets the signed-in user and loads the current scene again.
+    // deletes the remembered password and token, forgets the signed-in user and loads
+    // the current scene again.
     void LogOut();
 };

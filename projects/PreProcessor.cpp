@@ -13,11 +13,14 @@ platform::Routine<> PreProcessor::LoadLevel(std::string sceneName) {
 
     auto operation = platform::Engine::Current().Scenes().LoadSceneAsync(sceneName);
     loading = true;
-    if (!operation->IsDone() && overlay && !overlay->activeSelf()) {
-        overlay->SetActive(true);
-        if (auto* component = overlay->GetComponent<LoadingAndError>()) component->LoadingPanelActive();
+    // Every frame of the load: whatever hid the overlay meanwhile, it comes back.
+    while (!operation->IsDone()) {
+        if (overlay && !overlay->activeSelf()) {
+            overlay->SetActive(true);
+            if (auto* component = overlay->GetComponent<LoadingAndError>()) component->LoadingPanelActive();
+        }
+        co_await platform::WaitForNextFrame{};
     }
-    co_await operation;
     // The overlay belongs to the scene the load replaced; it is usually gone by now.
     if (overlay) overlay->SetActive(false);
     loading = false;

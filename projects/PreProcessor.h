@@ -15,7 +15,8 @@ public:
 
     // Starts LoadLevel and returns at once.
     void LoadLevelAsync(const std::string& sceneName);
-    // Loads the scene in the background; shows the login overlay's loading panel while
-    // it runs (unless the overlay is up already) and hides the overlay when it is done.
+    // Loads the scene in the background; in every frame of the load in which the login
+    // overlay is hidden it shows it with its loading panel (an overlay already up is
+    // left as it is), and it hides the overlay when the load is done.
     platform::Routine<> LoadLevel(std::string sceneName);
 };

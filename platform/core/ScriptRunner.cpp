@@ -1,7 +1,10 @@
 #include "platform/core/ScriptRunner.h"
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -39,20 +42,20 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
     : ctx_(engine, std::move(stepFrame), out) {
     commands_["frames"] = [](ScriptContext& c, const std::vector<std::string>& a) {
         if (a.size() != 1) return ScriptResult::Fail("usage: frames N");
-        try {
-            c.RunFrames(std::stoi(a[0]));
-        } catch (...) {
-            return ScriptResult::Fail("frames: not a number: " + a[0]);
-        }
+        int n = 0;
+        if (!ParseFrameCount(a[0], n))
+            return ScriptResult::Fail("frames: not a whole number from 0 to " + std::to_string(kMaxFrames) + ": " +
+                                      a[0]);
+        c.RunFrames(n);
         return ScriptResult::Ok();
     };
     commands_["wait"] = [](ScriptContext& c, const std::vector<std::string>& a) {
         if (a.size() != 1) return ScriptResult::Fail("usage: wait SECONDS");
-        try {
-            c.RunFor(std::stod(a[0]));
-        } catch (...) {
-            return ScriptResult::Fail("wait: not a number: " + a[0]);
-        }
+        double seconds = 0;
+        if (!ParseSeconds(a[0], seconds))
+            return ScriptResult::Fail("wait: not a number of seconds from 0 to " +
+                                      std::to_string(static_cast<int>(kMaxSeconds)) + ": " + a[0]);
+        c.RunFor(seconds);
         return ScriptResult::Ok();
     };
     commands_["quit"] = [](ScriptContext& c, const std::vector<std::string>&) {
@@ -73,6 +76,33 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
     };
     AddDeviceCommands(*this);
     for (auto& [name, h] : Globals()) commands_[name] = h;
+}
+
+namespace {
+bool IsDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+}  // namespace
+
+bool ScriptRunner::ParseFrameCount(const std::string& text, int& out) {
+    if (!IsDigits(text)) return false;
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value > kMaxFrames) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ScriptRunner::ParseSeconds(const std::string& text, double& out) {
+    std::string_view s = text;
+    auto dot = s.find('.');
+    if (!IsDigits(s.substr(0, dot)) || (dot != std::string_view::npos && !IsDigits(s.substr(dot + 1))))
+        return false;
+    double value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || !(value <= kMaxSeconds)) return false;
+    out = value;
+    return true;
 }
 
 std::vector<std::string> ScriptRunner::SplitArgs(const std::string& line) {

@@ -58,6 +58,15 @@ public:
 
     static std::vector<std::string> SplitArgs(const std::string& line);
 
+    // Numeric arguments are taken whole: plain decimal digits, nothing before or after
+    // ("3abc", "inf", "1e300", "-1" and " 3" are refused), within an upper bound.
+    static constexpr int kMaxFrames = 1'000'000;
+    static constexpr double kMaxSeconds = 3600;
+    // "0" to kMaxFrames.
+    static bool ParseFrameCount(const std::string& text, int& out);
+    // "2", "0.25": 0 to kMaxSeconds.
+    static bool ParseSeconds(const std::string& text, double& out);
+
 private:
     static std::map<std::string, Handler>& Globals();
     std::map<std::string, Handler> commands_;

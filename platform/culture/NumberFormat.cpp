@@ -8,6 +8,7 @@
 
 #include "platform/culture/Culture.h"
 #include "platform/culture/CultureData.h"
+#include "platform/data/Decimal.h"
 
 namespace platform {
 namespace {
@@ -731,7 +732,17 @@ std::optional<std::int64_t> Culture::ParseLong(std::string_view text, NumberStyl
 std::optional<std::string> Culture::ParseDecimal(std::string_view text, NumberStyle style) const {
     auto n = ParseCore(*data_, text, StylesFor(style, true));
     if (!n) return std::nullopt;
-    return ToDecimalText(*n);
+    // The decimal type keeps at most 28 places and 29 whole digits (below 2^96): a number
+    // beyond either does not fit, and spelling out its exponent ("1e320322") could take
+    // any amount of memory.
+    const long long len = static_cast<long long>(n->digits.size());
+    const long long whole = len == 0 ? 0 : std::max(0LL, static_cast<long long>(n->scale));
+    const long long places = len == 0 ? std::max(0LL, -static_cast<long long>(n->scale))
+                                      : std::max(0LL, len - static_cast<long long>(n->scale));
+    if (places > Decimal::MaxScale || whole > 29) return std::nullopt;
+    std::string out = ToDecimalText(*n);
+    if (whole == 29 && !Decimal::TryParse(out)) return std::nullopt;
+    return out;
 }
 
 }  // namespace platform

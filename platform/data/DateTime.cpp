@@ -293,7 +293,14 @@ std::optional<DateTime> DateTime::TryParseIso(std::string_view text) {
     if (!c.AtEnd()) return std::nullopt;
     std::int64_t ticks = DaysFromCivil(y, mo, d) * TicksPerDay + h * TicksPerHour + mi * TicksPerMinute +
                          s * TicksPerSecond + fractionTicks;
-    if (offsetTicks) return DateTime(UtcToLocalTicks(ticks - *offsetTicks), DateTimeKind::Local);
+    if (offsetTicks) {
+        // Both the instant and its device-local reading must be representable, as for "Z".
+        std::int64_t utc = ticks - *offsetTicks;
+        if (utc < 0 || utc > MaxTicks) return std::nullopt;
+        std::int64_t local = utc + LocalOffsetAt(utc).count() * TicksPerMinute;
+        if (local < 0 || local > MaxTicks) return std::nullopt;
+        return DateTime(local, DateTimeKind::Local);
+    }
     if (ticks > MaxTicks) return std::nullopt;
     return DateTime(ticks, kind);
 }

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -21,8 +25,31 @@ AtomicWriteFault& Fault() {
 }
 
 bool Allowed(const std::filesystem::path& file, AtomicWriteStage stage) {
-    std::lock_guard lock(FaultMutex());
-    return !Fault() || Fault()(file, stage);
+    AtomicWriteFault fault;
+    {
+        std::lock_guard lock(FaultMutex());
+        fault = Fault();
+    }
+    return !fault || fault(file, stage);
+}
+
+constexpr std::string_view kTempMark = ".tmp";
+
+// "<name>.tmp-<pid>-<n>-<random>": the pid and the counter keep writers of one machine
+// apart, the random part those of machines sharing a folder.
+std::filesystem::path NewTempPath(const std::filesystem::path& file) {
+    static std::atomic<unsigned long> counter{0};
+    static const unsigned long long salt = [] {
+        std::random_device device;
+        return (static_cast<unsigned long long>(device()) << 32) ^ device();
+    }();
+    unsigned long n = ++counter;
+    char suffix[80];
+    std::snprintf(suffix, sizeof suffix, "-%ld-%lu-%08llx", static_cast<long>(::getpid()), n,
+                  (salt ^ (n * 0x9E3779B97F4A7C15ull)) & 0xffffffffull);
+    auto tmp = file;
+    tmp += std::string(kTempMark) + suffix;
+    return tmp;
 }
 
 std::string ErrnoText(const char* what, int err) {
@@ -38,10 +65,31 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::filesystem::path AtomicTempPath(const std::filesystem::path& file) {
-    auto tmp = file;
-    tmp += ".tmp";
-    return tmp;
+std::vector<std::filesystem::path> AtomicTempFiles(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> found;
+    const std::string name = file.filename().string();
+    const std::string legacy = name + std::string(kTempMark);
+    const std::string prefix = legacy + "-";
+    std::error_code ec;
+    auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (entry == legacy || entry.starts_with(prefix)) found.push_back(it->path());
+    }
+    return found;
+}
+
+std::vector<std::filesystem::path> RemoveStaleAtomicTempFiles(const std::filesystem::path& file,
+                                                              std::chrono::seconds maxAge) {
+    std::vector<std::filesystem::path> removed;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& tmp : AtomicTempFiles(file)) {
+        std::error_code ec;
+        auto written = std::filesystem::last_write_time(tmp, ec);
+        if (ec || now - written < maxAge) continue;
+        if (std::filesystem::remove(tmp, ec)) removed.push_back(tmp);
+    }
+    return removed;
 }
 
 void SetAtomicWriteFaultForTesting(AtomicWriteFault fault) {
@@ -51,17 +99,20 @@ void SetAtomicWriteFaultForTesting(AtomicWriteFault fault) {
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, unsigned mode,
                          std::string* error) {
-    const auto tmp = AtomicTempPath(file);
+    auto tmp = NewTempPath(file);
     auto fail = [&](std::string why, bool created) {
         if (created) ::unlink(tmp.c_str());
         if (error) *error = std::move(why);
         return false;
     };
 
-    // A leftover from an interrupted write may carry other permission bits: never reuse it.
-    ::unlink(tmp.c_str());
     if (!Allowed(file, AtomicWriteStage::Create)) return fail("create: simulated failure", false);
+    // Never an existing file: it could be another writer's, or carry other permission bits.
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 8; ++attempt) {
+        tmp = NewTempPath(file);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    }
     if (fd < 0) return fail(ErrnoText("create", errno), false);
 
     if (!Allowed(file, AtomicWriteStage::Write)) {

@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kFieldSeparator = " : ";
 constexpr std::string_view kEntrySeparator = " ; ";
 constexpr std::string_view kTags[] = {"text", "int", "long", "float", "flag"};
+constexpr std::chrono::seconds kStaleTempAge{10 * 60};
 
 void AppendEscaped(std::string& out, std::string_view s) {
     for (char c : s) {
@@ -187,6 +188,9 @@ void KeyValueFile::SetAside(const std::string& reason) {
 
 void KeyValueFile::Load() {
     entries_.clear();
+    // Another writer's temporary file may be in flight; one older than that is a crash's.
+    for (const auto& tmp : RemoveStaleAtomicTempFiles(file_, kStaleTempAge))
+        Log::Warning(label_ + ": removed " + tmp.string() + " left by an interrupted flush");
     std::error_code ec;
     auto status = fs::status(file_, ec);
     if (!fs::exists(status)) {
@@ -194,9 +198,6 @@ void KeyValueFile::Load() {
             Log::Error(label_ + ": cannot reach " + file_.string() + ": " + ec.message());
         return;
     }
-    auto tmp = AtomicTempPath(file_);
-    if (fs::exists(fs::symlink_status(tmp, ec)))
-        Log::Warning(label_ + ": ignoring " + tmp.string() + " left by an interrupted flush");
 
     if (!fs::is_regular_file(status)) {
         SetAside("is not a regular file");

@@ -337,10 +337,17 @@ bool ParseNumber(const std::string& s, float& v) {
 
 using Args = std::vector<std::string>;
 
+// secondsArg: the argument that is a duration, bounded as "wait" is.
 void Command(const std::string& name, size_t argc, const std::string& usage,
-             std::function<ScriptResult(UiDriver&, const Args&, const std::vector<float>&)> run, size_t numbersFrom = 99) {
+             std::function<ScriptResult(UiDriver&, const Args&, const std::vector<float>&)> run, size_t numbersFrom = 99,
+             size_t secondsArg = 99) {
     ScriptRunner::RegisterGlobalCommand(name, [=](ScriptContext& ctx, const Args& a) {
         if (a.size() != argc) return ScriptResult::Fail("usage: " + usage);
+        double seconds = 0;
+        if (secondsArg < a.size() && !ScriptRunner::ParseSeconds(a[secondsArg], seconds))
+            return ScriptResult::Fail("not a number of seconds from 0 to " +
+                                      std::to_string(static_cast<int>(ScriptRunner::kMaxSeconds)) + ": " +
+                                      a[secondsArg]);
         std::vector<float> nums;
         for (size_t i = numbersFrom; i < a.size(); ++i) {
             float v;
@@ -358,18 +365,18 @@ void RegisterUiDriverCommands() {
     Command("type", 2, "type PATH TEXT", [](UiDriver& d, const Args& a, auto&) { return d.Type(a[0], a[1]); });
     Command("press", 2, "press X Y", [](UiDriver& d, const Args&, auto& n) { return d.Press({n[0], n[1]}); }, 0);
     Command("drag", 5, "drag X1 Y1 X2 Y2 SECONDS",
-            [](UiDriver& d, const Args&, auto& n) { return d.Drag({n[0], n[1]}, {n[2], n[3]}, n[4]); }, 0);
+            [](UiDriver& d, const Args&, auto& n) { return d.Drag({n[0], n[1]}, {n[2], n[3]}, n[4]); }, 0, 4);
     Command("pinch", 5, "pinch X Y FROM_GAP TO_GAP SECONDS",
-            [](UiDriver& d, const Args&, auto& n) { return d.Pinch({n[0], n[1]}, n[2], n[3], n[4]); }, 0);
+            [](UiDriver& d, const Args&, auto& n) { return d.Pinch({n[0], n[1]}, n[2], n[3], n[4]); }, 0, 4);
     Command("key", 1, "key NAME", [](UiDriver& d, const Args& a, auto&) { return d.Key(a[0]); });
     Command("expect-visible", 1, "expect-visible PATH", [](UiDriver& d, const Args& a, auto&) { return d.ExpectVisible(a[0]); });
     Command("expect-hidden", 1, "expect-hidden PATH", [](UiDriver& d, const Args& a, auto&) { return d.ExpectHidden(a[0]); });
     Command("expect-text", 2, "expect-text PATH TEXT",
             [](UiDriver& d, const Args& a, auto&) { return d.ExpectText(a[0], a[1]); });
     Command("wait-until-visible", 2, "wait-until-visible PATH SECONDS",
-            [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilVisible(a[0], n[0]); }, 1);
+            [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilVisible(a[0], n[0]); }, 1, 1);
     Command("wait-until-settled", 2, "wait-until-settled PATH SECONDS",
-            [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilSettled(a[0], n[0]); }, 1);
+            [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilSettled(a[0], n[0]); }, 1, 1);
     Command("print", 1, "print PATH", [](UiDriver& d, const Args& a, auto&) { return d.Print(a[0]); });
     Command("dump", 0, "dump", [](UiDriver& d, const Args&, auto&) { return d.Dump(); });
 }

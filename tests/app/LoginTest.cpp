@@ -195,10 +195,27 @@ TEST_F(LoginTest, RememberedLoginRunsByItselfAtTheNextStart) {
         SCOPED_TRACE(remember ? "remember me" : "not remembered");
         WipeDevice();
         StoreSettings({{"Dil", "TR"}});
+        // Secrets an earlier remembered login left: replaced, or deleted by a login that
+        // is not remembered.
+        CredentialsOnDisk().Set("AccessToken", "earlier-token");
+        CredentialsOnDisk().Set("LastLoginUserPassword", "earlier-password");
         StartApp();
         SubmitLogin(kStaff, remember);
         ASSERT_TRUE(WaitForHomePanel());
         Server().ClearRequests();
+        // Either way the running session has them in memory.
+        const std::string token = ZAVConnectionPool::AccessToken;
+        ASSERT_FALSE(token.empty());
+        EXPECT_EQ(platform::GameObject::Find("LoginUserDetails")->GetComponent<LoginUserDetails>()->Password,
+                  kStaff.password);
+        EXPECT_EQ(SettingsOnDisk()->GetBool("RememberMe"), remember);
+        if (remember) {
+            EXPECT_EQ(CredentialsOnDisk().Get("AccessToken"), token);
+            EXPECT_EQ(CredentialsOnDisk().Get("LastLoginUserPassword"), kStaff.password);
+        } else {
+            EXPECT_FALSE(CredentialsOnDisk().Has("AccessToken"));
+            EXPECT_FALSE(CredentialsOnDisk().Has("LastLoginUserPassword"));
+        }
 
         StartApp();
         ASSERT_TRUE(WaitFor([&] { return Script() != nullptr; }));
@@ -217,6 +234,53 @@ TEST_F(LoginTest, RememberedLoginRunsByItselfAtTheNextStart) {
             EXPECT_TRUE(IsVisible("LoginPanel/LoginScreen/LoginButton"));
             EXPECT_FALSE(Script()->RememberMe->isOn());
         }
+    }
+}
+
+// Once remembered, the secrets go as soon as the user no longer wants that: the switch
+// turned off on the form (here after the stored password was refused at the start), or
+// the home screen's logout. The next start then logs in by nobody's leave.
+TEST_F(LoginTest, SwitchingRememberMeOffOrLoggingOutDeletesTheStoredPasswordAndToken) {
+    for (bool logOut : {false, true}) {
+        SCOPED_TRACE(logOut ? "logout" : "switched off");
+        WipeDevice();
+        Server().ClearFaults();
+        StoreSettings({{"Dil", "EN"}});
+        StartApp();
+        SubmitLogin(kStaff, true);
+        ASSERT_TRUE(WaitForHomePanel());
+        ASSERT_TRUE(WaitFor([&] { return !RequestsTo("/api/customer/detail/").empty(); }));
+        Context().RunFrames(2);
+        ASSERT_TRUE(CredentialsOnDisk().Has("AccessToken"));
+        ASSERT_TRUE(CredentialsOnDisk().Has("LastLoginUserPassword"));
+
+        if (logOut) {
+            ASSERT_TRUE(Ui().Click("RepoCanvas/TopMask/LogOutButton").ok);
+            ASSERT_TRUE(WaitFor([&] { return IsVisible("LoginPanel/LoginScreen/LoginButton"); }));
+        } else {
+            devserver::Fault refused;
+            refused.status = 400;
+            refused.body = R"({"error":"invalid_grant"})";
+            refused.times = 1;
+            Server().ScriptFault("/token", refused);
+            StartApp();
+            ASSERT_TRUE(WaitFor([&] { return IsVisible("LoginPanel/LoadingAndError/Error"); }));
+            ASSERT_TRUE(WaitFor([&] { return !IsVisible("LoginPanel/LoadingAndError"); }));
+            // A refused login keeps what was remembered; the switch is still on.
+            EXPECT_TRUE(CredentialsOnDisk().Has("AccessToken"));
+            ASSERT_TRUE(Script()->RememberMe->isOn());
+            ASSERT_TRUE(Ui().Click("LoginPanel/LoginScreen/RememberMeToggle").ok);
+            EXPECT_FALSE(Script()->RememberMe->isOn());
+        }
+        EXPECT_FALSE(CredentialsOnDisk().Has("AccessToken"));
+        EXPECT_FALSE(CredentialsOnDisk().Has("LastLoginUserPassword"));
+
+        Server().ClearRequests();
+        StartApp();
+        ASSERT_TRUE(WaitFor([&] { return IsVisible("LoginPanel/LoginScreen/LoginButton"); }));
+        RunFor(1);
+        EXPECT_TRUE(RequestsTo("/token").empty());
+        EXPECT_EQ(TextAt("LoginPanel/LoginScreen/UserNameInput"), kStaff.userName);
     }
 }
 

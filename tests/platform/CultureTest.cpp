@@ -194,6 +194,14 @@ TEST(CultureTest, NumberParsing) {
         {"tr-TR", "007", Plain, Dec, 0, "7"},
         {"en-US", "12345678901234567890.125", Plain, Dec, 0, "12345678901234567890.125"},
         {"en-US", "1,5", Plain, Dec, none},
+        // What the decimal type cannot hold does not fit: more than 28 places, 2^96 and up.
+        {"", "1e-28", Plain, Dec, 0, "0.0000000000000000000000000001"},
+        {"", "1e-29", Plain, Dec, none},
+        {"", "0.00000000000000000000000000000", Plain, Dec, none},
+        {"", "79228162514264337593543950335", Plain, Dec, 0, "79228162514264337593543950335"},
+        {"", "79228162514264337593543950336", Plain, Dec, none},
+        {"", "1e29", Plain, Dec, none},
+        {"de-DE", "-1e320322", Plain, Dec, none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.culture) + " [" + c.text + "] " + (c.style == Any ? "Any" : "Plain"));

@@ -111,7 +111,7 @@ TEST_F(DataFolderTest, AFailedWriteKeepsTheOldContentAndSaysSo) {
     SetAtomicWriteFaultForTesting({});
     EXPECT_TRUE(log.Contains(file.string())) << log.Joined();
     EXPECT_EQ(DataFolder::ReadText(file), "old list");
-    EXPECT_FALSE(fs::exists(AtomicTempPath(file)));
+    EXPECT_TRUE(AtomicTempFiles(file).empty());
 
     EXPECT_FALSE(DataFolder::WriteText(dir_ / "no-such-folder" / "x.txt", "x"));
 }

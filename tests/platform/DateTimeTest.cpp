@@ -87,6 +87,36 @@ TEST_F(DateTimeTest, RejectsMalformedIso) {
     EXPECT_THROW(DateTime::ParseIso("abc"), std::invalid_argument);
 }
 
+// An explicit offset may carry a time past either end of the range, for the instant
+// itself or for its reading in the device zone (+03:00 here): refused, never clamped to
+// the nearest end, as "Z" beyond the range already is.
+TEST_F(DateTimeTest, AnOffsetBeyondTheRangeIsRefusedNotClamped) {
+    struct Case {
+        const char* in;
+        const char* out;  // nullptr: refused
+    } cases[] = {
+        {"9999-12-31T23:59:59-00:01", nullptr},  // the instant is past the end
+        {"0001-01-01T00:00:00+00:01", nullptr},  // the instant is before the start
+        {"9999-12-31T22:00:00+00:00", nullptr},  // in range, but 01:00 the next year here
+        {"0001-01-01T00:00:00+05:00", nullptr},  // 22:00 the year before here
+        // The edges themselves still read.
+        {"9999-12-31T23:59:59.9999999+03:00", "9999-12-31T23:59:59.9999999+03:00"},
+        {"0001-01-01T03:00:00+03:00", "0001-01-01T03:00:00+03:00"},
+        {"0001-01-01T00:00:00+00:00", "0001-01-01T03:00:00+03:00"},
+        {"9999-12-31T20:59:59.9999999+00:00", "9999-12-31T23:59:59.9999999+03:00"},
+    };
+    for (const auto& c : cases) {
+        auto t = DateTime::TryParseIso(c.in);
+        if (!c.out) {
+            EXPECT_FALSE(t.has_value()) << c.in << " read as " << t->ToIsoString();
+            EXPECT_THROW(DateTime::ParseIso(c.in), std::invalid_argument) << c.in;
+        } else {
+            ASSERT_TRUE(t.has_value()) << c.in;
+            EXPECT_EQ(t->ToIsoString(), c.out) << c.in;
+        }
+    }
+}
+
 TEST_F(DateTimeTest, LocalOffsetFormsWithTheDeviceZone) {
     DateTime::SetTimeZoneOffsetForTesting(-330min);
     DateTime local(2024, 1, 2, 3, 4, 5, 0, DateTimeKind::Local);

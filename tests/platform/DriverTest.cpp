@@ -146,6 +146,43 @@ TEST_F(DriverTest, FailingStepsSayWhichLineAndWhy) {
     }
 }
 
+// A number is the whole argument or nothing: a prefix that reads as a number, an
+// infinity or a wait of ages must stop the script at that line before a frame runs.
+TEST_F(DriverTest, NumericArgumentsAreTakenWholeAndBounded) {
+    const char* refused[][2] = {
+        {"frames 3abc", "frames: not a whole number from 0 to 1000000: 3abc"},
+        {"frames 1000001", "frames: not a whole number from 0 to 1000000: 1000001"},
+        {"frames -1", "frames: not a whole number from 0 to 1000000: -1"},
+        {"frames 2.5", "frames: not a whole number from 0 to 1000000: 2.5"},
+        {"frames 99999999999999999999", "frames: not a whole number from 0 to 1000000: 99999999999999999999"},
+        {"frames \" 3\"", "frames: not a whole number from 0 to 1000000:  3"},
+        {"wait inf", "wait: not a number of seconds from 0 to 3600: inf"},
+        {"wait nan", "wait: not a number of seconds from 0 to 3600: nan"},
+        {"wait 1e300", "wait: not a number of seconds from 0 to 3600: 1e300"},
+        {"wait 3600.5", "wait: not a number of seconds from 0 to 3600: 3600.5"},
+        {"wait 2s", "wait: not a number of seconds from 0 to 3600: 2s"},
+        {"wait -1", "wait: not a number of seconds from 0 to 3600: -1"},
+        {"wait 0x10", "wait: not a number of seconds from 0 to 3600: 0x10"},
+        {"wait-until-visible WelcomePanel inf", "not a number of seconds from 0 to 3600: inf"},
+        {"drag 1 2 3 4 1e9", "not a number of seconds from 0 to 3600: 1e9"},
+        {"pinch 1 2 3 4 5000", "not a number of seconds from 0 to 3600: 5000"},
+    };
+    for (const auto& [line, why] : refused) {
+        SCOPED_TRACE(line);
+        const auto before = engine.frameCount();
+        EXPECT_FALSE(Run(std::string(line) + "\nframes 1\n"));
+        EXPECT_EQ(error, "login.script:1: " + std::string(line) + ": " + why);
+        EXPECT_EQ(engine.frameCount(), before);
+    }
+
+    const auto before = engine.frameCount();
+    ASSERT_TRUE(Run("frames 3\nframes 0\n")) << error;
+    EXPECT_EQ(engine.frameCount(), before + 3);
+    const double start = engine.unscaledTime();
+    ASSERT_TRUE(Run("wait 0.25")) << error;
+    EXPECT_NEAR(engine.unscaledTime() - start, 0.25, 1.0 / 60);
+}
+
 TEST_F(DriverTest, ClicksGoThroughTheEventSystemLikeAPerson) {
     UiDriver driver(engine);
     int clicks = 0;

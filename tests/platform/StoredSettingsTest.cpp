@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -217,7 +222,7 @@ TEST(StoredSettingsTest, AFlushThatFailsAtAnyStageLeavesTheOldFileWhole) {
             EXPECT_TRUE(log.Contains("could not write")) << log.Joined();
         }
         EXPECT_EQ(ReadFile(file), before);
-        EXPECT_FALSE(fs::exists(AtomicTempPath(file)));
+        EXPECT_TRUE(AtomicTempFiles(file).empty());
         EXPECT_EQ(StoredSettings(file).GetString("Dil"), "TR");
         // Nothing was lost in memory: the retry writes the new values.
         ASSERT_TRUE(s.Save());
@@ -227,7 +232,7 @@ TEST(StoredSettingsTest, AFlushThatFailsAtAnyStageLeavesTheOldFileWhole) {
     }
 }
 
-TEST(StoredSettingsTest, ATemporaryFileLeftByACrashIsIgnoredAndReplaced) {
+TEST(StoredSettingsTest, ATemporaryFileLeftByACrashIsRemovedAndOneInFlightIsLeftAlone) {
     TempFolder dir;
     const auto file = dir.Path() / "settings.txt";
     {
@@ -235,16 +240,89 @@ TEST(StoredSettingsTest, ATemporaryFileLeftByACrashIsIgnoredAndReplaced) {
         s.SetString("Dil", "TR");
         ASSERT_TRUE(s.Save());
     }
-    // A crash half-way through the next flush.
-    WriteFile(AtomicTempPath(file), "Dil : E");
+    // Crashes half-way through earlier flushes (this build's name and an older build's),
+    // and another writer busy with its own flush right now.
+    const fs::path crashed[] = {fs::path(file.string() + ".tmp-999999-1-0badf00d"), fs::path(file.string() + ".tmp")};
+    for (const auto& leftover : crashed) {
+        WriteFile(leftover, "Dil : E");
+        fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    const fs::path inFlight = file.string() + ".tmp-999998-7-0000beef";
+    WriteFile(inFlight, "Dil : E");
+
     LogCapture log;
     StoredSettings s(file);
     EXPECT_EQ(s.GetString("Dil"), "TR");
     EXPECT_TRUE(log.Contains("interrupted flush")) << log.Joined();
+    for (const auto& leftover : crashed) EXPECT_FALSE(fs::exists(leftover)) << leftover;
     s.SetString("Dil", "EN");
     ASSERT_TRUE(s.Save());
-    EXPECT_FALSE(fs::exists(AtomicTempPath(file)));
+    EXPECT_EQ(AtomicTempFiles(file), std::vector<fs::path>{inFlight});
+    EXPECT_EQ(ReadFile(inFlight), "Dil : E");
     EXPECT_EQ(StoredSettings(file).GetString("Dil"), "EN");
+}
+
+// Two writers of one folder (two processes, or two threads here) flushing at once: one
+// has its bytes written and is about to rename when the other has just created its
+// temporary file. Sharing one temporary name, the first would rename the second's empty
+// file over the settings and the second would then write into the live file.
+TEST(StoredSettingsTest, TwoWritersFlushingAtOnceNeverRenameEachOthersHalfWrittenFile) {
+    TempFolder dir;
+    const auto file = dir.Path() / "settings.txt";
+    StoredSettings first(file), second(file);
+    first.SetString("Dil", "TR");
+    first.SetString("LastLoginUser", "ayse@example.com");
+    second.SetString("Dil", "EN");
+    second.SetString("KatalogAdi", "https://icerik.example/");
+
+    std::mutex m;
+    std::condition_variable cv;
+    enum class Step { Start, FirstReadyToRename, SecondCreated, FirstDone } step = Step::Start;
+    auto advanceTo = [&](Step next) {
+        std::lock_guard lock(m);
+        step = next;
+        cv.notify_all();
+    };
+    auto waitFor = [&](Step wanted) {
+        std::unique_lock lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return step >= wanted; });
+    };
+    const auto firstThread = std::this_thread::get_id();
+    bool firstOk = false, secondOk = false;
+    std::atomic<bool> inOrder{true};
+    {
+        FaultGuard interleave([&](const fs::path&, AtomicWriteStage at) {
+            bool isFirst = std::this_thread::get_id() == firstThread;
+            if (isFirst && at == AtomicWriteStage::Rename) {
+                advanceTo(Step::FirstReadyToRename);
+                if (!waitFor(Step::SecondCreated)) inOrder = false;
+            } else if (!isFirst && at == AtomicWriteStage::Write) {
+                advanceTo(Step::SecondCreated);
+                if (!waitFor(Step::FirstDone)) inOrder = false;
+            }
+            return true;
+        });
+        std::thread other([&] {
+            if (!waitFor(Step::FirstReadyToRename)) inOrder = false;
+            secondOk = second.Save();
+        });
+        firstOk = first.Save();
+        // The first writer's flush is complete: the file is exactly its text.
+        StoredSettings afterFirst(file);
+        EXPECT_EQ(afterFirst.GetString("Dil"), "TR");
+        EXPECT_EQ(afterFirst.GetString("LastLoginUser"), "ayse@example.com");
+        advanceTo(Step::FirstDone);
+        other.join();
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_TRUE(firstOk);
+    EXPECT_TRUE(secondOk);
+    // The last rename wins, whole.
+    StoredSettings last(file);
+    EXPECT_EQ(last.GetString("Dil"), "EN");
+    EXPECT_EQ(last.GetString("KatalogAdi"), "https://icerik.example/");
+    EXPECT_FALSE(last.HasKey("LastLoginUser"));
+    EXPECT_TRUE(AtomicTempFiles(file).empty());
 }
 
 TEST(StoredSettingsTest, ADamagedFileIsLoggedKeptAsABackupAndTheStoreStartsEmpty) {
@@ -326,7 +404,7 @@ TEST(StoredSettingsTest, CredentialsLiveInAnOwnerOnlyFileAndNeverInTheSettings) 
     {
         FaultGuard watch([&](const fs::path& f, AtomicWriteStage at) {
             if (at == AtomicWriteStage::Write && f.filename() == CredentialStore::FileName)
-                tempWasPrivate = tempWasPrivate && (ModeOf(AtomicTempPath(f)) & 077) == 0;
+                for (const auto& tmp : AtomicTempFiles(f)) tempWasPrivate = tempWasPrivate && (ModeOf(tmp) & 077) == 0;
             return true;
         });
         LogCapture log;

@@ -11,6 +11,22 @@ namespace {
 
 class PreProcessorTest : public testsupport::AppFixture {};
 
+// Resets the overlay in its Update every frame, as another screen's routine may, and
+// notes after the frame's routines have run whether the loading panel shows again.
+class OverlayResetter : public platform::Component {
+    PLATFORM_COMPONENT(OverlayResetter)
+public:
+    platform::Ref<platform::GameObject> overlay;
+    std::vector<bool>* loadingShown = nullptr;
+    void Update() override {
+        if (auto* component = overlay ? overlay->GetComponent<LoadingAndError>() : nullptr) component->DeActiveAll();
+    }
+    void LateUpdate() override {
+        auto* component = overlay ? overlay->GetComponent<LoadingAndError>() : nullptr;
+        loadingShown->push_back(component && overlay->activeSelf() && component->Loading->activeSelf());
+    }
+};
+
 TEST_F(PreProcessorTest, BackgroundLoadKeepsTheLoadingOverlayUpUntilTheSceneIsThere) {
     struct Case {
         const char* name;
@@ -53,6 +69,30 @@ TEST_F(PreProcessorTest, BackgroundLoadKeepsTheLoadingOverlayUpUntilTheSceneIsTh
         EXPECT_EQ(Repository::Find()->GetComponent<PreProcessor>(), pre);
         StopApp();
     }
+}
+
+TEST_F(PreProcessorTest, TheOverlayComesBackInEveryFrameOfTheLoadInWhichItWasHidden) {
+    StoreSettings({{"Dil", "TR"}});
+    StartApp();
+    ASSERT_TRUE(WaitFor([] {
+        Repository* store = Repository::Find();
+        return store && store->hasStarted();
+    }));
+    auto* login = platform::GameObject::Find("LoginPanel")->GetComponent<LoginScript>();
+    std::vector<bool> loadingShown;
+    auto* resetter = platform::GameObject::Create("Resetter")->AddComponent<OverlayResetter>();
+    resetter->overlay = login->LoadingAndError;
+    resetter->loadingShown = &loadingShown;
+    Context().RunFrames(1);  // the resetter starts
+    loadingShown.clear();
+
+    auto* pre = Repository::Find()->GetComponent<PreProcessor>();
+    pre->LoadLevelAsync("Non_AR_Morvela");
+    ASSERT_TRUE(WaitFor([&] { return !pre->loading; }));
+    EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
+    // Every frame the load took, until the login scene (and the resetter) went.
+    ASSERT_GE(loadingShown.size(), 2u);
+    for (std::size_t i = 0; i < loadingShown.size(); ++i) EXPECT_TRUE(loadingShown[i]) << "frame " << i;
 }
 
 }  // namespace

@@ -1,9 +1,22 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/web/WWWForm.h"
 #include "platform/web/WebRequest.h"
@@ -330,4 +343,167 @@ TEST(DevServerStateTest, StopReturnsPromptlyWithIdleKeepAliveConnections) {
     auto start = std::chrono::steady_clock::now();
     server.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+namespace {
+
+// Waits for a condition under a lock, with a limit; false when the time is up.
+class Gate {
+public:
+    void Arrive() {
+        std::lock_guard lock(mutex_);
+        ++arrived_;
+        changed_.notify_all();
+    }
+    bool WaitForArrivals(int count, std::chrono::seconds limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return arrived_ >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrived_ = 0;
+};
+
+// Seconds the persistent clients keep asking, from MORVELA_DEVSERVER_SOAK_SECONDS (a
+// manual run: 60); 0 in the suite, where each client asks a fixed number of times.
+int SoakSeconds() {
+    const char* text = std::getenv("MORVELA_DEVSERVER_SOAK_SECONDS");
+    return text ? std::atoi(text) : 0;
+}
+
+}  // namespace
+
+// Fifty busy persistent connections at once: each client goes on asking on its own
+// connection until every client has had an answer, then asks some more. A server that
+// ties each connection to one of a fixed number of workers answers only as many clients
+// as it has workers while they stay busy; the rest wait until the time is up.
+TEST_F(DevServerTest, ManyBusyPersistentConnectionsAreAllServedAtOnce) {
+    constexpr int kClients = 50;
+    constexpr int kRequestsAfter = 20;
+    temp_.Write("content/ping.txt", "pong");
+    const int soak = SoakSeconds();
+    Gate firstAnswers;
+    std::atomic<int> failures{0}, answers{0}, unserved{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            httplib::Client client(Server().BaseUrl());
+            client.set_keep_alive(true);
+            client.set_connection_timeout(5, 0);
+            client.set_read_timeout(15, 0);
+            auto ask = [&] {
+                auto reply = client.Get(i % 2 ? "/content/ping.txt" : "/api/account/current");
+                bool ok = reply && reply->status == (i % 2 ? 200 : 401);
+                if (ok) ++answers;
+                else ++failures;
+                return ok;
+            };
+            if (!ask()) return;
+            firstAnswers.Arrive();
+            // Busy, never idle long enough for the server to drop the connection.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!firstAnswers.WaitForArrivals(kClients, std::chrono::seconds(0))) {
+                if (std::chrono::steady_clock::now() > limit) {
+                    ++unserved;
+                    return;
+                }
+                if (!ask()) return;
+            }
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(soak);
+            for (int n = 0; soak ? std::chrono::steady_clock::now() < until : n < kRequestsAfter; ++n)
+                if (!ask()) return;
+        });
+    }
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(unserved, 0);
+    if (soak) std::printf("%d persistent clients, %d s: %d answers\n", kClients, soak, answers.load());
+    EXPECT_GE(answers, kClients * (1 + kRequestsAfter));
+}
+
+namespace {
+
+// One raw HTTP/1.1 exchange: sends `head` (and `body`), reads until the server closes
+// or `limit` passes, and says what came back.
+struct RawReply {
+    std::string text;
+    bool closed = false;
+};
+
+RawReply SendRaw(int port, const std::string& head, const std::string& body, std::chrono::seconds limit) {
+    RawReply out;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return out;
+    }
+    std::string bytes = head + body;
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    auto until = std::chrono::steady_clock::now() + limit;
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (::poll(&p, 1, static_cast<int>(std::max<long long>(1, left.count()))) <= 0) continue;
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            out.closed = true;
+            break;
+        }
+        out.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+}  // namespace
+
+// The limit is read from the headers: an oversized upload is refused at once, without
+// the server waiting for (or taking in) a byte of its body, and its connection ends so
+// the unread body can never be taken for a next request.
+TEST_F(DevServerTest, AnOversizedBodyIsRefusedFromItsHeadersBeforeAnyOfItIsRead) {
+    const std::string tooBig = std::to_string(devserver::kMaxRequestBody + 1);
+    const std::string smuggled = "GET /api/account/current HTTP/1.1\r\nHost: x\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string head, body;
+        int status;
+    } cases[] = {
+        {"no body sent yet", "POST /api/File/UploadContent/7 HTTP/1.1\r\nHost: x\r\nContent-Length: " + tooBig + "\r\n\r\n",
+         "", 413},
+        {"body under way", "POST /api/File/UploadContent/7 HTTP/1.1\r\nHost: x\r\nContent-Length: " + tooBig + "\r\n\r\n",
+         smuggled, 413},
+        {"asks to continue", "POST /api/File/UploadContent/7 HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
+                                 tooBig + "\r\n\r\n",
+         "", 413},
+        {"no length", "POST /api/File/UploadContent/7 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "10\r\n" + smuggled.substr(0, 16) + "\r\n", 411},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server().ClearRequests();
+        RawReply reply = SendRaw(Server().Port(), c.head, c.body, std::chrono::seconds(10));
+        EXPECT_TRUE(reply.text.starts_with("HTTP/1.1 " + std::to_string(c.status))) << reply.text;
+        EXPECT_TRUE(reply.closed);
+        // Only the refused request reached the server; nothing in its body was served.
+        EXPECT_EQ(reply.text.find("HTTP/1.1 401"), std::string::npos) << reply.text;
+        EXPECT_TRUE(Server().Requests().empty());
+    }
+
+    // Up to the limit a body is taken whole.
+    std::string picture(devserver::kMaxRequestBody, '\x7f');
+    RawReply taken = SendRaw(Server().Port(),
+                             "POST /nothing HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                                 std::to_string(picture.size()) + "\r\n\r\n",
+                             picture, std::chrono::seconds(20));
+    EXPECT_TRUE(taken.text.starts_with("HTTP/1.1 404")) << taken.text.substr(0, 200);
+    auto received = Server().Requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].body.size(), picture.size());
 }

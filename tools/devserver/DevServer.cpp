@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -23,7 +25,6 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::size_t kKeepAliveMaxCount = 100000;
-constexpr std::size_t kMaxPayload = 256u << 20;
 constexpr std::size_t kContentChunk = 64u << 10;
 
 // Every collection the backend keeps; a seed may leave any of them out.
@@ -152,12 +153,70 @@ Reply NotFound() {
 
 }  // namespace
 
+// One thread per connection. A persistent connection holds its thread from request to
+// request (up to the keep-alive time when idle), so a fixed pool would serve only as many
+// clients as it has threads and starve the rest; here every accepted connection is served
+// at once. At kMaxConnections the accept loop waits for one to end (the kernel's backlog
+// holds the newcomers meanwhile).
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return running_ < kMaxConnections; });
+        JoinFinished(lock);
+        ++running_;
+        std::thread worker([this, fn = std::move(fn)] {
+            fn();
+            std::lock_guard done(mutex_);
+            --running_;
+            finished_.push_back(std::this_thread::get_id());
+            changed_.notify_all();
+        });
+        auto id = worker.get_id();
+        threads_.emplace(id, std::move(worker));
+    }
+
+    void shutdown() override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return running_ == 0; });
+        JoinFinished(lock);
+    }
+
+private:
+    // Threads that said they are done; joining them only waits for their last return.
+    void JoinFinished(std::unique_lock<std::mutex>&) {
+        for (auto id : finished_) {
+            auto it = threads_.find(id);
+            if (it == threads_.end()) continue;
+            it->second.join();
+            threads_.erase(it);
+        }
+        finished_.clear();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t running_ = 0;
+    std::map<std::thread::id, std::thread> threads_;
+    std::vector<std::thread::id> finished_;
+};
+
 class DevServer::Http {
 public:
     explicit Http(DevServer& owner) : owner_(owner) {
+        server.new_task_queue = [] { return new ConnectionThreads(); };
         server.set_tcp_nodelay(true);
         server.set_keep_alive_max_count(kKeepAliveMaxCount);
-        server.set_payload_max_length(kMaxPayload);
+        // A body over the limit is refused from its headers, before any of it is read
+        // (the library's own check would first read it all to skip it).
+        server.set_payload_max_length(kMaxRequestBody);
+        server.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+            return RefuseBody(req, res) ? res.status : 100;
+        });
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            return RefuseBody(req, res) ? httplib::Server::HandlerResponse::Handled
+                                        : httplib::Server::HandlerResponse::Unhandled;
+        });
         auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
         server.Get(".*", handler);
         server.Post(".*", handler);
@@ -189,6 +248,41 @@ private:
         }
         r.body = req.body;
         return r;
+    }
+
+    // A body without a length (chunked) or over the limit: 411 or 413 from the headers.
+    // The answer is written here and the connection ended at once, its socket swapped for
+    // /dev/null under the library: the unread body must never be parsed as a next request.
+    bool RefuseBody(const httplib::Request& req, httplib::Response& res) {
+        const bool chunked = req.has_header("Transfer-Encoding");
+        if (!chunked) {
+            if (!req.has_header("Content-Length")) return false;
+            const std::string text = req.get_header_value("Content-Length");
+            std::uint64_t length = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+            if (ec == std::errc() && end == text.data() + text.size() && length <= kMaxRequestBody) return false;
+        }
+        res.status = chunked ? 411 : 413;
+        const std::string message = chunked ? "A request body needs a Content-Length.\n"
+                                            : "The request body is larger than " +
+                                                  std::to_string(kMaxRequestBody >> 20) + " MiB.\n";
+        const std::string answer = "HTTP/1.1 " + std::to_string(res.status) +
+                                   (chunked ? " Length Required" : " Payload Too Large") +
+                                   "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                                   std::to_string(message.size()) + "\r\nConnection: close\r\n\r\n" + message;
+        int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        for (int fd : ConnectionSockets(owner_.port_, &req.remote_addr, req.remote_port)) {
+            for (std::size_t sent = 0; sent < answer.size();) {
+                ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                sent += static_cast<std::size_t>(n);
+            }
+            ::shutdown(fd, SHUT_WR);
+            if (devnull >= 0) ::dup3(devnull, fd, O_CLOEXEC);
+        }
+        if (devnull >= 0) ::close(devnull);
+        return true;
     }
 
     void Drop(const httplib::Request& req, httplib::Response& res) {

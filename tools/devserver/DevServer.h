@@ -31,6 +31,13 @@ struct Fault {
     int times = -1;       // how many requests it applies to; -1: every one
 };
 
+// The largest request body taken: a picture upload (a full-HD RGBA screen picture
+// stored without compression is just under 8 MiB) with room to spare. A larger one is
+// refused with 413 from its Content-Length, before any of it is read.
+inline constexpr std::size_t kMaxRequestBody = 16u << 20;
+// Connections served at once, each on a thread of its own.
+inline constexpr std::size_t kMaxConnections = 512;
+
 struct DevServerOptions {
     int port = 0;  // 0: any free port
     // The starting state: the data file when it exists, else the seed (JSON or file).
