@@ -2,13 +2,20 @@
 
 namespace ZAV::Data {
 
-std::unique_ptr<AppSettings> AppSettings::instance_;
+std::vector<std::unique_ptr<AppSettings>>& AppSettings::Instances() {
+    static std::vector<std::unique_ptr<AppSettings>> instances;
+    return instances;
+}
 
-AppSettings& AppSettings::Settings() { return instance_ ? *instance_ : LoadSettings(); }
+AppSettings& AppSettings::Settings() {
+    auto& instances = Instances();
+    return instances.empty() ? LoadSettings() : *instances.back();
+}
 
 AppSettings& AppSettings::LoadSettings() {
-    instance_ = std::make_unique<AppSettings>();
-    return *instance_;
+    auto& instances = Instances();
+    instances.push_back(std::make_unique<AppSettings>());
+    return *instances.back();
 }
 
 }  // namespace ZAV::Data

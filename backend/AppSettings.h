@@ -7,17 +7,18 @@ namespace ZAV::Data {
 
 class AppSettings {
 public:
-    // The one instance, made by LoadSettings on the first read.
+    // The current instance, made by LoadSettings on the first read.
     static AppSettings& Settings();
-    // Always makes a fresh instance and keeps it.
+    // Always makes a fresh instance and makes it the current one. Earlier instances live
+    // on until the program ends, so a reference taken before a reload stays good.
     static AppSettings& LoadSettings();
 
-    int MaxImageHeight() const { return 1200; }
-    int MaxImageWidht() const { return 1200; }
-    int MaxThumbHeight() const { return 240; }
-    int MaxThumbWidht() const { return 240; }
+    int MaxImageHeight() const { return maxImageHeight_; }
+    int MaxImageWidht() const { return maxImageWidth_; }
+    int MaxThumbHeight() const { return maxThumbHeight_; }
+    int MaxThumbWidht() const { return maxThumbWidth_; }
     // A new array on every read, so a caller's changes never reach the next one.
-    std::vector<int> PageSizeArray() const { return {10, 20, 50, 100}; }
+    std::vector<int> PageSizeArray() const { return pageSizes_; }
 
     struct Urls {
         static constexpr const char* BigImageUpload = "/Files/BigImageUpload";
@@ -30,7 +31,14 @@ public:
     };
 
 private:
-    static std::unique_ptr<AppSettings> instance_;
+    int maxImageHeight_ = 1200;
+    int maxImageWidth_ = 1200;
+    int maxThumbHeight_ = 240;
+    int maxThumbWidth_ = 240;
+    std::vector<int> pageSizes_{10, 20, 50, 100};
+
+    // Every instance made, the current one last.
+    static std::vector<std::unique_ptr<AppSettings>>& Instances();
 };
 
 }  // namespace ZAV::Data

@@ -6,31 +6,34 @@ namespace ZAV::Integration {
 
 namespace {
 
+using platform::json::Cursor;
+using platform::json::EqualsIgnoreCase;
+using platform::json::ObjectCursor;
+using platform::json::ReadContext;
 using platform::json::Value;
 
-void WriteValue(const Value& v, platform::json::Writer& w) {
-    switch (v.GetType()) {
-        case Value::Type::Null: w.Null(); break;
-        case Value::Type::Boolean: w.Bool(v.Bool()); break;
-        case Value::Type::Integer: w.Int(v.Integer()); break;
-        case Value::Type::Unsigned: w.UInt(v.Unsigned()); break;
-        case Value::Type::Float: w.RawNumber(v.Text()); break;
-        case Value::Type::String: w.String(v.Text()); break;
-        case Value::Type::Array:
-            w.BeginArray();
-            for (const Value& item : v.Items()) WriteValue(item, w);
-            w.EndArray();
-            break;
-        case Value::Type::Object:
-            w.BeginObject();
-            for (std::size_t i = 0; i < v.Keys().size(); ++i) {
-                w.Key(v.Keys()[i]);
-                WriteValue(v.Items()[i], w);
-            }
-            w.EndObject();
-            break;
+// One root member as Value::Find finds it: the first exact key, else the first key that
+// differs only in case.
+struct Member {
+    std::string_view name;
+    bool exact = false, folded = false;
+    Value exactValue, foldedValue;
+
+    // `key` is this member's name in some letter case.
+    bool Names(std::string_view key) const { return EqualsIgnoreCase(key, name); }
+    // Whether the value of this key would be the one found.
+    bool Wanted(std::string_view key) const { return key == name ? !exact : !exact && !folded; }
+    void Keep(std::string_view key, Value v) {
+        if (key == name) {
+            exact = true;
+            exactValue = std::move(v);
+        } else {
+            folded = true;
+            foldedValue = std::move(v);
+        }
     }
-}
+    const Value& Found() const { return exact ? exactValue : foldedValue; }
+};
 
 }  // namespace
 
@@ -43,41 +46,84 @@ std::optional<ReplyEnvelope> ReplyEnvelope::FromRequest(const platform::WebReque
 }
 
 std::optional<ReplyEnvelope> ReplyEnvelope::FromText(std::string_view text, std::string* error) {
+    ReplyEnvelope reply;
+    Value::Type rootType = Value::Type::Object;
     try {
-        Value tree = platform::json::Parse(text);
-        if (tree.GetType() != Value::Type::Object) {
-            if (error) *error = "the reply is not a JSON object but " + std::string(tree.TypeName());
-            return std::nullopt;
-        }
-        return ReplyEnvelope(std::move(tree));
+        platform::json::ReadFromText(text, [&](Cursor& root, ReadContext& ctx) {
+            rootType = root.Type();
+            if (rootType != Value::Type::Object) {
+                (void)root.ReadTree();  // still refuses a malformed text as such
+                return;
+            }
+            // "Result" is only looked at: records are read from it later, from the text.
+            Member result{"Result"}, message{"ErrorMessage"};
+            ObjectCursor object(root, ctx);
+            std::string_view key;
+            Cursor value;
+            while (object.Next(key, value)) {
+                if (result.Names(key)) {
+                    if (result.Wanted(key)) result.Keep(key, value.IsNull() ? Value() : Value::MakeBool(true));
+                    continue;
+                }
+                Value member = value.ReadTree();
+                if (message.Names(key) && message.Wanted(key)) message.Keep(key, std::move(member));
+            }
+            reply.hasResult_ = !result.Found().IsNull();
+            reply.errorMessage_ = message.Found();
+        });
     } catch (const platform::json::JsonError& e) {
         if (error) *error = std::string("the reply is not JSON: ") + e.what();
         return std::nullopt;
     }
+    if (rootType != Value::Type::Object) {
+        if (error) *error = "the reply is not a JSON object but " + std::string(platform::json::TypeName(rootType));
+        return std::nullopt;
+    }
+    reply.text_ = std::string(text);
+    return reply;
 }
 
 const Value* ReplyEnvelope::Result() const {
-    const Value* result = tree_.Find("Result");
-    return result && !result->IsNull() ? result : nullptr;
+    if (!hasResult_) return nullptr;
+    if (!result_) {
+        result_.emplace();
+        try {
+            platform::json::MemberFromText(text_, "Result", *result_);
+        } catch (const platform::json::JsonError&) {
+            *result_ = Value();
+        }
+    }
+    return result_->IsNull() ? nullptr : &*result_;
+}
+
+const Value& ReplyEnvelope::Tree() const {
+    if (!tree_) {
+        try {
+            tree_ = platform::json::Parse(text_);
+        } catch (const platform::json::JsonError&) {
+            tree_.emplace();
+        }
+    }
+    return *tree_;
 }
 
 std::string ReplyEnvelope::ResultText() const { return AsText(Result()); }
 
-std::string ReplyEnvelope::ErrorMessage() const { return AsText(tree_.Find("ErrorMessage")); }
+std::string ReplyEnvelope::ErrorMessage() const { return AsText(&errorMessage_); }
 
 std::string ReplyEnvelope::AsText(const Value* value) {
     if (!value) return {};
     switch (value->GetType()) {
         case Value::Type::Null: return {};
         case Value::Type::Boolean: return value->Bool() ? "true" : "false";
-        case Value::Type::Integer: return std::to_string(value->Integer());
-        case Value::Type::Unsigned: return std::to_string(value->Unsigned());
+        case Value::Type::Integer:
+        case Value::Type::Unsigned:
         case Value::Type::Float:
         case Value::Type::String: return value->Text();
         case Value::Type::Array:
         case Value::Type::Object: {
             platform::json::Writer w(platform::json::WriteMode::AllMembers);
-            WriteValue(*value, w);
+            platform::json::WriteValue(*value, w);
             return w.Take();
         }
     }

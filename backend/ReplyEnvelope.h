@@ -18,25 +18,29 @@ public:
     static std::optional<ReplyEnvelope> FromRequest(const platform::WebRequest& request,
                                                     std::string* error = nullptr);
     // A reply text (also the text of a failed request, for callers that read its
-    // "ErrorMessage"). nullopt, with `error` set, when it is not a JSON object.
+    // "ErrorMessage"). nullopt, with `error` set, when it is not a JSON object. The
+    // "Result" is only looked at here; it is read when asked for.
     static std::optional<ReplyEnvelope> FromText(std::string_view text, std::string* error = nullptr);
 
-    // "Result", or null when the reply has none or it is JSON null.
+    // "Result" as a tree, or null when the reply has none, it is JSON null or it is
+    // malformed. ResultAs reads records without this tree.
     const platform::json::Value* Result() const;
-    bool HasResult() const { return Result() != nullptr; }
+    bool HasResult() const { return hasResult_; }
 
-    // "Result" mapped onto a record or a list of records: members matched by name
-    // without regard to letter case, members the type lacks ignored. nullopt when there
-    // is no "Result", or (with `error` set) when it does not fit the type.
+    // "Result" mapped onto a record or a list of records, straight from the reply text:
+    // members matched by name without regard to letter case, members the type lacks
+    // ignored. nullopt when there is no "Result", or (with `error` set) when it does not
+    // fit the type.
     template <class T>
     std::optional<T> ResultAs(std::string* error = nullptr) const {
-        const platform::json::Value* result = Result();
-        if (!result) {
+        if (!hasResult_) {
             if (error) *error = "the reply has no \"Result\"";
             return std::nullopt;
         }
         try {
-            return platform::json::FromValue<T>(*result);
+            std::optional<T> out(std::in_place);
+            platform::json::MemberFromText(text_, "Result", *out);
+            return out;
         } catch (const platform::json::JsonError& e) {
             if (error) *error = std::string("Result: ") + e.what();
             return std::nullopt;
@@ -48,15 +52,20 @@ public:
     // "ErrorMessage" as text; "" when there is none.
     std::string ErrorMessage() const;
 
-    const platform::json::Value& Tree() const { return tree_; }
+    // The whole reply as a tree (parsed when first asked for).
+    const platform::json::Value& Tree() const;
 
     // A member value as text: a text as it is, a number in decimal, true/false as "true"
     // and "false", null (or no value) as ""; an object or array as its compact JSON.
     static std::string AsText(const platform::json::Value* value);
 
 private:
-    explicit ReplyEnvelope(platform::json::Value tree) : tree_(std::move(tree)) {}
-    platform::json::Value tree_;
+    ReplyEnvelope() = default;
+    std::string text_;
+    bool hasResult_ = false;
+    platform::json::Value errorMessage_;
+    mutable std::optional<platform::json::Value> result_;
+    mutable std::optional<platform::json::Value> tree_;
 };
 
 }  // namespace ZAV::Integration

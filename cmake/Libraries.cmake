@@ -3,6 +3,8 @@ morvela_folder_library(platform platform
   nlohmann_json::nlohmann_json CURL::libcurl ICU::uc ICU::i18n ICU::data
   PNG::PNG JPEG::JPEG libzip::zip tinygltf ZXing::ZXing OpenSSL::Crypto Threads::Threads)
 target_include_directories(platform SYSTEM PUBLIC /usr/include/stb)
+# The record reader's parser; only platform/json includes it.
+target_link_libraries(platform PRIVATE simdjson::simdjson)
 
 # Application folders. Subsystems meet through public headers and may call each other,
 # so they link as one group.

@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
-  nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
+  libsimdjson-dev nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
   libstb-dev libpng-dev libjpeg62-turbo-dev
   libzip-dev zipcmp zipmerge ziptool libtinygltf-dev libcpp-httplib-dev libssl-dev
   libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -33,12 +33,8 @@ platform::Routine<std::optional<ProductList>> FetchProducts(std::string url) {
     }
     std::string error;
     std::optional<ReplyEnvelope> reply = ReplyEnvelope::FromRequest(*request, &error);
-    const platform::json::Value* result = reply ? reply->Result() : nullptr;
-    if (!result || result->GetType() != platform::json::Value::Type::Array) {
-        platform::Log::Warning("catalog reply without a product list" + (error.empty() ? "" : ": " + error));
-        co_return std::nullopt;
-    }
-    std::optional<ProductList> products = reply->ResultAs<ProductList>(&error);
+    // Read straight from the reply text: a catalog list is large.
+    std::optional<ProductList> products = reply ? reply->ResultAs<ProductList>(&error) : std::nullopt;
     if (!products) platform::Log::Warning("catalog reply without a product list: " + error);
     co_return products;
 }

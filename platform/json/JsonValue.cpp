@@ -1,89 +1,11 @@
 #include "platform/json/JsonValue.h"
 
+#include <charconv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
 namespace platform::json {
-namespace {
-
-// Deeper documents are refused: reading and destroying the tree recurse.
-constexpr std::size_t kMaxDepth = 512;
-
-class Builder {
-public:
-    explicit Builder(Value& root) : root_(root) {}
-
-    bool null() {
-        Add(Value());
-        return true;
-    }
-    bool boolean(bool b) {
-        Add(Value::MakeBool(b));
-        return true;
-    }
-    bool number_integer(std::int64_t i) {
-        Add(Value::MakeInteger(i));
-        return true;
-    }
-    bool number_unsigned(std::uint64_t u) {
-        Add(Value::MakeUnsigned(u));
-        return true;
-    }
-    bool number_float(double, const std::string& text) {
-        Add(Value::MakeFloat(text));
-        return true;
-    }
-    bool string(std::string& s) {
-        Add(Value::MakeString(std::move(s)));
-        return true;
-    }
-    bool binary(std::vector<std::uint8_t>&) { return false; }
-    bool start_object(std::size_t) { return Open(Value::MakeObject()); }
-    bool key(std::string& k) {
-        stack_.back()->Keys().push_back(std::move(k));
-        return true;
-    }
-    bool end_object() {
-        stack_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) { return Open(Value::MakeArray()); }
-    bool end_array() {
-        stack_.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& ex) {
-        error_ = "malformed JSON at byte " + std::to_string(position) + ": " + ex.what();
-        return false;
-    }
-
-    const std::string& Error() const { return error_; }
-
-private:
-    Value* Add(Value v) {
-        if (stack_.empty()) {
-            root_ = std::move(v);
-            return &root_;
-        }
-        auto& items = stack_.back()->Items();
-        items.push_back(std::move(v));
-        return &items.back();
-    }
-    bool Open(Value v) {
-        if (stack_.size() >= kMaxDepth) {
-            error_ = "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels";
-            return false;
-        }
-        stack_.push_back(Add(std::move(v)));
-        return true;
-    }
-    Value& root_;
-    std::vector<Value*> stack_;
-    std::string error_;
-};
-
-}  // namespace
 
 JsonError::JsonError(std::string path, std::string detail)
     : std::runtime_error(path.empty() ? detail : path + ": " + detail),
@@ -100,17 +22,25 @@ Value Value::MakeInteger(std::int64_t i) {
     Value v;
     v.type_ = Type::Integer;
     v.i_ = i;
+    v.text_ = std::to_string(i);
     return v;
 }
 Value Value::MakeUnsigned(std::uint64_t u) {
     Value v;
     v.type_ = Type::Unsigned;
     v.u_ = u;
+    v.text_ = std::to_string(u);
     return v;
 }
 Value Value::MakeFloat(std::string text) {
     Value v;
     v.type_ = Type::Float;
+    v.text_ = std::move(text);
+    return v;
+}
+Value Value::MakeNumber(std::string text) {
+    Value v;
+    v.type_ = NumberType(text, v.i_, v.u_);
     v.text_ = std::move(text);
     return v;
 }
@@ -131,19 +61,21 @@ Value Value::MakeObject() {
     return v;
 }
 
-std::string_view Value::TypeName() const {
-    switch (type_) {
-    case Type::Null: return "null";
-    case Type::Boolean: return "boolean";
-    case Type::Integer:
-    case Type::Unsigned:
-    case Type::Float: return "number";
-    case Type::String: return "string";
-    case Type::Array: return "array";
-    case Type::Object: return "object";
+std::string_view TypeName(Value::Type type) {
+    switch (type) {
+    case Value::Type::Null: return "null";
+    case Value::Type::Boolean: return "boolean";
+    case Value::Type::Integer:
+    case Value::Type::Unsigned:
+    case Value::Type::Float: return "number";
+    case Value::Type::String: return "string";
+    case Value::Type::Array: return "array";
+    case Value::Type::Object: return "object";
     }
     return "value";
 }
+
+std::string_view Value::TypeName() const { return json::TypeName(type_); }
 
 const Value* Value::Find(std::string_view key) const {
     if (type_ != Type::Object) return nullptr;
@@ -165,12 +97,44 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-Value Parse(std::string_view text) {
-    Value root;
-    Builder builder(root);
-    bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-    if (!ok) throw JsonError("", builder.Error().empty() ? "malformed JSON" : builder.Error());
-    return root;
+bool IsJsonNumber(std::string_view t) {
+    std::size_t i = 0, n = t.size();
+    auto digits = [&] {
+        std::size_t s = i;
+        while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - s;
+    };
+    if (i < n && t[i] == '-') ++i;
+    if (i < n && t[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < n && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == n;
+}
+
+Value::Type NumberType(std::string_view t, std::int64_t& i, std::uint64_t& u) {
+    const char* begin = t.data();
+    const char* end = begin + t.size();
+    bool whole = true;
+    for (char c : t) whole = whole && c != '.' && c != 'e' && c != 'E';
+    if (whole) {
+        auto r = std::from_chars(begin, end, i);
+        if (r.ec == std::errc() && r.ptr == end) return Value::Type::Integer;
+        if (!t.empty() && t[0] != '-') {
+            auto ru = std::from_chars(begin, end, u);
+            if (ru.ec == std::errc() && ru.ptr == end) return Value::Type::Unsigned;
+        }
+    }
+    return Value::Type::Float;
 }
 
 Value FromNlohmann(const nlohmann::json& j) {

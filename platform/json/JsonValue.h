@@ -1,6 +1,7 @@
 #pragma once
-// A parsed JSON document that keeps the text of every fractional number, so decimals
-// are read exactly rather than through a double.
+// A parsed JSON document that keeps the text of every number as written, so decimals
+// are read exactly rather than through a double. Records are read from the text without
+// such a tree (RecordJson.h); the tree serves code that looks at single values.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -11,9 +12,13 @@
 
 namespace platform::json {
 
+// Documents nested deeper than this are refused: reading them would recurse.
+inline constexpr std::size_t kMaxDepth = 512;
+
 // Malformed JSON, or a value that does not fit the member it is read into. Path() is the
-// member path of the failing value ("Rooms[2].Walls[0].Height"; empty for the root);
-// what() is "path: detail" (only the detail at the root).
+// member path of the failing value ("Rooms[2].Walls[0].Height"; empty for the root and
+// for faults of the text itself); what() is "path: detail" (only the detail when the
+// path is empty).
 class JsonError : public std::runtime_error {
 public:
     JsonError(std::string path, std::string detail);
@@ -27,6 +32,8 @@ private:
 
 class Value {
 public:
+    // Integer: a whole number that fits 64 signed bits; Unsigned: one that fits only 64
+    // unsigned bits; Float: any other number (a fraction, an exponent, more digits).
     enum class Type : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
 
     Value() = default;
@@ -35,6 +42,9 @@ public:
     static Value MakeUnsigned(std::uint64_t u);
     // `text` is the number as written, e.g. "19.990" or "1e400".
     static Value MakeFloat(std::string text);
+    // A number as written ("-0", "4711", "12.50", "79228162514264337593543950335"), typed
+    // as the parser types it. `text` must pass IsJsonNumber.
+    static Value MakeNumber(std::string text);
     static Value MakeString(std::string s);
     static Value MakeArray();
     static Value MakeObject();
@@ -48,7 +58,7 @@ public:
     bool Bool() const { return b_; }
     std::int64_t Integer() const { return i_; }
     std::uint64_t Unsigned() const { return u_; }
-    // String value, or the text of a fractional number as written.
+    // String value, or the text of a number as written.
     const std::string& Text() const { return text_; }
 
     // Array elements, or object member values (parallel to Keys()).
@@ -71,6 +81,8 @@ private:
     std::vector<std::string> keys_;
 };
 
+std::string_view TypeName(Value::Type type);
+
 // Throws JsonError naming the byte offset of the fault.
 Value Parse(std::string_view text);
 // From an nlohmann tree: fractional numbers get the shortest text that reads back as
@@ -79,5 +91,12 @@ Value FromNlohmann(const nlohmann::json& j);
 
 // ASCII letters compared without regard to case; other bytes exactly.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// The JSON number grammar: an optional '-', digits without a leading zero, an optional
+// fraction and exponent; no blanks, no '+', '.' as the separator.
+bool IsJsonNumber(std::string_view text);
+// The type of a number as written (`text` must pass IsJsonNumber); a whole number's value
+// goes to `i` (Integer) or `u` (Unsigned).
+Value::Type NumberType(std::string_view text, std::int64_t& i, std::uint64_t& u);
 
 }  // namespace platform::json

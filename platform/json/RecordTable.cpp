@@ -3,18 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 
 namespace platform::json {
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string Quote(std::string_view s) {
     std::string out;
@@ -22,45 +17,13 @@ std::string Quote(std::string_view s) {
     return out;
 }
 
-std::string NumberText(const Value& v) {
-    switch (v.GetType()) {
-    case Value::Type::Integer: return std::to_string(v.Integer());
-    case Value::Type::Unsigned: return std::to_string(v.Unsigned());
-    default: return v.Text();
-    }
-}
-
-// Strict JSON number grammar: no blanks, no sign but a leading '-', '.' as the separator.
-bool IsInvariantNumber(std::string_view t) {
-    std::size_t i = 0, n = t.size();
-    if (i < n && t[i] == '-') ++i;
-    auto digits = [&] {
-        std::size_t s = i;
-        while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
-        return i - s;
-    };
-    if (i < n && t[i] == '0')
-        ++i;
-    else if (digits() == 0)
-        return false;
-    if (i < n && t[i] == '.') {
-        ++i;
-        if (digits() == 0) return false;
-    }
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
-    return i == n && n > 0;
-}
-
-// A text member holding a number in invariant form, read as that number.
-const Value* AsNumber(const Value& v, Value& storage) {
-    if (v.GetType() != Value::Type::String) return &v;
-    if (!IsInvariantNumber(v.Text())) return &v;
-    storage = Parse(v.Text());
-    return &storage;
+// A text holding a number in invariant form, taken as that number.
+Scalar AsNumber(const Scalar& s) {
+    if (s.type != Value::Type::String || !IsJsonNumber(s.text)) return s;
+    Scalar n;
+    n.text = s.text;
+    n.type = NumberType(s.text, n.integer, n.unsignedInteger);
+    return n;
 }
 
 std::string RangeText(long double min, long double max) {
@@ -68,6 +31,12 @@ std::string RangeText(long double min, long double max) {
     std::snprintf(buf, sizeof buf, "%.0Lf to %.0Lf", min, max);
     return buf;
 }
+
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -88,123 +57,151 @@ std::string ReadContext::PathText() const {
 
 void ReadContext::Fail(std::string detail) const { throw JsonError(PathText(), std::move(detail)); }
 
-void ReadContext::WrongType(std::string_view expected, const Value& got) const {
+void ReadContext::WrongType(std::string_view expected, Value::Type got) const {
     std::string detail = "expected ";
     detail += expected;
     detail += ", got ";
-    detail += got.TypeName();
+    detail += TypeName(got);
     Fail(std::move(detail));
 }
 
-std::int64_t ReadSigned(const Value& raw, ReadContext& ctx, std::int64_t min, std::int64_t max) {
-    Value storage;
-    const Value& v = *AsNumber(raw, storage);
+void ReadContext::WrongType(std::string_view expected, const Value& got) const { WrongType(expected, got.GetType()); }
+
+void ReadContext::TooDeep() {
+    throw JsonError("", "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
+Scalar ToScalar(const Value& v) {
+    Scalar s;
+    s.type = v.GetType();
+    s.boolean = v.Bool();
+    s.integer = v.Integer();
+    s.unsignedInteger = v.Unsigned();
+    if (v.GetType() == Value::Type::String || v.IsNumber()) s.text = v.Text();
+    return s;
+}
+
+std::int64_t ReadSigned(const Scalar& raw, ReadContext& ctx, std::int64_t min, std::int64_t max) {
+    const Scalar v = AsNumber(raw);
     auto outOfRange = [&] {
-        ctx.Fail("number " + NumberText(v) + " is out of range (" +
+        ctx.Fail("number " + std::string(v.text) + " is out of range (" +
                  RangeText(static_cast<long double>(min), static_cast<long double>(max)) + ")");
     };
-    switch (v.GetType()) {
+    switch (v.type) {
     case Value::Type::Integer:
-        if (v.Integer() < min || v.Integer() > max) outOfRange();
-        return v.Integer();
+        if (v.integer < min || v.integer > max) outOfRange();
+        return v.integer;
     case Value::Type::Unsigned:
-        if (v.Unsigned() > static_cast<std::uint64_t>(max)) outOfRange();
-        return static_cast<std::int64_t>(v.Unsigned());
+        if (v.unsignedInteger > static_cast<std::uint64_t>(max)) outOfRange();
+        return static_cast<std::int64_t>(v.unsignedInteger);
     case Value::Type::Float: {
         double d = ReadDouble(v, ctx);
-        if (d != std::trunc(d)) ctx.Fail("expected a whole number, got " + v.Text());
+        if (d != std::trunc(d)) ctx.Fail("expected a whole number, got " + std::string(v.text));
         if (!(d >= -9.223372036854775808e18 && d < 9.223372036854775808e18)) outOfRange();
         auto i = static_cast<std::int64_t>(d);
         if (i < min || i > max) outOfRange();
         return i;
     }
-    default: ctx.WrongType("number", v);
+    default: ctx.WrongType("number", v.type);
     }
 }
 
-std::uint64_t ReadUnsigned(const Value& raw, ReadContext& ctx, std::uint64_t max) {
-    Value storage;
-    const Value& v = *AsNumber(raw, storage);
+std::uint64_t ReadUnsigned(const Scalar& raw, ReadContext& ctx, std::uint64_t max) {
+    const Scalar v = AsNumber(raw);
     auto outOfRange = [&] {
-        ctx.Fail("number " + NumberText(v) + " is out of range (" +
+        ctx.Fail("number " + std::string(v.text) + " is out of range (" +
                  RangeText(0, static_cast<long double>(max)) + ")");
     };
-    switch (v.GetType()) {
+    switch (v.type) {
     case Value::Type::Integer:
-        if (v.Integer() < 0 || static_cast<std::uint64_t>(v.Integer()) > max) outOfRange();
-        return static_cast<std::uint64_t>(v.Integer());
+        if (v.integer < 0 || static_cast<std::uint64_t>(v.integer) > max) outOfRange();
+        return static_cast<std::uint64_t>(v.integer);
     case Value::Type::Unsigned:
-        if (v.Unsigned() > max) outOfRange();
-        return v.Unsigned();
+        if (v.unsignedInteger > max) outOfRange();
+        return v.unsignedInteger;
     case Value::Type::Float: {
         double d = ReadDouble(v, ctx);
-        if (d != std::trunc(d)) ctx.Fail("expected a whole number, got " + v.Text());
+        if (d != std::trunc(d)) ctx.Fail("expected a whole number, got " + std::string(v.text));
         if (!(d >= 0 && d < 1.8446744073709551616e19)) outOfRange();
         auto u = static_cast<std::uint64_t>(d);
         if (u > max) outOfRange();
         return u;
     }
-    default: ctx.WrongType("number", v);
+    default: ctx.WrongType("number", v.type);
     }
 }
 
 namespace {
 template <class F>
-F ReadFloating(const Value& raw, ReadContext& ctx) {
-    Value storage;
-    const Value& v = *AsNumber(raw, storage);
-    switch (v.GetType()) {
-    case Value::Type::Integer: return static_cast<F>(v.Integer());
-    case Value::Type::Unsigned: return static_cast<F>(v.Unsigned());
+F ReadFloating(const Scalar& raw, ReadContext& ctx) {
+    const Scalar v = AsNumber(raw);
+    switch (v.type) {
+    case Value::Type::Integer: return static_cast<F>(v.integer);
+    case Value::Type::Unsigned: return static_cast<F>(v.unsignedInteger);
     case Value::Type::Float: {
-        const std::string& t = v.Text();
+        const std::string_view t = v.text;
         F f = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), f);
         if (r.ec == std::errc::result_out_of_range) {
             // Underflow reads as zero; overflow is an error.
             std::size_t e = t.find_first_of("eE");
-            if (e != std::string::npos && t.find('-', e) != std::string::npos) return F(0);
-            ctx.Fail("number " + t + " is out of range");
+            if (e != std::string_view::npos && t.find('-', e) != std::string_view::npos) return F(0);
+            ctx.Fail("number " + std::string(t) + " is out of range");
         }
-        if (r.ec != std::errc()) ctx.Fail("malformed number " + t);
+        if (r.ec != std::errc()) ctx.Fail("malformed number " + std::string(t));
         return f;
     }
     case Value::Type::String:
-        if (v.Text() == "NaN") return std::numeric_limits<F>::quiet_NaN();
-        if (v.Text() == "Infinity") return std::numeric_limits<F>::infinity();
-        if (v.Text() == "-Infinity") return -std::numeric_limits<F>::infinity();
+        if (v.text == "NaN") return std::numeric_limits<F>::quiet_NaN();
+        if (v.text == "Infinity") return std::numeric_limits<F>::infinity();
+        if (v.text == "-Infinity") return -std::numeric_limits<F>::infinity();
         [[fallthrough]];
-    default: ctx.WrongType("number", v);
+    default: ctx.WrongType("number", v.type);
     }
 }
 }  // namespace
 
-double ReadDouble(const Value& v, ReadContext& ctx) { return ReadFloating<double>(v, ctx); }
-float ReadFloat(const Value& v, ReadContext& ctx) { return ReadFloating<float>(v, ctx); }
+double ReadDouble(const Scalar& v, ReadContext& ctx) { return ReadFloating<double>(v, ctx); }
+float ReadFloat(const Scalar& v, ReadContext& ctx) { return ReadFloating<float>(v, ctx); }
 
-Decimal ReadDecimal(const Value& raw, ReadContext& ctx) {
-    Value storage;
-    const Value& v = *AsNumber(raw, storage);
-    switch (v.GetType()) {
-    case Value::Type::Integer: return Decimal(v.Integer());
-    case Value::Type::Unsigned: return Decimal(v.Unsigned());
+Decimal ReadDecimal(const Scalar& raw, ReadContext& ctx) {
+    const Scalar v = AsNumber(raw);
+    switch (v.type) {
+    case Value::Type::Integer: return Decimal(v.integer);
+    case Value::Type::Unsigned: return Decimal(v.unsignedInteger);
     case Value::Type::Float:
-        if (auto d = Decimal::TryParse(v.Text())) return *d;
-        ctx.Fail("number " + v.Text() + " is out of range for a decimal");
-    default: ctx.WrongType("number", v);
+        if (auto d = Decimal::TryParse(v.text)) return *d;
+        ctx.Fail("number " + std::string(v.text) + " is out of range for a decimal");
+    default: ctx.WrongType("number", v.type);
     }
 }
 
-DateTime ReadDateTime(const Value& v, ReadContext& ctx) {
-    if (v.GetType() != Value::Type::String) ctx.WrongType("date-time text", v);
-    if (auto t = DateTime::TryParseIso(v.Text())) return *t;
-    ctx.Fail("expected an ISO 8601 date-time, got " + Quote(v.Text()));
+DateTime ReadDateTime(const Scalar& v, ReadContext& ctx) {
+    if (v.type != Value::Type::String) ctx.WrongType("date-time text", v.type);
+    if (auto t = DateTime::TryParseIso(v.text)) return *t;
+    ctx.Fail("expected an ISO 8601 date-time, got " + Quote(v.text));
 }
 
-std::string ReadText(const Value& v, ReadContext& ctx) {
-    if (v.IsNumber()) return NumberText(v);
-    if (v.GetType() != Value::Type::String) ctx.WrongType("string", v);
-    return v.Text();
+void AssignText(const Scalar& v, ReadContext& ctx, std::string& out) {
+    if (v.type != Value::Type::String && v.type != Value::Type::Integer && v.type != Value::Type::Unsigned &&
+        v.type != Value::Type::Float)
+        ctx.WrongType("string", v.type);
+    out.assign(v.text);
+}
+
+std::string ReadText(const Scalar& v, ReadContext& ctx) {
+    std::string out;
+    AssignText(v, ctx, out);
+    return out;
+}
+
+std::size_t TableBase::FoldedHash::operator()(std::string_view s) const {
+    std::size_t h = 14695981039346656037ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(FoldCase(c));
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
 int TableBase::FindExact(std::string_view key) const {
@@ -213,8 +210,21 @@ int TableBase::FindExact(std::string_view key) const {
 }
 
 int TableBase::FindIgnoreCase(std::string_view key) const {
-    auto it = folded_.find(Lower(key));
+    auto it = folded_.find(key);
     return it == folded_.end() ? -1 : it->second;
+}
+
+int TableBase::Match(std::string_view key, std::size_t hint, bool& exact) const {
+    const bool hinted = hint < fields_.size();
+    if (hinted && SameText(fields_[hint].key, key)) {
+        exact = true;
+        return static_cast<int>(hint);
+    }
+    int index = FindExact(key);
+    exact = index >= 0;
+    if (exact) return index;
+    if (hinted && firstOfFold_[hint] && EqualsIgnoreCase(fields_[hint].key, key)) return static_cast<int>(hint);
+    return FindIgnoreCase(key);
 }
 
 void TableBase::Put(Field field) {
@@ -225,59 +235,67 @@ void TableBase::Put(Field field) {
     }
     int index = static_cast<int>(fields_.size());
     exact_.emplace(field.key, index);
-    folded_.emplace(Lower(field.key), index);  // the first of keys equal but for case wins
+    firstOfFold_.push_back(folded_.emplace(field.key, index).second);
     fields_.push_back(std::move(field));
 }
 
-void ReadRecord(const TableBase& table, const Value& v, void* record, ReadContext& ctx) {
-    if (v.GetType() != Value::Type::Object) ctx.WrongType("object", v);
-    const auto& keys = v.Keys();
-    const auto& items = v.Items();
+void ReadRecord(const TableBase& table, Cursor c, void* record, ReadContext& ctx) {
+    ObjectCursor object(c, ctx);
     const auto& fields = table.Fields();
 
-    constexpr std::size_t kLocal = 64;
-    int localMatch[kLocal];
-    bool localExact[kLocal] = {};
-    std::unique_ptr<int[]> heapMatch;
-    std::unique_ptr<bool[]> heapExact;
-    int* match = localMatch;
-    bool* exact = localExact;
-    if (keys.size() > kLocal) {
-        heapMatch = std::make_unique<int[]>(keys.size());
-        match = heapMatch.get();
-    }
-    if (fields.size() > kLocal) {
-        heapExact = std::make_unique<bool[]>(fields.size());
-        exact = heapExact.get();
-    }
-
-    auto readField = [&](std::size_t member, int index) {
-        const Field& f = fields[static_cast<std::size_t>(index)];
-        if (!f.ops || HasFlag(f.flags, FieldFlags::Computed) || HasFlag(f.flags, FieldFlags::NeverSerialised))
-            return;
-        ctx.PushKey(f.key);
-        f.ops->Read(items[member], record, ctx);
-        ctx.Pop();
+    // Fields an exact key has filled: a key that differs in case leaves them alone.
+    std::uint64_t exactBits = 0;
+    std::vector<bool> exactMore;
+    if (fields.size() > 64) exactMore.resize(fields.size() - 64);
+    auto setExact = [&](std::size_t i) {
+        if (i < 64)
+            exactBits |= std::uint64_t{1} << i;
+        else
+            exactMore[i - 64] = true;
     };
+    auto isExact = [&](std::size_t i) { return i < 64 ? (exactBits >> i & 1) != 0 : bool(exactMore[i - 64]); };
+    // Errors of keys that differ in case, held until the object ends: an exact key
+    // further on may still fill the member.
+    struct Held {
+        std::size_t field;
+        std::exception_ptr error;
+    };
+    std::vector<Held> held;
 
-    bool unmatched = false;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        int index = table.FindExact(keys[i]);
-        match[i] = index;
-        if (index < 0) {
-            unmatched = true;
+    std::string_view key;
+    Cursor value;
+    std::size_t hint = 0;
+    while (object.Next(key, value)) {
+        bool exact = false;
+        const int found = table.Match(key, hint, exact);
+        if (found < 0) continue;
+        const auto index = static_cast<std::size_t>(found);
+        hint = index + 1;
+        const Field& f = fields[index];
+        if (exact) {
+            setExact(index);
+        } else if (isExact(index)) {
             continue;
         }
-        exact[index] = true;
-        readField(i, index);
+        if (!f.ops || HasFlag(f.flags, FieldFlags::Computed) || HasFlag(f.flags, FieldFlags::NeverSerialised))
+            continue;
+        const std::size_t depth = ctx.Depth();
+        ctx.PushKey(f.key);
+        if (exact) {
+            f.ops->Read(value, record, ctx);
+        } else {
+            try {
+                f.ops->Read(value, record, ctx);
+            } catch (const JsonError&) {
+                if (value.Broken()) throw;
+                ctx.Truncate(depth + 1);
+                held.push_back({index, std::current_exception()});
+            }
+        }
+        ctx.Pop();
     }
-    if (!unmatched) return;
-    // A key that differs only in case fills a member that no key matched exactly.
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (match[i] >= 0) continue;
-        int index = table.FindIgnoreCase(keys[i]);
-        if (index >= 0 && !exact[index]) readField(i, index);
-    }
+    for (const Held& h : held)
+        if (!isExact(h.field)) std::rethrow_exception(h.error);
 }
 
 void WriteRecord(const TableBase& table, const void* record, Writer& w) {
@@ -289,6 +307,30 @@ void WriteRecord(const TableBase& table, const void* record, Writer& w) {
     }
     w.EndObject();
     w.PopPath();
+}
+
+void WriteValue(const Value& v, Writer& w) {
+    switch (v.GetType()) {
+    case Value::Type::Null: w.Null(); break;
+    case Value::Type::Boolean: w.Bool(v.Bool()); break;
+    case Value::Type::Integer:
+    case Value::Type::Unsigned:
+    case Value::Type::Float: w.RawNumber(v.Text()); break;
+    case Value::Type::String: w.String(v.Text()); break;
+    case Value::Type::Array:
+        w.BeginArray();
+        for (const Value& item : v.Items()) WriteValue(item, w);
+        w.EndArray();
+        break;
+    case Value::Type::Object:
+        w.BeginObject();
+        for (std::size_t i = 0; i < v.Keys().size(); ++i) {
+            w.Key(v.Keys()[i]);
+            WriteValue(v.Items()[i], w);
+        }
+        w.EndObject();
+        break;
+    }
 }
 
 }  // namespace platform::json

@@ -71,4 +71,21 @@ TEST(ConnectionAppSettingsTest, OneInstanceAndAFreshPageSizeArrayOnEveryRead) {
     EXPECT_EQ(&fresh, &ZAV::Data::AppSettings::Settings());
 }
 
+// A reload makes a fresh instance; what callers hold of the earlier one stays readable.
+TEST(ConnectionAppSettingsTest, ReferencesTakenBeforeAReloadStayGood) {
+    const auto& before = ZAV::Data::AppSettings::Settings();
+    const auto& fresh = ZAV::Data::AppSettings::LoadSettings();
+    const auto& again = ZAV::Data::AppSettings::LoadSettings();
+    EXPECT_NE(&before, &fresh);
+    EXPECT_NE(&fresh, &again);
+    EXPECT_EQ(&again, &ZAV::Data::AppSettings::Settings());
+    for (const auto* s : {&before, &fresh}) {
+        EXPECT_EQ(s->MaxImageHeight(), 1200);
+        EXPECT_EQ(s->MaxImageWidht(), 1200);
+        EXPECT_EQ(s->MaxThumbHeight(), 240);
+        EXPECT_EQ(s->MaxThumbWidht(), 240);
+        EXPECT_EQ(s->PageSizeArray(), (std::vector<int>{10, 20, 50, 100}));
+    }
+}
+
 }  // namespace

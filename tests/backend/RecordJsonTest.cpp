@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/ReplyEnvelope.h"
 #include "backend/records/IntegrationRecords.h"
 #include "backend/records/PeopleRecords.h"
 #include "backend/records/ProductRecords.h"
@@ -361,6 +362,52 @@ TEST(RecordJsonTest, RepliesKeepConstructorValuesForMissingMembers) {
     EXPECT_EQ(card.CustomerName, "Ayşe");
     EXPECT_FALSE(card.ProjectDTO::CreateDate.has_value());
     EXPECT_FALSE(card.ProjectDTO::CustomerName.has_value());
+}
+
+// The project list reply is read twice, as projects (a number id) and as summaries (a
+// text id); the backend writes the id either way.
+TEST(RecordJsonTest, ProjectListSummaryReadsAsProjectsAndAsSummaries) {
+    const auto reply = ZAV::Integration::ReplyEnvelope::FromText(R"({"Version":"1.0","StatusCode":"200","ErrorMessage":"",
+        "Result":[
+          {"Id":4711,"ProjectCode":"P-4711","ProjectName":"Quarlin_Salon","ProjectStatusId":1,"CustomerId":"c-1",
+           "CustomerAddressId":"12","ProjectOwner":"Ayşe Kaya","ProjectOwnerType":0,"CustomerName":"Ali Veli",
+           "CustomerPhone":"05321234567","CustomerMail":"ali@test","CreateDate":"2024-03-01T10:00:00","CreatorId":"u-9"},
+          {"Id":"4712","ProjectName":"Mutfak","CustomerId":77,"ProjectOwnerType":"2","CreateDate":"2024-03-02T11:30:00"}
+        ]})");
+    ASSERT_TRUE(reply.has_value());
+
+    std::string error;
+    const auto projects = reply->ResultAs<std::vector<Project>>(&error);
+    ASSERT_TRUE(projects.has_value()) << error;
+    ASSERT_EQ(projects->size(), 2u);
+    EXPECT_EQ((*projects)[0].Id, 4711);
+    EXPECT_EQ((*projects)[0].ProjectCode, "P-4711");
+    EXPECT_EQ((*projects)[0].ProjectStatusId, 1);
+    EXPECT_EQ((*projects)[0].CustomerAddressId, 12);
+    EXPECT_EQ((*projects)[0].CustomerId, "c-1");
+    EXPECT_EQ((*projects)[1].Id, 4712);
+    EXPECT_EQ((*projects)[1].CustomerId, "77");
+
+    const auto summaries = reply->ResultAs<std::vector<HOQ::ProjectSummary>>(&error);
+    ASSERT_TRUE(summaries.has_value()) << error;
+    ASSERT_EQ(summaries->size(), 2u);
+    EXPECT_EQ((*summaries)[0].Id, "4711");
+    EXPECT_EQ((*summaries)[0].CustomerAddressId, 12);
+    EXPECT_EQ((*summaries)[0].ProjectOwner, "Ayşe Kaya");
+    EXPECT_EQ((*summaries)[0].ProjectOwnerType, 0);
+    EXPECT_EQ((*summaries)[0].CustomerMail, "ali@test");
+    EXPECT_EQ((*summaries)[0].CreateDate, DateTime(2024, 3, 1, 10));
+    EXPECT_EQ((*summaries)[0].CreatorId, "u-9");
+    EXPECT_EQ((*summaries)[1].Id, "4712");
+    EXPECT_EQ((*summaries)[1].CustomerId, "77");
+    EXPECT_EQ((*summaries)[1].ProjectOwnerType, 2);
+    EXPECT_EQ((*summaries)[1].CreateDate, DateTime(2024, 3, 2, 11, 30));
+
+    // An id that is neither a number nor numeric text still fails, naming the entry.
+    const auto broken = ZAV::Integration::ReplyEnvelope::FromText(R"({"Result":[{"Id":4711},{"Id":"47 12"}]})");
+    ASSERT_TRUE(broken.has_value());
+    EXPECT_FALSE(broken->ResultAs<std::vector<Project>>(&error).has_value());
+    EXPECT_EQ(error, "Result: [1].Id: expected number, got string");
 }
 
 TEST(RecordJsonTest, ProductRepliesReadExactPricesAndMissingOptionals) {

@@ -445,10 +445,98 @@ TEST(RecordJsonTest, WrongTypesNameTheFieldPath) {
     std::string error;
     EXPECT_FALSE(TryFromText<Contact>(R"({"Name":)", &error));
     EXPECT_NE(error.find("malformed JSON"), std::string::npos) << error;
-    // Nesting that would exhaust the stack is refused.
+    // Nesting that would exhaust the stack is refused: by the tree parser, and by the
+    // reader where records nest in records.
     std::string deep = R"({"Notes":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
     EXPECT_FALSE(TryFromText<Contact>(deep, &error));
-    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    EXPECT_EQ(error, "Notes[0]: expected string, got array");  // the reader stops at the first misfit
+    try {
+        Parse(deep);
+        ADD_FAILURE() << "a tree 5000 levels deep";
+    } catch (const JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
+    }
+    std::string owners;
+    for (int i = 0; i < 2000; ++i) owners += R"({"Owner":{"Projects":[)";
+    for (int i = 0; i < 2000; ++i) owners += "]}}";
+    EXPECT_FALSE(TryFromText<Project>(owners, &error));
+    EXPECT_EQ(error, "JSON nested deeper than 512 levels");
+}
+
+// Every text that is not JSON is refused as such, whether it ends early, goes on after
+// its value or breaks the grammar inside a value the reader reads.
+TEST(RecordJsonTest, MalformedTextsAreRefused) {
+    const char* texts[] = {
+        "",
+        "   ",
+        R"({"Name":"Ada")",
+        R"({"Name":"Ada"} x)",
+        R"({"Name":"Ada"}})",
+        R"({"Name":"Ada"} {})",
+        R"({"Name" "Ada"})",
+        R"({"Name":"Ada",})",
+        R"({"Count":01})",
+        R"({"Count":1.})",
+        R"({"Count":-})",
+        R"({"Count":1e})",
+        R"({"Count":0x10})",
+        R"({"Name":12abc})",
+        R"({"Name":"a\qb"})",
+        "{\"Name\":\"a\xff\"}",
+        R"({"Active":tru})",
+        R"({"Name":nul})",
+        R"({"Notes":["a",]})",
+        R"({"Notes":["a" "b"]})",
+    };
+    for (const char* text : texts) {
+        std::string error;
+        EXPECT_FALSE(TryFromText<Contact>(text, &error).has_value()) << text;
+        EXPECT_NE(error.find("malformed JSON"), std::string::npos) << text << " -> " << error;
+        EXPECT_THROW(Parse(text), JsonError) << text;
+    }
+}
+
+// A key that differs only in case is read at once; an exact key further on overwrites it,
+// and an error of the first counts only when no exact key comes.
+TEST(RecordJsonTest, ExactKeyWinsInOnePass) {
+    struct Case {
+        const char* json;
+        int count;
+        std::size_t rooms;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"count":"x","Count":2})", 2, 0, nullptr},
+        {R"({"Count":2,"count":"x"})", 2, 0, nullptr},
+        {R"({"count":1,"COUNT":3})", 3, 0, nullptr},
+        {R"({"count":"x"})", 0, 0, "Count: expected number, got string"},
+        {R"({"count":1,"COUNT":"x"})", 0, 0, "Count: expected number, got string"},
+        // A failure deep inside the first, then the rest of the object still read.
+        {R"({"rooms":[{"walls":[{"height":"x"},{"height":5}]}],"count":4,"Rooms":[{},{}]})", 4, 2, nullptr},
+        {R"({"rooms":[{"walls":[{"height":1},{"height":"x"}]}],"count":4})", 0, 0,
+         "Rooms[0].Walls[1].Height: expected number, got string"},
+        {R"({"rooms":[{"walls":[{"height":"x"}]}],"Count":"y"})", 0, 0, "Count: expected number, got string"},
+    };
+    struct Counted {
+        int Count = 0;
+        std::vector<Room> Rooms;
+        static const RecordTable<Counted>& JsonFields() {
+            static const auto table = RecordTable<Counted>().Add("Count", &Counted::Count).Add("Rooms", &Counted::Rooms);
+            return table;
+        }
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto r = TryFromText<Counted>(c.json, &error);
+        if (c.error) {
+            EXPECT_FALSE(r.has_value()) << c.json;
+            EXPECT_EQ(error, c.error) << c.json;
+            continue;
+        }
+        ASSERT_TRUE(r.has_value()) << c.json << ": " << error;
+        EXPECT_EQ(r->Count, c.count) << c.json;
+        EXPECT_EQ(r->Rooms.size(), c.rooms) << c.json;
+    }
 }
 
 // The backend's peers write ids and amounts either as numbers or as text.
@@ -465,6 +553,14 @@ TEST(RecordJsonTest, NumbersAndTextConvertAsThePeersWriteThem) {
         {R"({"Name":12.50})", "12.50", nullptr, 0, nullptr},
         {R"({"Name":-3})", "-3", nullptr, 0, nullptr},
         {R"({"Name":1e3})", "1e3", nullptr, 0, nullptr},
+        {R"({"Name":-0})", "-0", nullptr, 0, nullptr},
+        {R"({"Name": 4711 })", "4711", nullptr, 0, nullptr},
+        {R"({"Name":18446744073709551615})", "18446744073709551615", nullptr, 0, nullptr},
+        {R"({"Name":123456789012345678901234567890})", "123456789012345678901234567890", nullptr, 0, nullptr},
+        {R"({"Count":"-0"})", nullptr, nullptr, 0, nullptr},
+        {R"({"Balance":"79228162514264337593543950335"})", nullptr, "79228162514264337593543950335", 0, nullptr},
+        {R"({"Count":123456789012345678901234567890})", nullptr, nullptr, 0,
+         "Count: number 123456789012345678901234567890 is out of range (-2147483648 to 2147483647)"},
         {R"({"Count":"12"})", nullptr, nullptr, 12, nullptr},
         {R"({"Count":"-7"})", nullptr, nullptr, -7, nullptr},
         {R"({"Balance":"12.50"})", nullptr, "12.50", 0, nullptr},
@@ -554,6 +650,53 @@ struct Placed {
         return table;
     }
 };
+
+// A member holding a JSON text of its own, read while the outer text is being read.
+struct Embedded {
+    Contact contact;
+};
+
+}  // namespace
+
+template <>
+struct platform::json::JsonType<Embedded> : JsonTypeDefaults {
+    static void Read(Cursor c, Embedded& out, ReadContext& ctx) {
+        const Scalar s = c.ReadScalar();
+        if (s.type != Value::Type::String) ctx.WrongType("string", s.type);
+        out.contact = FromText<Contact>(s.text);
+    }
+    static void Write(const Embedded& e, Writer& w) { w.String(ToText(e.contact)); }
+};
+
+namespace {
+
+struct Holder {
+    Embedded Inner;
+    std::vector<Wall> Walls;
+    static const RecordTable<Holder>& JsonFields() {
+        static const auto table = RecordTable<Holder>().Add("Inner", &Holder::Inner).Add("Walls", &Holder::Walls);
+        return table;
+    }
+};
+
+TEST(RecordJsonTest, NestedAndLargeReadsStandAlone) {
+    // Small texts share one parser per thread; a text read inside another gets its own.
+    auto h = FromText<Holder>(R"({"Inner":"{\"Name\":\"Ada\",\"Count\":3}","Walls":[{"Height":2800}]})");
+    EXPECT_EQ(h.Inner.contact.Name, "Ada");
+    EXPECT_EQ(h.Inner.contact.Count, 3);
+    ASSERT_EQ(h.Walls.size(), 1u);
+    EXPECT_EQ(h.Walls[0].Height, 2800);
+
+    // A text of several megabytes has a parser of its own too.
+    std::string big = R"({"Inner":"{}","Walls":[)";
+    for (int i = 0; i < 100000; ++i) big += (i ? "," : "") + std::string(R"({"Height":)") + std::to_string(i) + "}";
+    big += "]}";
+    ASSERT_GT(big.size(), std::size_t{1} << 20);
+    auto large = FromText<Holder>(big);
+    ASSERT_EQ(large.Walls.size(), 100000u);
+    EXPECT_EQ(large.Walls[99999].Height, 99999);
+    EXPECT_EQ(FromText<Holder>(R"({"Walls":[{"Height":1}]})").Walls[0].Height, 1);  // the shared one still works
+}
 
 TEST(RecordJsonTest, RegisteredTypesPlugIn) {
     Placed p;
