@@ -17,21 +17,22 @@ namespace {
 
 // The first look-copying case that applies to wall i; a missing index, component or
 // object ends the copy for that wall, which keeps what it has.
+// oldLooks holds the old looks by the index of their wall among the old walls root's children.
 void CopyLook(GameObject* wall, int i, const std::optional<std::vector<Ref<GameObject>>>& oldArray,
               const std::optional<std::vector<Ref<GameObject>>>& oldChildren,
-              const std::vector<Appartment::OldWallProperties>& oldLooks) {
+              const std::vector<std::optional<Appartment::OldWallProperties>>& oldLooks) {
     auto* renderer = wall->GetComponent<platform::Renderer>();
     auto takeRecord = [&] {
         auto* changed = wall->GetComponent<MaterialChanged>();
         if (!changed) changed = wall->AddComponent<MaterialChanged>();
-        for (const auto& look : oldLooks)
-            if (look.WallIndex == i) {
-                changed->materialURL = look.WallMaterialURL;
-                changed->colorStringRed = look.WallColorStringRed;
-                changed->colorStringGreen = look.WallColorStringGreen;
-                changed->colorStringBlue = look.WallColorStringBlue;
-                changed->WallImageCode = look.WallImage;
-            }
+        if (i < static_cast<int>(oldLooks.size()) && oldLooks[i]) {
+            const auto& look = *oldLooks[i];
+            changed->materialURL = look.WallMaterialURL;
+            changed->colorStringRed = look.WallColorStringRed;
+            changed->colorStringGreen = look.WallColorStringGreen;
+            changed->colorStringBlue = look.WallColorStringBlue;
+            changed->WallImageCode = look.WallImage;
+        }
     };
     if (oldArray) {
         if (i >= static_cast<int>(oldArray->size())) return;
@@ -88,16 +89,18 @@ void Appartment::buildWalls() {
 
     // 1. The old looks, from the walls root found by name.
     std::optional<std::vector<Ref<GameObject>>> oldChildren;
-    std::vector<OldWallProperties> oldLooks;
+    std::vector<std::optional<OldWallProperties>> oldLooks;
     if (GameObject* found = GameObject::Find("Walls")) {
         wallsGO = found;
         oldChildren.emplace();
+        oldLooks.resize(found->children().size());
         int index = 0;
         for (const auto& child : found->children()) {
             oldChildren->emplace_back(child.get());
             if (auto* changed = child->GetComponent<MaterialChanged>())
-                oldLooks.push_back({index, changed->materialURL, changed->colorStringRed, changed->colorStringGreen,
-                                    changed->colorStringBlue, changed->WallImageCode});
+                oldLooks[index] = OldWallProperties{index, changed->materialURL, changed->colorStringRed,
+                                                    changed->colorStringGreen, changed->colorStringBlue,
+                                                    changed->WallImageCode};
             ++index;
         }
     }

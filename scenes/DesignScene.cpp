@@ -359,7 +359,9 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* catalogButtons = Hidden(MakeRect(ui, "CatalogButtons", {1380, 860, 100, 120}));
     GameObject* rightButtons = MakeRect(ui, "RightPanelButtons", {1800, 520, 100, 220});
     platform::Button* textureButton = barButton(rightButtons, "TextureButton", {0, 120, 100, 100}, "");
+    // The switch button's first child is its icon.
     GameObject* textureIcon = MakeRect(textureButton->gameObject(), "Icon", {10, 10, 80, 80}, true);
+    textureIcon->transform()->SetAsFirstSibling();
     textureIcon->GetComponent<platform::Image>()->raycastTarget = false;
     textureButton->gameObject()->AddComponent<platform::EventTrigger>();
     platform::Button* objectButton = barButton(rightButtons, "ObjectButton", {0, 0, 100, 100}, "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,9 @@ TEST_F(RoomShellTest, OutlinesBecomeOutwardFacingWallsInEitherWinding) {
             EXPECT_TRUE(Near(t->localScale(), {(b - a).magnitude(), 2.8f, 1})) << t->localScale().ToString();
             Vector3 z = t->localRotation() * Vector3::forward();
             EXPECT_NEAR(z.y, 0, 1e-5);
+            EXPECT_TRUE(Near(t->localRotation() * Vector3::up(), Vector3::up()));
+            Vector3 x = t->localRotation() * Vector3::right();
+            EXPECT_NEAR(std::fabs(Vector3::Dot(x, (b - a).normalized())), 1, 1e-5) << "x runs along the wall";
             Vector3 out = t->localPosition() + z * 0.01f;
             EXPECT_FALSE(InsidePolygon(c.corners, out.x, out.z)) << "z axis " << z.ToString() << " points inside";
         }
@@ -168,6 +172,12 @@ TEST_F(RoomShellTest, FewerThanThreeCornersLeaveTheRoomAsItWas) {
     shell->SetWallSet(nullptr);
     EXPECT_EQ(shell->wallSet(), first);
     EXPECT_EQ(shell->wallsGO.get(), root);
+    // Nor does a rebuild run on a list that was put there some other way.
+    shell->walls = Corners({{0, 0, 0}, {1, 0, 0}});
+    shell->buildWalls();
+    EXPECT_EQ(shell->wallsGO.get(), root);
+    EXPECT_FALSE(root->IsDestroyRequested());
+    shell->walls = first;
     // The shell keeps the very list it was given.
     first->push_back({9, 0, 9});
     EXPECT_EQ(shell->wallSet()->size(), 5u);
