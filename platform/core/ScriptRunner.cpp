@@ -123,15 +123,22 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
         c.out << "capture " << path << "\n";
         return ScriptResult::Ok();
     };
-    // Loads a scene by name and runs frames until it has started.
+    // Loads a scene by name and runs frames until it has started. A scene that starts
+    // another one on its way in (the language screen with a stored language) replaces
+    // the request, which is then made again.
     commands_["load-scene"] = [](ScriptContext& c, const std::vector<std::string>& a) {
         if (a.size() != 1) return ScriptResult::Fail("usage: load-scene NAME");
         SceneManager& scenes = c.engine.Scenes();
         if (scenes.IndexOf(a[0]) < 0) return ScriptResult::Fail("no scene named '" + a[0] + "'");
-        scenes.LoadScene(a[0]);
         std::string name = a[0];
-        if (!c.RunUntil([&] { return !scenes.HasPendingLoad() && c.engine.ActiveScene().name() == name; }, 10))
-            return ScriptResult::Fail("the scene did not load");
+        scenes.LoadScene(name);
+        auto arrived = [&] {
+            if (scenes.HasPendingLoad()) return false;
+            if (c.engine.ActiveScene().name() == name) return true;
+            scenes.LoadScene(name);
+            return false;
+        };
+        if (!c.RunUntil(arrived, 10)) return ScriptResult::Fail("the scene did not load");
         c.RunFrames(1);
         return ScriptResult::Ok();
     };

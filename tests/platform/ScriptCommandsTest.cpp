@@ -14,6 +14,13 @@ using namespace platform;
 
 namespace {
 
+// Goes straight on to scene 0 when it starts, as the language screen does with a stored language.
+class GoesOn : public Component {
+    PLATFORM_COMPONENT(GoesOn)
+public:
+    void Start() override { Engine::Current().Scenes().LoadScene(0); }
+};
+
 class ScriptCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,6 +31,7 @@ protected:
             c->clearFlags = CameraClearFlags::SolidColor;
             c->backgroundColor = Color(1, 0, 0, 1);
         });
+        engine.Scenes().Register(2, "Splash", [](Scene&) { GameObject::Create("Splash")->AddComponent<GoesOn>(); });
     }
     bool Run(const std::string& script) {
         ScriptRunner runner(engine, [this] { engine.Step(1.f / 60); }, out);
@@ -75,4 +83,12 @@ TEST_F(ScriptCommandsTest, BadCaptureAndSceneArgumentsFailTheirLine) {
     ASSERT_TRUE(DataFolder::WriteText(blocked, "x"));
     EXPECT_FALSE(Run("capture " + blocked + "/pic.png"));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST_F(ScriptCommandsTest, ALoadThatAStartingSceneReplacesIsMadeAgain) {
+    engine.Scenes().LoadScene("Splash");
+    engine.Step(1.f / 60);
+    ASSERT_EQ(engine.ActiveScene().name(), "Splash");
+    ASSERT_TRUE(Run("load-scene Studio\nscene\nload-scene Studio\nscene\n")) << error;
+    EXPECT_EQ(out.str(), "scene 1 Studio\nscene 1 Studio\n");
 }
