@@ -140,3 +140,19 @@ const RecordTable<ObjectPropertiesRU>& ObjectPropertiesRU::JsonFields() {
     static const auto table = LanguageTexts<ObjectPropertiesRU>();
     return table;
 }
+
+void OnWall::SetRendering(bool value) {
+    if (value == rend) return;
+    rend = value;
+    col = value;
+    // Parts added to the product later are not covered.
+    if (!partsCollected_) {
+        partsCollected_ = true;
+        for (auto* r : GetComponentsInChildren<platform::MeshRenderer>(true)) renders.emplace_back(r);
+        for (auto* c : GetComponentsInChildren<platform::BoxCollider>(true)) colliders.emplace_back(c);
+    }
+    for (auto& r : renders)
+        if (r) r->SetEnabled(rend);
+    for (auto& c : colliders)
+        if (c) c->SetEnabled(col);
+}

@@ -207,7 +207,17 @@ public:
     // Roll about the wall's normal in degrees, kept across re-snaps.
     float zAngle = 0;
 
+    // Shows or hides the product and switches its box colliders; the room shell writes
+    // it every frame, so an unchanged value returns at once.
+    void SetRendering(bool value);
+    bool rendering() const { return rend; }
+    // Free distance from the product's bottom to the floor, whole centimetres.
+    std::int32_t GetDistenceToDown() const { return d; }
+
     static const platform::json::RecordTable<OnWall>& JsonFields();
+
+private:
+    bool partsCollected_ = false;
 };
 
 // Per-language texts of a product card delivered in a catalog package; one component

@@ -1,5 +1,6 @@
 #include "scenes/SceneRegistry.h"
 
+#include "scenes/DesignScene.h"
 #include "scenes/LanguageScreenScene.h"
 #include "scenes/LoginScene.h"
 
@@ -8,7 +9,7 @@ namespace scenes {
 void RegisterScenes(platform::SceneManager& s) {
     s.Register(kLanguageScreen, "LanguageScreen", BuildLanguageScreen);
     s.Register(kLoginScene, "ZAVLoginScene", BuildLoginScene);
-    s.Register(2, "Non_AR_Morvela", [](platform::Scene&) {});
+    s.Register(2, kDesignScene, BuildDesignScene);
     s.Register(3, "Qel_Morvela", [](platform::Scene&) {});
     s.Register(4, "OfferScene", [](platform::Scene&) {});
     s.Register(5, "Non_AR_Morvela_KIOSK", [](platform::Scene&) {});

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
-# demo content, and the application against it, driven by the demo script: the demo
-# salesperson logs in through the login form and the home panel is printed.
+# demo content, and the application against it, driven by the demo scripts: the demo
+# salesperson logs in through the login form and the home panel is printed; in the
+# designer an L-shaped room is sketched, shown in 3D and captured into
+# build/run-output/room.png, which stays after the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -27,5 +29,12 @@ done
 echo "devserver at $base"
 ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script tools/demo/login.script
+# The design part starts in the design scene; it loads that scene itself for now.
+out="$PWD/build/run-output"
+mkdir -p "$out"
+{ echo "load-scene Non_AR_Morvela"; cat tools/demo/design.script; } >"$work/design.script"
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script "$work/design.script"
+echo "picture of the room: $out/room.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

@@ -1,7 +1,10 @@
 #include "platform/core/ScriptRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -9,8 +12,41 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/DeviceCommands.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace platform {
+
+namespace {
+
+// $NAME and ${NAME} replaced by the environment's values; false when one is not set.
+bool ExpandEnvironment(const std::string& text, std::string& out, std::string& error) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '$') {
+            out += text[i];
+            continue;
+        }
+        bool braced = i + 1 < text.size() && text[i + 1] == '{';
+        size_t start = i + (braced ? 2 : 1), end = start;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+        if (end == start || (braced && (end >= text.size() || text[end] != '}'))) {
+            error = "bad variable in '" + text + "'";
+            return false;
+        }
+        std::string name = text.substr(start, end - start);
+        const char* value = std::getenv(name.c_str());
+        if (!value) {
+            error = "$" + name + " is not set";
+            return false;
+        }
+        out += value;
+        i = braced ? end : end - 1;
+    }
+    return true;
+}
+
+}  // namespace
 
 void ScriptContext::RunFrames(int n) {
     for (int i = 0; i < n && !quit && !engine.quitRequested(); ++i) stepFrame_();
@@ -72,6 +108,42 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
     commands_["scene"] = [](ScriptContext& c, const std::vector<std::string>&) {
         Scene& s = c.engine.ActiveScene();
         c.out << "scene " << s.buildIndex() << " " << s.name() << "\n";
+        return ScriptResult::Ok();
+    };
+    // A picture of the screen (every camera, the interface on top) as PNG. $NAME or
+    // ${NAME} in the path is taken from the environment, so a run can name its output
+    // folder; missing folders are made.
+    commands_["capture"] = [](ScriptContext& c, const std::vector<std::string>& a) {
+        if (a.size() != 1) return ScriptResult::Fail("usage: capture FILE");
+        std::string path, error;
+        if (!ExpandEnvironment(a[0], path, error)) return ScriptResult::Fail(error);
+        std::vector<uint8_t> png = ScreenCapture::CaptureScreenshotAsTexture()->EncodeToPNG();
+        std::filesystem::path file(path);
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        if (!WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), 0666,
+                                 &error))
+            return ScriptResult::Fail("cannot write " + path + ": " + error);
+        c.out << "capture " << path << "\n";
+        return ScriptResult::Ok();
+    };
+    // Loads a scene by name and runs frames until it has started. A scene that starts
+    // another one on its way in (the language screen with a stored language) replaces
+    // the request, which is then made again.
+    commands_["load-scene"] = [](ScriptContext& c, const std::vector<std::string>& a) {
+        if (a.size() != 1) return ScriptResult::Fail("usage: load-scene NAME");
+        SceneManager& scenes = c.engine.Scenes();
+        if (scenes.IndexOf(a[0]) < 0) return ScriptResult::Fail("no scene named '" + a[0] + "'");
+        std::string name = a[0];
+        scenes.LoadScene(name);
+        auto arrived = [&] {
+            if (scenes.HasPendingLoad()) return false;
+            if (c.engine.ActiveScene().name() == name) return true;
+            scenes.LoadScene(name);
+            return false;
+        };
+        if (!c.RunUntil(arrived, 10)) return ScriptResult::Fail("the scene did not load");
+        c.RunFrames(1);
         return ScriptResult::Ok();
     };
     AddDeviceCommands(*this);

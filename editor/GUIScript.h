@@ -1,0 +1,214 @@
+#pragma once
+// The design screen's controller on "SCRIPTS", one per design scene; every other
+// component finds it by that name. It holds the screen's panels, buttons, card templates
+// and shared materials (set by the scene), its mode flags and the state of a texture
+// drag; it starts the screen, keeps the layout in step with the orientation every frame,
+// picks walls in wall-moving mode, hands a released drag on, and steps the zoom.
+//
+// Its operations are split over several files by what they serve: start-up, layout and
+// the frame loop here; save results and exit; texture previews; the side panel; the
+// selected product's resize mode; photo-background mode, wall moving, the free camera,
+// hidden walls and the room-shape panels.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/math/Math.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+class TouchControl;
+class TBOrbit;
+
+class GUIScript : public platform::Component {
+    PLATFORM_COMPONENT(GUIScript)
+public:
+    // Sizes in whole centimetres.
+    struct IntVector {
+        IntVector(std::int32_t width, std::int32_t height, std::int32_t depth)
+            : Width(width), Height(height), Depth(depth) {}
+        std::int32_t Width, Height, Depth;
+        float WidthToFloat() const { return static_cast<float>(Width); }
+        float HeightToFloat() const { return static_cast<float>(Height); }
+    };
+    static constexpr int kPreviewSlots = 10;
+
+    // ---- Shared with the other parts of the screen ----
+    platform::Ref<platform::GameObject> LoadingPanel;
+    bool CancelDownload = false;
+    platform::Ref<platform::GameObject> NoInternetConnection;
+    platform::Ref<platform::GameObject> UploadPanel;
+    platform::Ref<platform::GameObject> UploadMessage;
+    platform::Ref<platform::GameObject> ColidedObjectPanel;
+    platform::Ref<platform::GameObject> InstantiatePanel;
+    platform::Ref<platform::GameObject> InstantiatePanelImage;
+    platform::Ref<platform::GameObject> Marker;
+    std::shared_ptr<platform::GameObject> ObjectPrefab, ObjectCategoryPrefab, OtherObjectPrefab,
+        OtherObjectCategoryPrefab, TexturePrefab, TextureCategoryPrefab;
+    std::shared_ptr<platform::Texture> CubeMap;
+    std::shared_ptr<platform::Material> ShadowMaterial;
+    platform::Ref<platform::Toggle> ShadowToggle;
+    std::shared_ptr<const platform::Shader> GlassMaterial;
+    platform::Ref<platform::Text> ProjectNameText;
+    platform::Ref<platform::Button> SaveAndCloseButton;
+    platform::Ref<TouchControl> touchControlScript;
+    platform::LayerMask icerdekiLayerlar;
+    std::int32_t ObjectCount = 0;
+    std::int32_t MarkerID = 1;
+    float MovementSpeed = 0;
+    bool BackgroundMode = false;
+    bool GridMode = false;
+    bool ApplyToAllWalls = false;
+    bool ChangeLightColor = false;
+    platform::Ref<platform::RawImage> LightColorRawImg;
+    std::shared_ptr<platform::Material> tasiyici;
+    platform::Ref<platform::GameObject> selectedTextureGO;
+    platform::Ref<platform::GameObject> InstantiatedPreviewImg;
+    std::array<platform::Ref<platform::GameObject>, kPreviewSlots> InstantiatedPreviewImgArray;
+    std::int32_t index = 0;
+    platform::Ref<platform::Toggle> useTilingToggle;
+    platform::Ref<platform::GameObject> openedInfoTextureGO;
+    platform::Ref<platform::GameObject> roomCreatePanel;
+    platform::Ref<platform::Button> TextureButton;
+    std::vector<platform::EventTrigger::Entry> TempButton;
+    std::optional<IntVector> ObjectFirstSize, ObjectLastSize;
+    std::int32_t hangimailSablonu = 0;
+    bool isFirstScene = true;
+    // Layer pairs 0..24 that the physics ignored when the screen started.
+    std::array<std::array<bool, 31>, 31> CollisionMatrix{};
+    platform::Ref<platform::GameObject> ApplicationExitPanel;
+
+    // ---- Start-up and layout ----
+    platform::Ref<platform::GameObject> ShowCaseButton, DetailedInfo, ObjectInfoPanel, ObjectInfo, ObjectCode;
+    platform::Ref<platform::GameObject> PhotoButtonVertical, PhotoButtonHorizontal, OfferButton;
+    platform::Ref<platform::GameObject> BackgroundModeButtonHorizontal, BackgroundModeButtonVertical;
+    platform::Ref<platform::GameObject> RoomCreateVertical, RoomCreateHorizontal, FirstStartPanel;
+    platform::Ref<platform::GameObject> ObjectsDetailPanel, ObjectsDetailPanelMask, Logo;
+    platform::Ref<platform::Text> VersionText;
+    platform::Ref<platform::GameObject> BottomPanel;
+    platform::Ref<platform::GameObject> monoCamera;
+    platform::Ref<platform::Slider> zoomSlider;
+    std::shared_ptr<platform::Sprite> backgroundPortrait, backgroundLandscape, backgroundPortraitLoading,
+        backgroundLandscapeLoading, sketchBottom, homeBottom;
+    platform::Vector3 PhotoPosition, OfferPosition;
+    bool isZooming = true;
+    // 0 none, 1 in, 2 out; never reset.
+    int zoomIn = 0;
+
+    // ---- Texture previews ----
+    platform::Ref<platform::GameObject> InGameGUIGO;
+
+    // ---- Side panel ----
+    platform::Ref<platform::GameObject> rightPanelGO, maskPanelGO;
+    platform::Ref<platform::GameObject> objectsPanelGO, otherObjectsPanelGO, texturesPanelGO, scenesPanelGO,
+        colorPalettePanelGO, tilingSliderPanelGO;
+    platform::Ref<platform::GameObject> CatalogButtons, RightPanelButtons;
+    platform::Ref<platform::Button> ObjectButton;
+    std::shared_ptr<platform::Sprite> ObjectSprite, TextureSprite;
+    bool TextureOpen = false;
+
+    // ---- Resize mode of the selected product ----
+    platform::Ref<platform::Button> SizeWidthChangeButton, SizeHeightChangeButton;
+    bool SizeChangeMod() const { return sizeChangeMod_; }
+    void SetSizeChangeMod(bool on) { sizeChangeMod_ = on; }
+
+    // ---- Photo background, wall moving, free camera, hidden walls, room shapes ----
+    platform::Ref<platform::GameObject> BackgroundImage;
+    std::vector<platform::Ref<platform::GameObject>> BackgroundModeButtons;
+    platform::Ref<platform::GameObject> LoadPosition, SwitchTo2DButton, SwitchTo3DButton;
+    platform::Ref<platform::GameObject> HideWallsButtons, TopViewButton, ResetViewButton, PainterModeButton, FrontImage;
+    platform::Ref<platform::GameObject> MainCamera, Ceilling, Floor, Walls;
+    std::shared_ptr<platform::Material> FloorGrid, WallsGrid, OutlineMat, Transparent, CeillingMat, FloorMat;
+    std::vector<std::shared_ptr<platform::Material>> WallsMat;
+    std::vector<std::string> WallsMatName;
+    bool WallMaterialsSaved = false;
+    bool Locked = false;
+    platform::Ref<platform::GameObject> WallMovementButton;
+    platform::Vector3 TotalPositionChange;
+    std::vector<platform::Ref<platform::GameObject>> InAppartmentObjects;
+    bool FreeCameraModActive = false;
+    platform::Ref<platform::GameObject> CardBoardMovementStick;
+    bool hideWalls = false;
+    platform::Ref<platform::GameObject> RectengularPanel, LPanel, GridnWalls, firstPanel, SketchPanel;
+
+    // Start-up, layout and the frame loop.
+    void ActivateObjectInfo();
+    // 1: the sketch's bottom bar, 2: the 3D view's; anything else changes nothing.
+    void ChangeBottomPanel(int mode);
+    void ActivateLandscape() {}
+    void DeActivateLandscape() {}
+    void ZoomIn() { zoomIn = 1; }
+    void ZoomOut() { zoomIn = 2; }
+    void ZoomOK() { isZooming = true; }
+    void ZoomNotOK() { isZooming = false; }
+    void ZoomActivated() {}
+    void ZoomDeactivated() {}
+    void Zoom();
+
+    // Save results and exit.
+    void SavedSuccessfully();
+    void SavedUnSuccessfully();
+    void CloseApplication();
+
+    // Texture drag: the floating preview of a card, and what the release does with it.
+    void TexturePreview(platform::GameObject* card);
+    void DropTexture(platform::Vector2 pointer);
+    void ChangeObjectTailingProperties(platform::GameObject* product);
+
+    // Side panel.
+    void CloseRightPanel();
+    void SwitchButtons();
+    void SetRightPanelToObjects();
+
+    // Resize mode.
+    void SizeChangeModFunction(platform::GameObject* pressedButton);
+    void DeactivateSizeChange();
+
+    // Photo background, wall moving, free camera, hidden walls, room shapes.
+    void ActivateBackground();
+    void DeactivateBackground();
+    void Convert2Dto3DBackgroundMode();
+    void Convert3Dto2DBackgroundMode();
+    void Activate3DWallMovement();
+    void Deactivate3DWallMovement();
+    void FreeCameraModeActivate();
+    void FreeCameraModeDisable();
+    // The button tints itself; without one (the kiosk start) no tint is written.
+    void HideWalls(platform::GameObject* button);
+    void OpenRectengularRoomPanel();
+    void CloseRectengularRoomPanel();
+    void OpenLRoomPanel();
+    void CloseLRoomPanel();
+    void ChangeRoomPanels();
+    void CloseRoomPanels();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void Layout();
+    void PickWall();
+    void ReleasePointer();
+    TBOrbit* Orbit() const;
+    void GridLook(bool saveLooks);
+    void RestoreLooks();
+    void ShowSaveResult(const char* turkish, const char* english);
+    platform::Routine<> ActivateBackgroundDelayed();
+    platform::Routine<> PositioningRoom();
+    platform::Routine<> FreeCameraModDelayActive();
+
+    bool sizeChangeMod_ = false;
+};

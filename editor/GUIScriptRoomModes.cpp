@@ -1,0 +1,304 @@
+// Photo-background mode, moving single walls, the free camera, hidden walls and the
+// room-shape panels of the design screen.
+#include "editor/GUIScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "projects/Repository.h"
+#include "room/AppBuilder.h"
+#include "room/Appartment.h"
+#include "room/FlyCamera.h"
+#include "room/TBOrbit.h"
+#include "room/WallMovementMainCamera.h"
+#include "surfaces/DirectoryHandler.h"
+#include "surfaces/Painter.h"
+#include "surfaces/TextureProperties.h"
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Vector3;
+
+namespace {
+
+void Show(const Ref<GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+
+void ShowAll(const std::vector<Ref<GameObject>>& list, bool on) {
+    for (auto& g : list) Show(g, on);
+}
+
+platform::Renderer* RendererOf(GameObject* g) { return g ? g->GetComponent<platform::Renderer>() : nullptr; }
+
+void SetMaterial(const Ref<GameObject>& g, const std::shared_ptr<platform::Material>& m) {
+    if (auto* r = RendererOf(g.get())) r->SetSharedMaterial(m);
+}
+
+void Tint(const Ref<GameObject>& g, platform::Color32 c) {
+    if (!g) return;
+    if (auto* image = g->GetComponent<platform::Image>()) image->color = c.ToColor();
+}
+
+void EnableTrigger(const Ref<GameObject>& g, bool on) {
+    if (!g) return;
+    if (auto* trigger = g->GetComponent<platform::EventTrigger>()) trigger->SetEnabled(on);
+}
+
+void ShowFileTexture(bool on) {
+    if (GameObject* panel = GameObject::Find("DirectoryPanel"))
+        if (auto* directory = panel->GetComponent<DirectoryHandler>()) Show(directory->FileTexture, on);
+}
+
+std::string WithoutInstance(std::string name) {
+    const std::string suffix = " (Instance)";
+    for (size_t at; (at = name.find(suffix)) != std::string::npos;) name.erase(at, suffix.size());
+    return name;
+}
+
+Appartment* Shell() {
+    GameObject* g = GameObject::Find("InAppartment");
+    return g ? g->GetComponent<Appartment>() : nullptr;
+}
+
+GameObject* CameraObject(const Ref<GameObject>& field) {
+    return field ? field.get() : GameObject::Find("Main Camera");
+}
+
+}  // namespace
+
+// Walls, floor and ceiling in their grid look; the walls' own looks are saved first
+// unless a save is still valid.
+void GUIScript::GridLook(bool saveLooks) {
+    SetMaterial(Ceilling, FloorGrid);
+    if (saveLooks && !WallMaterialsSaved) {
+        WallsMat.clear();
+        WallsMatName.clear();
+        if (auto* r = RendererOf(Floor.get())) FloorMat = r->sharedMaterial();
+    }
+    SetMaterial(Floor, FloorGrid);
+    if (GameObject* root = GameObject::Find("Walls"))
+        for (const auto& child : root->children()) {
+            auto* r = child->GetComponent<platform::Renderer>();
+            if (!r) continue;
+            if (saveLooks && !WallMaterialsSaved)
+                for (const auto& m : r->sharedMaterials()) {
+                    WallsMat.push_back(m);
+                    WallsMatName.push_back(m ? WithoutInstance(m->name) : std::string());
+                }
+            r->SetSharedMaterials({WallsGrid, OutlineMat});
+        }
+}
+
+void GUIScript::RestoreLooks() {
+    // Nothing saved (wall movement outside the photo mode) leaves a surface as it is
+    // rather than without a material.
+    if (CeillingMat) SetMaterial(Ceilling, CeillingMat);
+    if (FloorMat) SetMaterial(Floor, FloorMat);
+    if (GameObject* root = GameObject::Find("Walls")) {
+        size_t i = 0;
+        for (const auto& child : root->children()) {
+            if (i < WallsMat.size()) {
+                if (auto* r = child->GetComponent<platform::Renderer>()) r->SetSharedMaterials({WallsMat[i]});
+                auto* changed = child->GetComponent<MaterialChanged>();
+                if (!changed) changed = child->AddComponent<MaterialChanged>();
+                changed->materialURL = WallsMatName[i];
+            }
+            ++i;
+        }
+    }
+    WallMaterialsSaved = false;
+}
+
+void GUIScript::ActivateBackground() {
+    Show(LoadPosition, false);
+    EnableTrigger(SwitchTo2DButton, false);
+    ShowAll(BackgroundModeButtons, true);
+    if (Locked) Show(PainterModeButton, true);
+    TBOrbit* orbit = Orbit();
+    if (orbit) {
+        orbit->BackgroundView();
+        orbit->isTopView = false;
+    }
+    if (Locked) {
+        Locked = false;
+        if (orbit) orbit->LockUnlockView();
+    }
+    BackgroundMode = true;
+    if (orbit) orbit->backgroundActive = true;
+    GridLook(true);
+    WallMaterialsSaved = true;
+    if (platform::Camera* cam = platform::Camera::main()) cam->orthographic = false;
+    if (BackgroundImage)
+        if (auto* picture = BackgroundImage->GetComponent<platform::RawImage>()) picture->SetEnabled(true);
+    ShowFileTexture(false);
+}
+
+void GUIScript::Convert2Dto3DBackgroundMode() {
+    if (BackgroundMode) StartRoutine(ActivateBackgroundDelayed());
+}
+
+platform::Routine<> GUIScript::ActivateBackgroundDelayed() {
+    co_await platform::WaitForSeconds{0.1f};
+    if (GameObject* root = GameObject::Find("Walls")) Walls = root;
+    GridLook(true);
+    if (Locked) {
+        Locked = false;
+        if (TBOrbit* orbit = Orbit()) orbit->LockUnlockView();
+    }
+    WallMaterialsSaved = true;
+    ShowFileTexture(false);
+}
+
+void GUIScript::Convert3Dto2DBackgroundMode() {
+    if (BackgroundMode) ShowAll(BackgroundModeButtons, false);
+}
+
+void GUIScript::DeactivateBackground() {
+    ShowAll(BackgroundModeButtons, false);
+    TBOrbit* orbit = Orbit();
+    Show(LoadPosition, orbit && !orbit->SavedImages.empty());
+    GameObject* camera = CameraObject(MainCamera);
+    if (auto* painter = camera ? camera->GetComponent<Painter>() : nullptr; painter && painter->PainterMode)
+        painter->OpenClosePainter(PainterModeButton.get());
+    BackgroundMode = false;
+    if (orbit) orbit->backgroundActive = false;
+    RestoreLooks();
+    if (Locked) {
+        if (orbit) orbit->LockUnlockView();
+        Show(TopViewButton, true);
+        Show(ResetViewButton, true);
+        Locked = false;
+    }
+    Show(PainterModeButton, false);
+    if (orbit) orbit->ResetView();
+    if (BackgroundImage)
+        if (auto* picture = BackgroundImage->GetComponent<platform::RawImage>()) platform::Object::Destroy(picture);
+    EnableTrigger(SwitchTo2DButton, true);
+    ShowFileTexture(true);
+}
+
+void GUIScript::Activate3DWallMovement() {
+    TBOrbit* orbit = Orbit();
+    if (!GridMode) {
+        for (auto* g : {&SwitchTo2DButton, &SwitchTo3DButton, &HideWallsButtons, &TopViewButton, &ResetViewButton})
+            Show(*g, false);
+        if (orbit) orbit->SaveTempPos();
+        GridMode = true;
+        if (Appartment* shell = Shell()) shell->GridMode = true;
+        Tint(WallMovementButton, {47, 47, 47, 130});
+        if (orbit) orbit->SetEnabled(false);
+        return;
+    }
+    for (auto* g : {&SwitchTo2DButton, &SwitchTo3DButton, &HideWallsButtons, &TopViewButton, &ResetViewButton})
+        Show(*g, true);
+    if (orbit) orbit->LoadTempPos();
+    Deactivate3DWallMovement();
+    Tint(WallMovementButton, {124, 124, 124, 72});
+    if (orbit) orbit->SetEnabled(true);
+}
+
+void GUIScript::Deactivate3DWallMovement() {
+    GridMode = false;
+    if (Appartment* shell = Shell()) shell->GridMode = false;
+    SetMaterial(Ceilling, FloorGrid);
+    SetMaterial(Floor, FloorGrid);
+    GameObject* camera = CameraObject(MainCamera);
+    if (auto* drag = camera ? camera->GetComponent<WallMovementMainCamera>() : nullptr) {
+        TotalPositionChange += drag->TotalPositionChange;
+        platform::Object::Destroy(drag);
+    } else {
+        platform::Log::Info("wall movement ended without a picked wall");
+    }
+    // The total is the sum since the screen opened, so every re-centring shifts by half of it.
+    if (TotalPositionChange == Vector3::zero()) return;
+    if (GameObject* ui = GameObject::Find("InGameUI"))
+        if (platform::Transform* sketch = ui->transform()->Find("SketchAppartment"))
+            if (auto* builder = sketch->gameObject()->GetComponent<AppBuilder>()) builder->UpdateWallsOn3DScene();
+    StartRoutine(PositioningRoom());
+}
+
+platform::Routine<> GUIScript::PositioningRoom() {
+    co_await platform::WaitForSeconds{0.01f};
+    InAppartmentObjects = {Ceilling, Floor, GameObject::Find("Walls")};
+    RestoreLooks();
+    for (auto& g : InAppartmentObjects)
+        if (g) g->transform()->SetLocalPosition(g->transform()->localPosition() + TotalPositionChange / 2);
+}
+
+void GUIScript::FreeCameraModeActivate() {
+    if (FreeCameraModActive) {
+        FreeCameraModeDisable();
+        return;
+    }
+    Show(CardBoardMovementStick, true);
+    if (TBOrbit* orbit = Orbit()) orbit->ResetView();
+    FreeCameraModActive = true;
+    StartRoutine(FreeCameraModDelayActive());
+}
+
+platform::Routine<> GUIScript::FreeCameraModDelayActive() {
+    co_await platform::WaitForSeconds{0.4f};
+    // Switched off again within the delay: the orbit camera stays in charge.
+    if (!FreeCameraModActive) co_return;
+    if (TBOrbit* orbit = Orbit()) orbit->SetEnabled(false);
+    GameObject* camera = CameraObject(MainCamera);
+    if (!camera) co_return;
+    if (auto* fly = camera->GetComponent<FlyCamera>()) fly->SetEnabled(true);
+    GameObject* start = GameObject::Find("StartScene");
+    if (auto* shell = start ? start->GetComponentInChildren<Appartment>() : nullptr) {
+        Vector3 local = camera->transform()->localPosition();
+        camera->transform()->SetPosition({local.x, shell->height * 0.5f * 3.f, local.z});
+    }
+    camera->transform()->SetLocalRotation(platform::Quaternion::identity());
+}
+
+void GUIScript::FreeCameraModeDisable() {
+    Show(CardBoardMovementStick, false);
+    GameObject* camera = CameraObject(MainCamera);
+    if (auto* fly = camera ? camera->GetComponent<FlyCamera>() : nullptr) fly->SetEnabled(false);
+    if (TBOrbit* orbit = Orbit()) orbit->SetEnabled(true);
+    FreeCameraModActive = false;
+}
+
+void GUIScript::HideWalls(GameObject* button) {
+    hideWalls = !hideWalls;
+    if (GameObject* root = GameObject::Find("Walls"))
+        for (const auto& child : root->children()) child->SetActive(!hideWalls);
+    Show(Ceilling, !hideWalls);
+    if (button)
+        if (auto* image = button->GetComponent<platform::Image>())
+            image->color = platform::Color32(47, 47, 47, hideWalls ? 255 : 130).ToColor();
+}
+
+void GUIScript::OpenRectengularRoomPanel() { Show(RectengularPanel, true); }
+
+void GUIScript::CloseRectengularRoomPanel() {
+    Show(RectengularPanel, false);
+    Show(GridnWalls, true);
+}
+
+void GUIScript::OpenLRoomPanel() { Show(LPanel, true); }
+
+void GUIScript::CloseLRoomPanel() {
+    Show(LPanel, false);
+    Show(GridnWalls, true);
+}
+
+void GUIScript::ChangeRoomPanels() {
+    Repository* store = Repository::Find();
+    if (!store) return;
+    if (store->State().Rectengular) {
+        Show(GridnWalls, false);
+        OpenRectengularRoomPanel();
+    }
+    if (store->State().LRoom) {
+        Show(GridnWalls, false);
+        OpenLRoomPanel();
+    }
+}
+
+void GUIScript::CloseRoomPanels() {
+    CloseRectengularRoomPanel();
+    CloseLRoomPanel();
+}
