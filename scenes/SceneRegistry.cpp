@@ -2,6 +2,7 @@
 
 #include "scenes/LanguageScreenScene.h"
 #include "scenes/LoginScene.h"
+#include "scenes/OfferScene.h"
 
 namespace scenes {
 
@@ -10,7 +11,7 @@ void RegisterScenes(platform::SceneManager& s) {
     s.Register(kLoginScene, "ZAVLoginScene", BuildLoginScene);
     s.Register(2, "Non_AR_Morvela", [](platform::Scene&) {});
     s.Register(3, "Qel_Morvela", [](platform::Scene&) {});
-    s.Register(4, "OfferScene", [](platform::Scene&) {});
+    s.Register(4, "OfferScene", BuildOfferScene);
     s.Register(5, "Non_AR_Morvela_KIOSK", [](platform::Scene&) {});
     s.Register(6, "MorvelaLogin", [](platform::Scene&) {});
 }
