@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
 # demo content, and the application against it, driven by the demo script: the demo
-# salesperson logs in through the login form and the home panel is printed.
+# salesperson logs in through the login form, opens the project list, a project's rooms
+# and a room's designs, and each is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
