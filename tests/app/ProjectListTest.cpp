@@ -150,6 +150,25 @@ TEST_F(ProjectListTest, DeletingTickedProjectsAsksOnceForEachAndDropsTheirCards)
     for (const auto& r : Server().Requests()) EXPECT_EQ(r.path.find("RemoveProject"), std::string::npos) << r.path;
 }
 
+TEST_F(ProjectListTest, AnEmptyListShowsTheNoProjectsNotice) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(testsupport::kOddNames));
+    ASSERT_NO_FATAL_FAILURE(OpenProjectList(1));
+    ASSERT_NO_FATAL_FAILURE(Press(Cards(kProjectCards)[0], "Checked"));
+    ASSERT_TRUE(Ui().Click("RepoCanvas/ProjectsPanel/ProjectBottomPanel/DeleteButton").ok);
+    ASSERT_TRUE(WaitForCards(kProjectCards, 0));
+    ASSERT_TRUE(Ui().Click("RepoCanvas/ProjectsPanel/RefreshButton").ok);
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/ListSummary").size() == 2; }));
+    ASSERT_TRUE(WaitForOverlayDown());
+    Context().RunFrames(2);
+    EXPECT_TRUE(Cards(kProjectCards).empty());
+    EXPECT_TRUE(IsVisible("RepoCanvas/ProjectsPanel/ProjectPanelWarning"));
+    ASSERT_TRUE(State().Projects.has_value());
+    EXPECT_TRUE(State().Projects->empty());
+    // A search in an empty list finds nothing.
+    ASSERT_TRUE(Ui().Type("RepoCanvas/ProjectsPanel/SearchInput", "ev").ok);
+    EXPECT_EQ(TextAt("RepoCanvas/TopMask/SearchMessages"), "Aradığınız isimde proje bulunamadı");
+}
+
 TEST_F(ProjectListTest, AFailedDeleteTakesTheOverlayDownAndSaysWhy) {
     ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
     ASSERT_NO_FATAL_FAILURE(OpenProjectList(5));
