@@ -1,5 +1,7 @@
 #include "app/LoginScript.h"
 
+#include <algorithm>
+
 #include "app/AppStartup.h"
 #include "app/LoadingAndError.h"
 #include "app/LoginUserDetails.h"
@@ -17,10 +19,13 @@
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/web/Url.h"
 #include "projects/PreProcessor.h"
+#include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
+#include "projects/RoomCards.h"
 #include "scenes/SceneRegistry.h"
 
 using ZAV::Integration::ReplyEnvelope;
@@ -144,7 +149,8 @@ platform::Routine<> LoginScript::LoginToZAVSystem(std::string username, std::str
     // Nothing of an earlier user may outlive the start of a new login: not the login
     // state, not the store's account kind, not the staff buttons of a kept home screen.
     ZAVConnectionPool::ClearUser();
-    if (Repository* store = Repository::Find()) store->State().User = false;
+    ProjectOperations::ProjectList.reset();
+    if (Repository* store = Repository::Find()) store->State().ClearSession();
     ShowStaffButtons(false);
 
     auto request = ZAVConnectionPool::RequestToken(username, password);
@@ -277,27 +283,206 @@ void LoginScript::ForgetPassword() {
         SetTextOf("ErrorPasswordRecovery", "Lütfen e-mail adresinizi giriniz");
         return;
     }
-    StartRoutine(ForgetPasswordRequest(std::move(email)));
+    StartRoutine(ProjectOperations::ForgetPassword(std::move(email)));
 }
 
-platform::Routine<> LoginScript::ForgetPasswordRequest(std::string email) {
-    const std::string url = ZAV_URL::baseURL() + ZAV_URL::FORGOTPASSWORD;
-    Assets::HOQIntegration::DataModel::ForgotPasswordDTO record;
-    record.Email = email;
-    const std::string body = record.ToJSON();
-    auto first = ZAVConnectionPool::GenerateJsonRequest(url, body, "POST");
-    co_await first;
-    std::string error = first->Error();
-    if (!error.empty()) {
-        auto second = ZAVConnectionPool::GenerateJsonRequest(url, body, "POST");
-        co_await second;
-        error = second->Error();
+void LoginScript::SetListCaptions(bool projects) {
+    bool turkish = Settings().GetString("Dil") == "TR";
+    if (ProjectPanelText) ProjectPanelText->text = projects ? (turkish ? "Projelerim" : "My Projects")
+                                                            : (turkish ? "Tekliflerim" : "My Proposals");
+    if (SwitchProjectProposalText)
+        SwitchProjectProposalText->text = projects ? (turkish ? "Teklif Listesi" : "Proposal List")
+                                                   : (turkish ? "Proje Listesi" : "Project List");
+}
+
+namespace {
+
+bool HasLiveCards(const std::vector<platform::Ref<platform::GameObject>>& list) {
+    for (const auto& card : list)
+        if (card && !card->IsDestroyRequested()) return true;
+    return false;
+}
+
+}  // namespace
+
+void LoginScript::SwitchProjectProposal() {
+    if (PanelHandler* panels = FindPanelHandler()) panels->CloseProjectPanelWarning();
+    if (Projects) {
+        if (HasLiveCards(ProposalList)) UpdateContent(ProposalList);
+        else StartRoutine(GetProposalListCoroutine());
+        SetListCaptions(false);
+        Projects = false;
+    } else {
+        if (HasLiveCards(ProjectList)) UpdateContent(ProjectList);
+        else RefreshProjects();
+        SetListCaptions(true);
+        Projects = true;
     }
-    if (!error.empty()) {
-        SetTextOf("ErrorPasswordRecovery", error);
-    } else if (PanelHandler* panels = FindPanelHandler()) {
-        panels->CloseForgetPasswordPanel();
+}
+
+void LoginScript::UpdateContent(const std::vector<platform::Ref<platform::GameObject>>& content) {
+    if (ProjectPanelContent) {
+        platform::Transform* t = ProjectPanelContent->transform();
+        for (int i = 0; i < t->childCount(); ++i) t->GetChild(i)->gameObject()->SetActive(false);
     }
+    for (const auto& card : content)
+        if (card) card->SetActive(true);
+}
+
+platform::Routine<> LoginScript::GetProposalListCoroutine() {
+    if (ProjectPanelContent) {
+        platform::Transform* t = ProjectPanelContent->transform();
+        for (int i = 0; i < t->childCount(); ++i) {
+            platform::GameObject* card = t->GetChild(i)->gameObject();
+            if (card->IsDestroyRequested()) continue;
+            if (std::find(ProjectList.begin(), ProjectList.end(), platform::Ref<platform::GameObject>(card)) ==
+                ProjectList.end())
+                ProjectList.emplace_back(card);
+            card->SetActive(false);
+        }
+    }
+    auto request = ZAVConnectionPool::AuthorisedGet(ZAV_URL::baseURL() + ZAV_URL::GET_MYPROPOSALLIST);
+    co_await request;
+    if (!request->Error().empty()) {
+        platform::Log::Info("request error: " + request->Error());
+        co_return;
+    }
+    std::string error;
+    std::optional<std::vector<Assets::HOQIntegration::DataModel::ProposalShortList>> proposals;
+    if (auto reply = ReplyEnvelope::FromRequest(*request, &error))
+        proposals = reply->ResultAs<std::vector<Assets::HOQIntegration::DataModel::ProposalShortList>>(&error);
+    if (!proposals) {
+        platform::Log::Warning("proposal list reply not read: " + error);
+        co_return;
+    }
+    // The backend lists the oldest first.
+    for (auto it = proposals->rbegin(); it != proposals->rend(); ++it) ProposalCardMapper(*it);
+}
+
+void LoginScript::ProposalCardMapper(const Assets::HOQIntegration::DataModel::ProposalShortList& proposal) {
+    if (!ProposalPrefab) return;
+    platform::GameObject* card = platform::Instantiate(*ProposalPrefab);
+    auto setText = [card](std::string_view child, const std::string& text) {
+        if (platform::Transform* t = card->transform()->Find(child))
+            if (auto* label = t->gameObject()->GetComponentInChildren<platform::Text>(true)) label->text = text;
+    };
+    const auto& culture = platform::Culture::Current();
+    setText("ProposalID", std::to_string(proposal.Id));
+    setText("CustomerName", proposal.Customer ? TextOf(proposal.Customer->FullName) : std::string());
+    setText("CreaterName", proposal.Creator ? TextOf(proposal.Creator->FullName) : std::string());
+    setText("StoreName", proposal.Store ? TextOf(proposal.Store->Name) : std::string());
+    setText("ProposalDate", platform::FormatDateTime(culture, proposal.OrderDate, "G"));
+    const platform::Decimal& total = proposal.TotalSalesPrice != 0 ? proposal.TotalSalesPrice : proposal.TotalPrice;
+    setText("ProposalTotalPrice", platform::FormatDecimal(culture, total));
+    if (platform::Transform* price = card->transform()->Find("ProposalTotalPrice")) price->gameObject()->SetActive(false);
+    if (platform::Transform* background = card->transform()->Find("BackGround"))
+        if (auto* button = background->gameObject()->GetComponent<platform::Button>()) {
+            const std::int32_t id = proposal.Id;
+            button->onClick.AddListener([id] { OpenProposal(id); });
+        }
+    if (ProjectPanelContent) card->transform()->SetParent(ProjectPanelContent->transform(), true);
+    card->transform()->SetLocalScale({1, 1, 1});
+    ProposalList.emplace_back(card);
+}
+
+void LoginScript::OpenProposal(std::int32_t id) {
+    Repository* store = Repository::Find();
+    if (!store) return;
+    auto& state = store->State();
+    state.Proposal = true;
+    state.ProposalID = id;
+    state.Project = false;
+    state.SelectedDesign = std::make_shared<ZAV::Data::RoomDesignDTO>();
+    auto room = std::make_shared<ZAV::Data::CustomerRoomDTO>();
+    room->CustomerRoomWalls = std::vector<ZAV::Data::RoomWallDTO>();
+    state.SelectedRoom = room;
+    state.SelectedProject = std::make_shared<ZAV::Data::ProjectVM>();
+    state.ARMode = false;
+    Assets::MorvelaConfiguration::ARMode = false;
+    Assets::ModuleConfiguration::OFFER_Scene = true;
+    if (auto* pre = store->GetComponent<PreProcessor>()) pre->LoadLevelAsync("OfferScene");
+}
+
+void LoginScript::RefreshProjectContent() {
+    ProjectList.clear();
+    ProposalList.clear();
+    Projects = true;
+    SetListCaptions(true);
+}
+
+void LoginScript::RefreshProjects() {
+    PanelHandler* panels = FindPanelHandler();
+    if (panels) {
+        panels->ClearProjectsPanel();
+        panels->ClearProjectDetailsPanel();
+    }
+    RefreshProjectContent();
+    if (ProjectPanelContent) {
+        platform::Transform* content = ProjectPanelContent->transform();
+        for (int i = 0; i < content->childCount(); ++i) platform::Object::Destroy(content->GetChild(i)->gameObject());
+    }
+    if (panels) {
+        for (auto& g : panels->RoomDesignObjects)
+            if (g) g->SetActive(false);
+        panels->ClearRoomsPanel();
+        for (auto& g : panels->RoomRelatedObjects)
+            if (g) g->SetActive(false);
+        panels->ClearProjectsPanel();
+    }
+    if (LoadingAndError && !LoadingAndError->activeSelf()) {
+        if (auto* overlay = Overlay(LoadingAndError)) {
+            overlay->DeActiveAll();
+            LoadingAndError->SetActive(true);
+            const std::string lang = Settings().GetString("Dil");
+            if (lang == "TR") overlay->LoadingMessage = "Projeler Yükleniyor..";
+            else if (lang == "EN") overlay->LoadingMessage = "Loading Projects..";
+            overlay->LoadingPanelActive();
+        }
+    }
+    StartRoutine(ProjectOperations::GetProjects());
+}
+
+void LoginScript::RefreshRooms() { StartRoutine(RefreshRoomBySelectedProject()); }
+
+platform::Routine<> LoginScript::RefreshRoomBySelectedProject() {
+    Repository* store = Repository::Find();
+    std::shared_ptr<ZAV::Data::ProjectVM> project = store ? store->State().SelectedProject : nullptr;
+    if (!project) co_return;
+    const std::string url = ZAV_URL::baseURL() + ZAV_URL::GET_PROJECT_BY_ID + "?Id=" + std::to_string(project->Id);
+    if (LoadingAndError && !LoadingAndError->activeSelf()) {
+        if (auto* overlay = Overlay(LoadingAndError)) {
+            overlay->DeActiveAll();
+            LoadingAndError->SetActive(true);
+            overlay->LoadingMessage = "Odalar Yükleniyor..";
+            overlay->LoadingPanelActive();
+        }
+    }
+    co_await platform::WaitForSeconds{0.1f};
+    auto request = ZAVConnectionPool::AuthorisedGet(url);
+    co_await request;
+    std::string error;
+    std::optional<ZAV::Data::Project> detail;
+    if (auto reply = ReplyEnvelope::FromRequest(*request, &error)) detail = reply->ResultAs<ZAV::Data::Project>(&error);
+    if (detail) {
+        RoomCardGenerator* generator = RoomCardGenerator::Find();
+        if (generator && generator->rootTransformForDetach) {
+            platform::Transform* root = generator->rootTransformForDetach->transform();
+            for (int i = 0; i < root->childCount(); ++i) platform::Object::Destroy(root->GetChild(i)->gameObject());
+        }
+        const auto rooms = detail->CustomerRooms.value_or(std::vector<ZAV::Data::CustomerRoomDTO>());
+        if (generator) generator->GenerateRoomCards(rooms);
+        // The store's records follow the cards, so the offer summary finds what they show.
+        if (Repository* s = Repository::Find()) {
+            if (s->State().SelectedProject && s->State().SelectedProject->Id == project->Id)
+                s->State().SelectedProject->CustomerRooms = rooms;
+            if (s->State().Projects)
+                for (auto& entry : *s->State().Projects)
+                    if (entry.Id == project->Id) entry.CustomerRooms = rooms;
+        }
+    } else {
+        platform::Log::Info("request error: " + error);
+    }
+    if (auto* overlay = Overlay(LoadingAndError)) overlay->DeActiveAll();
 }
 
 void LoginScript::SetCatalogUrl(const std::string& catalogUrl) {
@@ -316,7 +501,5 @@ void LoginScript::SetCatalogUrl(const std::string& catalogUrl) {
 void LoginScript::OnSceneLoaded(int buildIndex) {
     if (buildIndex != scenes::kLoginScene) return;
     if (LoadingAndError) LoadingAndError->SetActive(false);
-    bool turkish = Settings().GetString("Dil") == "TR";
-    if (ProjectPanelText) ProjectPanelText->text = turkish ? "Projelerim" : "My Projects";
-    if (SwitchProjectProposalText) SwitchProjectProposalText->text = turkish ? "Teklif Listesi" : "Proposal List";
+    SetListCaptions(true);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/records/PeopleRecords.h"
+#include "sales/ProposalRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
@@ -24,6 +25,8 @@ public:
     platform::Ref<platform::GameObject> LoadingAndError;
     // The container of the project and proposal cards.
     platform::Ref<platform::GameObject> ProjectPanelContent;
+    // The proposal card.
+    platform::Ref<platform::GameObject> ProposalPrefab;
     // Home buttons for staff accounts only.
     platform::Ref<platform::GameObject> OpenProjectDetailsButton;
     platform::Ref<platform::GameObject> OpenProposalButton;
@@ -53,6 +56,21 @@ public:
     void Login();
     // The forgot-password form's send button.
     void ForgetPassword();
+
+    // The list panel's switch between the projects and the proposals.
+    void SwitchProjectProposal();
+    // Loads the project list afresh (also the switch back to projects without cards).
+    void RefreshProjects();
+    // Forgets both recorded card lists and goes back to the projects.
+    void RefreshProjectContent();
+    // Shows exactly these cards in the list panel.
+    void UpdateContent(const std::vector<platform::Ref<platform::GameObject>>& content);
+    // The proposals of the signed-in user, the last of the reply first.
+    platform::Routine<> GetProposalListCoroutine();
+    void ProposalCardMapper(const Assets::HOQIntegration::DataModel::ProposalShortList& proposal);
+    // The rooms panel's refresh: the selected project's rooms again.
+    void RefreshRooms();
+    platform::Routine<> RefreshRoomBySelectedProject();
     // A brand card: any brand record with Id, LogoUrl and CatalogUrl.
     template <class Brand>
     void SetSelectedBrand(const Brand& brand);
@@ -77,8 +95,9 @@ public:
 private:
     static std::string TextOf(const std::optional<std::string>& s) { return s.value_or(std::string()); }
     static std::string TextOf(const std::string& s) { return s; }
-    // The forgot-password request; sent once more when the first attempt fails.
-    platform::Routine<> ForgetPasswordRequest(std::string email);
+    // Opens the offer screen on a saved proposal.
+    static void OpenProposal(std::int32_t id);
+    void SetListCaptions(bool projects);
     void ShowLoadingIfHidden();
     void ShowStaffButtons(bool on);
     void OnSceneLoaded(int buildIndex);

@@ -2,7 +2,52 @@
 
 #include "app/LoadingAndError.h"
 #include "app/LoginScript.h"
+#include "catalog/MorvelaConfiguration.h"
+#include "platform/assets/AssetCache.h"
 #include "platform/core/Engine.h"
+
+namespace {
+
+// A name that contains "http" is a whole address.
+std::string PackageAddress(const std::string& location, const std::string& name) {
+    if (name.find("http") != std::string::npos) return name;
+    return location + name + Assets::MorvelaConfiguration::PackageSuffix;
+}
+
+}  // namespace
+
+void PreProcessor::Download(std::optional<std::string> address, DownloadType type) {
+    if (type == DownloadType::Object)
+        StartRoutine(DownloadAndCache(std::move(address)));
+    else
+        StartRoutine(DownloadAndCacheTexture(std::move(address)));
+}
+
+platform::Routine<> PreProcessor::DownloadAndCache(std::optional<std::string> name) {
+    if (!name || name->empty()) co_return;
+    co_await Cache(PackageAddress(Assets::MorvelaConfiguration::ASSETBUNDLE_OBJECT_DOWNLOAD_LOCATION(), *name));
+}
+
+platform::Routine<> PreProcessor::DownloadAndCacheTexture(std::optional<std::string> code) {
+    if (!code || code->empty()) co_return;
+    co_await Cache(PackageAddress(Assets::MorvelaConfiguration::ASSETBUNDLE_TEXTURE_DOWNLOAD_LOCATION(), *code));
+}
+
+platform::Routine<> PreProcessor::Cache(std::string address) {
+    ++DownloadStackSize;
+    auto& cache = platform::AssetCache::Get();
+    auto fetch = cache.Fetch(std::move(address), 1);
+    co_await fetch;
+    // Only the cached file is wanted: nothing of the package stays loaded. A failure is
+    // left to the designer, which asks for the same package when it needs it.
+    if (fetch->Error().empty() && fetch->Package()) {
+        fetch->Package()->Unload(false);
+        cache.UnloadUnusedAssets();
+        platform::AssetCache::CollectGarbage();
+    }
+    fetch.reset();
+    --DownloadStackSize;
+}
 
 void PreProcessor::LoadLevelAsync(const std::string& sceneName) { StartRoutine(LoadLevel(sceneName)); }
 

@@ -6,6 +6,16 @@
 
 RepositoryState::RepositoryState() : Anonymous(app::AppConfiguration::Current().anonymousCustomerId) {}
 
+void RepositoryState::ClearSession() {
+    Projects.reset();
+    SelectedProject.reset();
+    SelectedRoom.reset();
+    SelectedDesign.reset();
+    User = false;
+    ImagePath.clear();
+    WallMaterial.reset();
+}
+
 Repository::Repository(const Repository& other) : Component(other), state_(other.state_) {}
 
 Repository* Repository::Find() {

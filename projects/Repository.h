@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
+#include "platform/web/WebRequest.h"
 
 struct RepositoryState {
     RepositoryState();
@@ -63,6 +64,10 @@ struct RepositoryState {
     // The persistent login-scene canvas; behind Repository::RepoCanvas().
     platform::Ref<platform::GameObject> canvas;
     bool started = false;
+
+    // Forgets what belongs to the signed-in account: the project list, the selection,
+    // the end-user flag, the picked picture and the wall material.
+    void ClearSession();
 };
 
 class Repository : public platform::Component {
@@ -99,9 +104,20 @@ private:
     int sceneLoadedSubscription_ = 0;
 };
 
-// Room-outline operations.
+// Room-outline operations and the rooms on the backend.
 class RoomRepository : public Repository {
     PLATFORM_COMPONENT(RoomRepository)
+public:
+    // Posts a new room of the selected project from the new-room form (its fields are
+    // found by name); a second press while one is being made is ignored.
+    void AddNewRoom(platform::GameObject* NewRoomPanel);
+    // Asks for the room-type list; its reply is only logged.
+    void GetRoomType();
+
+private:
+    platform::Routine<> PostNewRoomRequest(std::shared_ptr<platform::WebRequest> request);
+    platform::Routine<> GetRoomTypeRequest(std::shared_ptr<platform::WebRequest> request);
+    platform::RoutineHandle addingRoom_;
 };
 
 // The wall save.
@@ -123,4 +139,18 @@ public:
 // Room designs on the backend.
 class RoomDesignRepository : public Repository {
     PLATFORM_COMPONENT(RoomDesignRepository)
+public:
+    // Posts a new design of the room; the reply becomes the selected design and the
+    // designer opens on it. A second request while one runs is ignored.
+    void CreateNewDesignSelectedRoom(std::int32_t RoomId, std::int32_t ProjectId, const std::string& DefaultDesignName,
+                                     const std::string& Description);
+    // Titled "Dizayn" and a number from 0 to 999, without a description.
+    void CreateNewDesignSelectedRoom(std::int32_t RoomId, std::int32_t ProjectId);
+    // The room's designs as design cards.
+    void GetDesignSelectedRoom(const ZAV::Data::CustomerRoomDTO& room, const ZAV::Data::ProjectVM& project);
+
+private:
+    platform::Routine<> PostNewRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
+    platform::Routine<> PostGetRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
+    platform::RoutineHandle creatingDesign_;
 };

@@ -1,7 +1,7 @@
 #include "scenes/LanguageScreenScene.h"
 
 #include "app/LanguageScreen.h"
-#include "scenes/LoginScene.h"
+#include "scenes/SceneBuilding.h"
 
 namespace scenes {
 

@@ -3,6 +3,7 @@
 #include "scenes/DesignScene.h"
 #include "scenes/LanguageScreenScene.h"
 #include "scenes/LoginScene.h"
+#include "scenes/OfferScene.h"
 
 namespace scenes {
 
@@ -11,7 +12,7 @@ void RegisterScenes(platform::SceneManager& s) {
     s.Register(kLoginScene, "ZAVLoginScene", BuildLoginScene);
     s.Register(2, kDesignScene, BuildDesignScene);
     s.Register(3, "Qel_Morvela", [](platform::Scene&) {});
-    s.Register(4, "OfferScene", [](platform::Scene&) {});
+    s.Register(4, "OfferScene", BuildOfferScene);
     s.Register(5, "Non_AR_Morvela_KIOSK", [](platform::Scene&) {});
     s.Register(6, "MorvelaLogin", [](platform::Scene&) {});
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
 # demo content, and the application against it, driven by the demo scripts: the demo
-# salesperson logs in through the login form and the home panel is printed; in the
-# designer an L-shaped room is sketched, shown in 3D and captured into
-# build/run-output/room.png, which stays after the run.
+# salesperson logs in through the login form, opens the project list, a project's rooms
+# and a room's designs, each printed; in the designer an L-shaped room is sketched, shown
+# in 3D and captured into build/run-output/room.png, which stays after the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -15,7 +15,7 @@ protected:
     }
 };
 
-TEST_F(LoginDemoScriptTest, DemoSalespersonReachesTheHomePanel) {
+TEST_F(LoginDemoScriptTest, DemoSalespersonWalksFromTheLoginToARoomsDesigns) {
     platform::RegisterUiDriverCommands();
     StartApp();
     std::ostringstream out;
@@ -34,6 +34,22 @@ TEST_F(LoginDemoScriptTest, DemoSalespersonReachesTheHomePanel) {
         << out.str();
     EXPECT_NE(out.str().find("OpenProposalButton [Button, Image]"), std::string::npos) << out.str();
     EXPECT_EQ(RequestsTo("/token").at(0).Form().at(2).second, "satis@morvela.test");
+    // Each list is printed: the projects newest first, the newest one's rooms, its first room's designs.
+    const std::string printed = out.str();
+    std::vector<std::string> lines = {"ProjectNameValue [Text] 'Öztürk Evi'", "ProjectNameValue [Text] 'Demir Evi'",
+                                      "ProjectNameValue [Text] 'Becker Ofis'",
+                                      "RepoCanvas/RoomsPanel/SelectedProjectName: visible, text 'Öztürk Evi'",
+                                      "RoomDescriptionValue [Text] 'Salon'", "RoomDescriptionValue [Text] 'Yatak Odası'",
+                                      "DesignDescription [Text] 'Salon - Modern'",
+                                      "DesignDescription [Text] 'Salon - Klasik'"};
+    size_t at = 0;
+    for (const auto& line : lines) {
+        size_t found = printed.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << printed;
+        at = found;
+    }
+    EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").at(0).Param("Id"), "3001");
+    EXPECT_EQ(Engine().ActiveScene().name(), "ZAVLoginScene");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/LoadingAndError.h"
+#include "app/PackageTypes.h"
 #include "app/LoginScript.h"
+#include "catalog/MorvelaConfiguration.h"
+#include "platform/assets/AssetCache.h"
 #include "platform/core/Engine.h"
 #include "projects/PreProcessor.h"
 #include "projects/Repository.h"
@@ -93,6 +96,53 @@ TEST_F(PreProcessorTest, TheOverlayComesBackInEveryFrameOfTheLoadInWhichItWasHid
     // Every frame the load took, until the login scene (and the resetter) went.
     ASSERT_GE(loadingShown.size(), 2u);
     for (std::size_t i = 0; i < loadingShown.size(); ++i) EXPECT_TRUE(loadingShown[i]) << "frame " << i;
+}
+
+}  // namespace
+
+namespace {
+
+class PreProcessorDownloadTest : public testsupport::AppFixture {};
+
+TEST_F(PreProcessorDownloadTest, EachPackageIsCachedOnceAskedAndNothingStaysLoaded) {
+    app::RegisterPackageComponentTypes();
+    // A real package from the demo content, so one download succeeds and is loaded.
+    const auto demo = std::filesystem::path(MORVELA_BINARY_DIR) / "content/pre/Quarlin/furnitureapp_2018" /
+                      "standartpaketler/url/nesne/koltuk_01.mpk";
+    const auto served = contentDir_ / "pre/Quarlin/furnitureapp_2018/standartpaketler/url/nesne/Kutu.mpk";
+    std::filesystem::create_directories(served.parent_path());
+    std::filesystem::copy_file(demo, served);
+    StoreSettings({{"Dil", "TR"}});
+    StartApp();
+    ASSERT_TRUE(WaitFor([] { return Repository::Find() && Repository::Find()->hasStarted(); }));
+    auto* pre = Repository::Find()->GetComponent<PreProcessor>();
+    Server().ClearRequests();
+    const std::string base = "/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/";
+    struct Case {
+        std::optional<std::string> address;
+        DownloadType type;
+        const char* path;  // nullptr: nothing is asked
+    } cases[] = {
+        {"Kutu", DownloadType::Object, "nesne/Kutu.mpk"},
+        {"ceviz", DownloadType::Texture, "doku/ceviz.mpk"},
+        {"", DownloadType::Texture, nullptr},
+        {std::nullopt, DownloadType::Object, nullptr},
+    };
+    for (const auto& c : cases) pre->Download(c.address, c.type);
+    // A name holding "http" is the whole address.
+    pre->Download(Url("/content/elsewhere/Lamba.mpk"), DownloadType::Object);
+    EXPECT_EQ(pre->DownloadStackSize, 3);
+    ASSERT_TRUE(WaitFor([&] { return pre->DownloadStackSize == 0; }));
+    for (const auto& c : cases)
+        if (c.path) {
+            EXPECT_EQ(RequestsTo(base + c.path).size(), 1u) << c.path;
+        }
+    EXPECT_EQ(RequestsTo("/content/elsewhere/Lamba.mpk").size(), 1u);
+    EXPECT_EQ(Server().Requests().size(), 3u);
+    // Cached under version 1, and unloaded again.
+    EXPECT_TRUE(platform::AssetCache::Get().IsCached(
+        Assets::MorvelaConfiguration::ASSETBUNDLE_OBJECT_DOWNLOAD_LOCATION() + "Kutu.mpk", 1));
+    EXPECT_TRUE(platform::AssetCache::Get().LoadedPackages().empty());
 }
 
 }  // namespace

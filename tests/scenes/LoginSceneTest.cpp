@@ -34,8 +34,15 @@ platform::Rect WorldRect(const platform::Selectable* s) {
 TEST_F(LoginSceneTest, NoTwoControlsOfOnePanelOverlap) {
     StartInLoginScene("TR");
     platform::Canvas::ForceUpdateCanvases();
-    const std::vector<std::string> panels = {"LoginPanel/LoginScreen", "LoginPanel/ForgetPasswordPanel",
-                                             "RepoCanvas/MvlHomePanel", "RepoCanvas/ProjectsPanel",
+    const std::vector<std::string> panels = {"LoginPanel/LoginScreen",         "LoginPanel/ForgetPasswordPanel",
+                                             "LoginPanel/RegPanel",            "LoginPanel/RegisterPanel",
+                                             "LoginPanel/ApplicationExitPanel", "LoginPanel/LoadingAndError",
+                                             "RepoCanvas/MvlHomePanel",        "RepoCanvas/ProjectsPanel",
+                                             "RepoCanvas/RoomsPanel",          "RepoCanvas/DesignPanel",
+                                             "RepoCanvas/CreateProjectPanel",  "RepoCanvas/AddNewRoomPanel",
+                                             "RepoCanvas/AddNewDesignPanel",   "RepoCanvas/AllProjectsPanel",
+                                             "RepoCanvas/OfferPanel",          "RepoCanvas/CatalogPanel",
+                                             "RepoCanvas/ARandNormalModePanel", "RepoCanvas/AreYouSureDeleteCard",
                                              "RepoCanvas/TopMask"};
     for (const auto& path : panels) {
         SCOPED_TRACE(path);

@@ -211,7 +211,7 @@ TEST_F(DevServerTest, RegisteredEndpointsGetTheUserAndTheState) {
 
     auto echo = Done(WebRequest::Get(Url("/api/test/echo?term=%C3%A7ay+k%C4%B1r%26"), Bearer(token)));
     ASSERT_EQ(echo->Error(), "");
-    EXPECT_EQ(json::parse(echo->Text()).at("Result"), json({{"user", "21"}, {"customers", 2}, {"q", "çay kır&"}}));
+    EXPECT_EQ(json::parse(echo->Text()).at("Result"), json({{"user", "21"}, {"customers", 3}, {"q", "çay kır&"}}));
     auto open = Done(WebRequest::Get(Url("/Home/Open")));
     EXPECT_EQ(json::parse(open->Text()).at("Result"), false);
 }

@@ -166,8 +166,35 @@ std::optional<ApiRoutes::Route> ApiRoutes::Find(const std::string& method, const
     if (pathKnown) {
         *pathKnown = std::any_of(routes_.begin(), routes_.end(), [&](const auto& r) { return r.first.second == key; });
     }
-    if (it == routes_.end()) return std::nullopt;
+    if (it == routes_.end()) return FindPrefix(method == "HEAD" ? "GET" : method, key, pathKnown);
     return it->second;
+}
+
+std::optional<ApiRoutes::Route> ApiRoutes::FindPrefix(const std::string& method, const std::string& key,
+                                                      bool* pathKnown) const {
+    std::optional<Route> best;
+    std::size_t bestLength = 0;
+    for (const auto& [route, value] : routes_) {
+        const std::string& pattern = route.second;
+        if (pattern.size() < 2 || pattern.compare(pattern.size() - 2, 2, "/*") != 0) continue;
+        std::string_view below(pattern.data(), pattern.size() - 1);
+        if (key.size() <= below.size() || key.compare(0, below.size(), below) != 0) continue;
+        if (pathKnown && !*pathKnown) *pathKnown = true;
+        if (route.first == method && below.size() > bestLength) {
+            best = value;
+            bestLength = below.size();
+        }
+    }
+    return best;
+}
+
+std::optional<std::string> PathTail(const HttpRequest& request, std::string_view prefix) {
+    std::string path = DecodeComponent(request.path, false);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::string wanted(prefix);
+    if (path.size() < wanted.size() || !EqualsNoCase(std::string_view(path).substr(0, wanted.size()), wanted))
+        return std::nullopt;
+    return path.substr(wanted.size());
 }
 
 }  // namespace devserver

@@ -64,6 +64,10 @@ nlohmann::json Envelope(nlohmann::json result, int status = 200, std::optional<s
 Reply Ok(nlohmann::json result);
 Reply Fail(int status, const std::string& message);
 
+// The decoded rest of the request's path after prefix (compared without regard to case;
+// a trailing "/" dropped); nullopt when the path is not below it.
+std::optional<std::string> PathTail(const HttpRequest& request, std::string_view prefix);
+
 // A JSON value as text: a number in decimal, null as "".
 std::string AsText(const nlohmann::json& value);
 // The element of an array whose "Id" reads as the given text; nullptr when none.
@@ -115,6 +119,8 @@ public:
     };
 
     // Paths match without regard to letter case and to a trailing "/", as the backend's do.
+    // A path ending in "/*" takes every path below it that has no route of its own (an id
+    // after the path: "/api/Projects/RemoveRoom/*"); the handler reads it with PathTail.
     ApiRoutes& Get(const std::string& path, ApiHandler handler, Access access = Access::Bearer);
     ApiRoutes& Post(const std::string& path, ApiHandler handler, Access access = Access::Bearer);
     ApiRoutes& Add(const std::string& method, const std::string& path, ApiHandler handler,
@@ -127,6 +133,9 @@ public:
     static std::string NormalisePath(std::string_view path);
 
 private:
+    // The longest "/*" route above a path.
+    std::optional<Route> FindPrefix(const std::string& method, const std::string& key, bool* pathKnown) const;
+
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, Route> routes_;
 };

@@ -19,6 +19,7 @@
 
 #include "tools/devserver/Accounts.h"
 #include "tools/devserver/Passwords.h"
+#include "tools/devserver/Projects.h"
 
 namespace devserver {
 namespace {
@@ -367,6 +368,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     if (options_.contentPrefix.empty() || options_.contentPrefix.front() != '/') options_.contentPrefix.insert(0, "/");
     if (options_.contentPrefix.back() != '/') options_.contentPrefix += '/';
     RegisterAccountEndpoints(routes_);
+    RegisterProjectEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }

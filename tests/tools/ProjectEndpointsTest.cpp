@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/web/WebRequest.h"
+#include "tests/support/DevServerFixture.h"
+
+using nlohmann::json;
+using platform::WebRequest;
+
+namespace {
+
+class ProjectEndpointsTest : public testsupport::DevServerFixture {
+protected:
+    void Configure(devserver::DevServerOptions& options) override { options.dataFile = temp_.Path() / "state.json"; }
+
+    platform::WebHeaders Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+    json Get(const std::string& token, const std::string& path, long* status = nullptr) {
+        auto r = WebRequest::Get(Url(path), Bearer(token));
+        EXPECT_TRUE(testsupport::RunUntilDone(*r));
+        if (status) *status = r->ResponseCode();
+        return json::parse(r->Text(), nullptr, false);
+    }
+    json Post(const std::string& token, const std::string& path, const json& body, long* status = nullptr) {
+        auto headers = Bearer(token);
+        headers["Content-Type"] = "application/json";
+        auto r = WebRequest::Post(Url(path), body.dump(), headers);
+        EXPECT_TRUE(testsupport::RunUntilDone(*r));
+        if (status) *status = r->ResponseCode();
+        return json::parse(r->Text(), nullptr, false);
+    }
+};
+
+TEST_F(ProjectEndpointsTest, ListsSendIdsAsTheBackendTypesThemAndOnlyTheCallersProjects) {
+    const std::string staff = LogIn(testsupport::kStaff);
+    auto list = Get(staff, "/api/Projects/ListSummary")["Result"];
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_TRUE(list[0]["Id"].is_number_integer());
+    EXPECT_TRUE(list[0]["CustomerId"].is_string());
+    EXPECT_EQ(list[0]["CustomerName"], "Can Öz");
+    EXPECT_EQ(list[0]["ProjectOwnerType"], 0);
+    const std::string other = LogIn(testsupport::kOddNames);
+    EXPECT_EQ(Get(other, "/api/Projects/ListSummary")["Result"].size(), 1u);
+    long status = 0;
+    Get(other, "/api/Projects/Detail/Id?Id=1", &status);
+    EXPECT_EQ(status, 404);
+    Get(other, "/api/Projects/RemoveProject/1", &status);
+    EXPECT_EQ(status, 404);
+    auto address = Get(staff, "/api/customer/AdressDetail/1", &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(address["Result"]["Address1"], "Test Sk. 1");
+    Get(staff, "/api/customer/AdressDetail/x", &status);
+    EXPECT_EQ(status, 400);
+}
+
+TEST_F(ProjectEndpointsTest, NewRoomsAndDesignsAreKeptInTheStateFile) {
+    const std::string staff = LogIn(testsupport::kStaff);
+    long status = 0;
+    auto room = Post(staff, "/api/Projects/AddRoom", {{"ProjectId", 4}, {"RoomTypeId", 3}, {"CustomerAddressId", 1}},
+                     &status)["Result"];
+    ASSERT_EQ(status, 200);
+    auto design = Post(staff, "/api/Projects/AddRoomDesign",
+                       {{"CustomerRoomId", room["Id"]}, {"ProjectId", 4}, {"Title", "01"}}, &status)["Result"];
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(design["CustomerRoomId"], room["Id"]);
+    Post(staff, "/api/Projects/AddRoom", {{"ProjectId", 4}, {"RoomTypeId", 9}}, &status);
+    EXPECT_EQ(status, 400);
+    // There is no address 12: a project on that fixed record is refused.
+    Post(staff, "/api/Projects/Add", {{"ProjectName", "X"}, {"CustomerAddressId", 12}}, &status);
+    EXPECT_EQ(status, 400);
+
+    Server().Stop();
+    devserver::DevServerOptions options;
+    options.dataFile = temp_.Path() / "state.json";
+    options.seedFile = testsupport::TestSeedPath();
+    devserver::DevServer again(options);
+    again.Start();
+    auto state = again.State();
+    for (const auto& project : state["Projects"])
+        if (project["Id"] == 4) {
+            ASSERT_EQ(project["CustomerRooms"].size(), 1u);
+            EXPECT_EQ(project["CustomerRooms"][0]["RoomDesigns"][0]["Title"], "01");
+        }
+    again.Stop();
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// The endpoints of the home screen: project lists and details, quick projects, customer
+// addresses, rooms and designs with their removal, room types, and the proposal list.
+#include "tools/devserver/Api.h"
+
+namespace devserver {
+
+void RegisterProjectEndpoints(ApiRoutes& api);
+
+}  // namespace devserver
