@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package Morvela needs to build, test and run. Idempotent.
 # zipcmp, zipmerge and ziptool: libzip's CMake files refer to them. libssl-dev: hashing and
-# random tokens in the devserver and the package cache's file names.
+# random tokens in the devserver and the package cache's file names. python3-aiosmtpd and
+# openssl: the local SMTP server the mail tests send through, with a throwaway certificate.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
@@ -9,6 +10,7 @@ packages=(
   libstb-dev libpng-dev libjpeg62-turbo-dev
   libzip-dev zipcmp zipmerge ziptool libtinygltf-dev libcpp-httplib-dev libssl-dev
   libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
+  python3-aiosmtpd openssl
 )
 missing=()
 for p in "${packages[@]}"; do
