@@ -64,7 +64,8 @@ public:
                                   std::to_string(members_.size()));
         R record;
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            const auto& [name, slot] = members_[i];
+            const std::string& name = members_[i].first;
+            const Slot& slot = members_[i].second;
             const auto& m = o.members[i];
             if (m.name != name) throw MailRecordError(className_ + ": member " + m.name + " where " + name + " belongs");
             auto wrong = [&](const char* expected) {
