@@ -38,7 +38,31 @@ MailMessage SimpleMessage() {
     return m;
 }
 
+// What a mail panel does: show "sending", wait for the send, then show its outcome.
+platform::Routine<> SendAndReport(SmtpSettings settings, MailMessage message, std::vector<std::string>* shown) {
+    auto send = SmtpClient::SendAsync(settings, message, "panel");
+    shown->push_back("sending");
+    co_await send;
+    shown->push_back(send->Succeeded() ? "sent" : "failed: " + send->Error());
+}
+
 }  // namespace
+
+TEST(MailClient, ARoutineAwaitsTheServersAnswer) {
+    LocalSmtpServer server;
+    platform::Engine engine;
+    std::vector<std::string> shown;
+    SmtpSettings good = SettingsFor(server);
+    SmtpSettings bad = good;
+    bad.password = "yanlis";
+    auto first = engine.StartRoutine(SendAndReport(good, SimpleMessage(), &shown));
+    EXPECT_EQ(shown, std::vector<std::string>{"sending"});
+    ASSERT_TRUE(testsupport::StepUntilDone(engine, first));
+    auto second = engine.StartRoutine(SendAndReport(bad, SimpleMessage(), &shown));
+    ASSERT_TRUE(testsupport::StepUntilDone(engine, second));
+    EXPECT_EQ(shown, (std::vector<std::string>{"sending", "sent", "sending", "failed: Login denied (server reply 535)"}));
+    EXPECT_EQ(server.Received().size(), 1u);
+}
 
 TEST(MailClient, SendsOverStarttlsWithLoginAndHandsTheOutcomeToTheFrameLoop) {
     LocalSmtpServer server;
