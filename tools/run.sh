@@ -36,5 +36,6 @@ mkdir -p "$out"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
+echo "picture of the furnished room: $out/products.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true
