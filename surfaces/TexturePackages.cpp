@@ -203,8 +203,10 @@ platform::Routine<> TextureProperties::DownloadApplySelectedTextureToObjectCorou
     ApplyTexture(target.get(), material);
     auto* changed = target->GetComponent<MaterialChanged>();
     if (!changed) changed = target->AddComponent<MaterialChanged>();
+    // Walls carry a record for the room's contact rules; they are no placed product.
     auto* product = target->GetComponentInParent<ObjectProperties>(true);
-    changed->materialURL = product && !product->objeninKendisi ? KartelaKodu : kodu;
+    const bool placedProduct = product && !product->objeninKendisi && !product->gameObject()->CompareTag("Wall");
+    changed->materialURL = placedProduct ? KartelaKodu : kodu;
     if (::GUIScript* gui = Gui()) {
         gui->ClickTexture(material);
         if (gui->LoadingPanel) gui->LoadingPanel->SetActive(false);
