@@ -32,9 +32,11 @@ echo "devserver at $base"
 # The design part starts in the design scene; it loads that scene itself for now.
 out="$PWD/build/run-output"
 mkdir -p "$out"
-{ echo "load-scene Non_AR_Morvela"; cat tools/demo/design.script; } >"$work/design.script"
+{ echo "load-scene Non_AR_Morvela"; grep -v '^quit$' tools/demo/design.script; cat tools/demo/furnish.script; } \
+  >"$work/design.script"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
+echo "picture of the furnished room: $out/products.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

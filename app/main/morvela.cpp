@@ -23,6 +23,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "products/CatalogProduct.h"
 #include "sales/MailRecords.h"
 #include "scenes/SceneRegistry.h"
 
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
 
     platform::RegisterUiDriverCommands();
+    products::RegisterProductScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;
