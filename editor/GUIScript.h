@@ -235,6 +235,9 @@ private:
     TBOrbit* Orbit() const;
     void GridLook(bool saveLooks);
     void RestoreLooks();
+    // The walls root that outlives this frame: a rebuild's old root, destroyed this frame,
+    // is still found by name first until the frame ends.
+    static platform::GameObject* WallsRoot();
     void ShowSaveResult(const char* turkish, const char* english);
     platform::Routine<> ActivateBackgroundDelayed();
     platform::Routine<> PositioningRoom();
