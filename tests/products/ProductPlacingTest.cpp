@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/ScriptRunner.h"
+#include "platform/web/WebRequest.h"
 
 #include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
@@ -334,7 +335,15 @@ TEST_F(ProductPlacingTest, TheDemoFurnishesTheSketchedRoomAndWritesAPictureOfIt)
     std::filesystem::path out = data_ / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
     std::ostringstream printed;
-    platform::ScriptRunner runner(*engine_, [this] { testsupport::StepUntil(*engine_, [] { return true; }); Step(); }, printed);
+    // Each frame waits briefly on the network, as the application's loop does, so virtual
+    // time cannot run out before a reply on a fast machine.
+    platform::ScriptRunner runner(
+        *engine_,
+        [this] {
+            platform::WebRequests::WaitForActivity(2);
+            Step();
+        },
+        printed);
     ASSERT_TRUE(runner.RunText(script, "demo")) << runner.error();
     unsetenv("OUT");
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
