@@ -3,11 +3,13 @@
 # zipcmp, zipmerge and ziptool: libzip's CMake files refer to them. libssl-dev: hashing and
 # random tokens in the devserver and the package cache's file names. clang and
 # libclang-rt-14-dev: the clang builds (sanitizer suite) and libFuzzer for tools/fuzz.sh.
+# fonts-dejavu-core: the typeface captures draw text with (rasterised by stb_truetype from
+# libstb-dev).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
   libsimdjson-dev nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
-  libstb-dev libpng-dev libjpeg62-turbo-dev
+  libstb-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
   libzip-dev zipcmp zipmerge ziptool libtinygltf-dev libcpp-httplib-dev libssl-dev
   libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
