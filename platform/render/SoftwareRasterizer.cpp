@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,7 +47,7 @@ struct ScreenVertex {
     float z = 0;           // 0..1
     float iw = 1;          // 1 / w
     float tu = 0, tv = 0;  // texel coordinates over w
-    float r = 0, g = 0, b = 0;  // light times tint over w
+    float r = 0, g = 0, b = 0;  // light times tint
 };
 
 // A texture as the fragment loop reads it.
@@ -126,21 +129,29 @@ int ClipPolygon(ClipVertex* poly, int n, int mask) {
     return n;
 }
 
+// std::lround without a library call: half a unit added in double, where it is exact,
+// then truncated. Clipped coordinates are far inside the range; NaN gives 0.
+inline int64_t RoundToFixed(float v) {
+    const double d = static_cast<double>(v);
+    if (!(d > -1e15 && d < 1e15)) return 0;
+    return static_cast<int64_t>(d >= 0.0 ? d + 0.5 : d - 0.5);
+}
+
 ScreenVertex ToScreen(const ClipVertex& c, const Viewport& vp, const Surface& s) {
     ScreenVertex sv;
     float iw = 1.f / c.pos.w;
     float nx = c.pos.x * iw, ny = c.pos.y * iw, nz = c.pos.z * iw;
     float sx = vp.fx + (nx + 1.f) * 0.5f * vp.fw;
     float sy = vp.fy + (ny + 1.f) * 0.5f * vp.fh;
-    sv.x = static_cast<int64_t>(std::lround(sx * kSub));
-    sv.y = static_cast<int64_t>(std::lround(sy * kSub));
+    sv.x = RoundToFixed(sx * kSub);
+    sv.y = RoundToFixed(sy * kSub);
     sv.z = Mathf::Clamp01((nz + 1.f) * 0.5f);
     sv.iw = iw;
     sv.tu = (c.u * s.map.su + s.map.ou) * iw;
     sv.tv = (c.v * s.map.sv + s.map.ov) * iw;
-    sv.r = c.lr * s.tint.r * iw;
-    sv.g = c.lg * s.tint.g * iw;
-    sv.b = c.lb * s.tint.b * iw;
+    sv.r = c.lr * s.tint.r;
+    sv.g = c.lg * s.tint.g;
+    sv.b = c.lb * s.tint.b;
     return sv;
 }
 
@@ -178,18 +189,23 @@ inline int WrapIndex(int i, int n, TextureWrapMode mode) {
     }
 }
 
-// Blends two RGBA8 texels by w/256, two channels at a time: each 16-bit lane holds one
-// channel times at most 256, so lanes never carry into each other.
-inline uint32_t Lerp32(uint32_t a, uint32_t b, uint32_t w) {
-    const uint32_t v = 256 - w;
-    uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-    uint32_t ga = ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
-    return rb | (ga << 8);
-}
+static_assert(std::endian::native == std::endian::little && sizeof(Color32) == 4,
+              "pixels are handled as RGBA bytes in a 32-bit word");
 
-inline uint32_t Bits(Color32 c) {
-    return static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) | (static_cast<uint32_t>(c.b) << 16) |
-           (static_cast<uint32_t>(c.a) << 24);
+inline uint32_t Bits(Color32 c) { return std::bit_cast<uint32_t>(c); }
+
+// Bilinear blends in integers, all four channels at a time: a texel's channels spread to
+// the 16-bit lanes of a 64-bit word, where a channel times a weight of at most 256 never
+// carries into the next lane.
+inline uint64_t Spread(Color32 c) {
+    const uint32_t v = Bits(c);
+    return (v & 0x00FF00FFu) | (static_cast<uint64_t>(v & 0xFF00FF00u) << 24);
+}
+inline uint64_t Lerp64(uint64_t a, uint64_t b, uint64_t w) {
+    return ((a * (256 - w) + b * w + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull;
+}
+inline uint32_t Gather(uint64_t v) {
+    return static_cast<uint32_t>(v & 0x00FF00FFu) | static_cast<uint32_t>((v >> 24) & 0xFF00FF00u);
 }
 
 // One texel at texel coordinates (x, y): for bilinear filtering they are already offset
@@ -227,8 +243,8 @@ inline uint32_t Fetch(const TexView& t, float x, float y) {
     }
     const Color32* row0 = t.px + static_cast<size_t>(y0) * t.w;
     const Color32* row1 = t.px + static_cast<size_t>(y1) * t.w;
-    const uint32_t wx = static_cast<uint32_t>(fx & 255), wy = static_cast<uint32_t>(fy & 255);
-    return Lerp32(Lerp32(Bits(row0[x0]), Bits(row0[x1]), wx), Lerp32(Bits(row1[x0]), Bits(row1[x1]), wx), wy);
+    const uint64_t wx = static_cast<uint64_t>(fx & 255), wy = static_cast<uint64_t>(fy & 255);
+    return Gather(Lerp64(Lerp64(Spread(row0[x0]), Spread(row0[x1]), wx), Lerp64(Spread(row1[x0]), Spread(row1[x1]), wx), wy));
 }
 
 inline uint8_t ToByte(float v) {
@@ -236,6 +252,31 @@ inline uint8_t ToByte(float v) {
     v = v < 255.f ? v : 255.f;  // NaN gives 255
     v = v > 0.f ? v : 0.f;
     return static_cast<uint8_t>(v);
+}
+
+// Four lanes of IEEE single precision, each lane computed as the scalar code would: the
+// compilers' generic vectors, so no instruction set is assumed.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+typedef uint8_t B4 __attribute__((vector_size(4)));
+
+// ToByte on four channels at once, packed as RGBA bytes.
+inline uint32_t ToBytes(F4 v) {
+    const F4 top = {255.f, 255.f, 255.f, 255.f}, zero = {0.f, 0.f, 0.f, 0.f};
+    v += 0.5f;
+    const I4 below = v < top;  // NaN gives 255, as in ToByte
+    v = (F4)(((I4)v & below) | ((I4)top & ~below));
+    v = (F4)((I4)v & (v > zero));
+    const B4 bytes = __builtin_convertvector(__builtin_convertvector(v, I4), B4);
+    uint32_t out;
+    std::memcpy(&out, &bytes, sizeof out);
+    return out;
+}
+
+inline F4 Channels(uint32_t texel) {
+    B4 bytes;
+    std::memcpy(&bytes, &texel, sizeof bytes);
+    return __builtin_convertvector(bytes, F4);
 }
 
 // One edge of a triangle. Its function e(i, j) + bias >= 0 decides coverage at each pixel
@@ -350,7 +391,17 @@ void FillTriangle(const FrameTarget& t, const Viewport& vp, const ScreenVertex& 
         return p;
     };
     const Plane pz = plane(a.z, b.z, c.z), pw = plane(a.iw, b.iw, c.iw);
-    const Plane pr = plane(a.r, b.r, c.r), pg = plane(a.g, b.g, c.g), pb = plane(a.b, b.b, c.b);
+    // Faces of one normal have one light: then it needs no interpolation, and an untextured
+    // face one colour.
+    const bool evenLight = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b;
+    Plane pr{}, pg{}, pb{};
+    if (!evenLight || kMode == Shading::General) {
+        pr = plane(a.r * a.iw, b.r * b.iw, c.r * c.iw);
+        pg = plane(a.g * a.iw, b.g * b.iw, c.g * c.iw);
+        pb = plane(a.b * a.iw, b.b * b.iw, c.b * c.iw);
+    }
+    const F4 even = {a.r, a.g, a.b, 0.f};
+    const uint32_t evenColour = ToBytes(even * 255.f) | 0xFF000000u;
     Plane pu{}, pv{};
     if (kMode != Shading::Flat && s.textured) {
         pu = plane(a.tu, b.tu, c.tu);
@@ -359,6 +410,39 @@ void FillTriangle(const FrameTarget& t, const Viewport& vp, const ScreenVertex& 
     const float tintA = s.tint.a;
     const TexView tex = s.tex;  // a local copy stays in registers across the pixel stores
     int64_t shaded = 0;
+
+    // Depth, w and texel coordinates in one vector, the light in another; evaluated per row
+    // and then per pixel, as the scalar planes are.
+    const F4 atBase = {pz.base, pw.base, pu.base, pv.base}, atY = {pz.gy, pw.gy, pu.gy, pv.gy};
+    const F4 atX = {pz.gx, pw.gx, pu.gx, pv.gx};
+    const F4 lightBase = {pr.base, pg.base, pb.base, 0.f}, lightY = {pr.gy, pg.gy, pb.gy, 0.f};
+    const F4 lightX = {pr.gx, pg.gx, pb.gx, 0.f};
+    struct Pending {
+        size_t index;
+        float fk, fj;
+    };
+    constexpr int kBatch = 256;
+    Pending pending[kBatch];
+    int waiting = 0;
+    auto shade = [&] {
+        for (int n = 0; n < waiting; ++n) {
+            const Pending& p = pending[n];
+            const F4 at = (atBase + atY * p.fj) + atX * p.fk;
+            const float rcp = 1.f / at[1];
+            const F4 light = evenLight ? even : ((lightBase + lightY * p.fj) + lightX * p.fk) * rcp;
+            uint32_t rgba;
+            if constexpr (kMode == Shading::Textured) {
+                const uint32_t texel = Fetch<false>(tex, at[2] * rcp, at[3] * rcp);
+                rgba = ToBytes(Channels(texel) * light);
+            } else {
+                rgba = ToBytes(light * 255.f);
+            }
+            rgba |= 0xFF000000u;  // light's fourth lane is 0
+            t.color[p.index] = std::bit_cast<Color32>(rgba);
+        }
+        shaded += waiting;
+        waiting = 0;
+    };
 
     for (int64_t j = j0; j <= j1; ++j) {
         int64_t lo = 0, hi = width - 1;
@@ -381,44 +465,54 @@ void FillTriangle(const FrameTarget& t, const Viewport& vp, const ScreenVertex& 
         Color32* color = t.color + rowStart;
         float* depth = t.depth + rowStart;
         float fk = static_cast<float>(lo);
+        if constexpr (kMode != Shading::General) {
+            if (kMode == Shading::Flat && evenLight) {
+                for (int64_t k = lo; k <= hi; ++k, fk += 1.f) {
+                    const float z = z0 + pz.gx * fk;
+                    if (!(z < depth[k])) continue;
+                    color[k] = std::bit_cast<Color32>(evenColour);
+                    depth[k] = z;
+                    ++shaded;
+                }
+                continue;
+            }
+            // Depth first; the pixels that pass are shaded in batches that span rows, in
+            // a loop without branches, so that the work of neighbouring pixels overlaps.
+            for (int64_t k = lo; k <= hi; ++k, fk += 1.f) {
+                const float z = z0 + pz.gx * fk;
+                const float old = depth[k];
+                const bool pass = z < old;
+                depth[k] = pass ? z : old;
+                pending[waiting] = {rowStart + static_cast<size_t>(k), fk, fj};
+                waiting += pass;
+                if (waiting == kBatch) shade();
+            }
+            continue;
+        }
         for (int64_t k = lo; k <= hi; ++k, fk += 1.f) {
             const float z = z0 + pz.gx * fk;
             if (!(z < depth[k])) continue;
             const float rcp = 1.f / (w0 + pw.gx * fk);
             const float lr = (r0 + pr.gx * fk) * rcp, lg = (g0 + pg.gx * fk) * rcp, lb = (b0 + pb.gx * fk) * rcp;
-            if constexpr (kMode == Shading::Flat) {
-                color[k] = Color32(ToByte(lr * 255.f), ToByte(lg * 255.f), ToByte(lb * 255.f), 255);
-                depth[k] = z;
-                ++shaded;
+            uint32_t texel = 0xFFFFFFFFu;
+            if (s.textured) texel = Fetch<true>(tex, (u0 + pu.gx * fk) * rcp, (v0 + pv.gx * fk) * rcp);
+            const float tr = static_cast<float>(texel & 255), tg = static_cast<float>((texel >> 8) & 255),
+                        tb = static_cast<float>((texel >> 16) & 255);
+            const float al = tintA * static_cast<float>(texel >> 24) * (1.f / 255.f);
+            if (s.alphaTest && al < s.cutoff) continue;
+            ++shaded;
+            Color32& dst = color[k];
+            if (s.blend) {
+                const float a01 = Mathf::Clamp01(al), ia = 1.f - a01;
+                dst = Color32(ToByte(tr * lr * a01 + dst.r * ia), ToByte(tg * lg * a01 + dst.g * ia),
+                              ToByte(tb * lb * a01 + dst.b * ia), ToByte((a01 + dst.a * (1.f / 255.f) * ia) * 255.f));
             } else {
-                uint32_t texel = 0xFFFFFFFFu;
-                if constexpr (kMode == Shading::Textured)
-                    texel = Fetch<false>(tex, (u0 + pu.gx * fk) * rcp, (v0 + pv.gx * fk) * rcp);
-                else if (s.textured)
-                    texel = Fetch<true>(tex, (u0 + pu.gx * fk) * rcp, (v0 + pv.gx * fk) * rcp);
-                const float tr = static_cast<float>(texel & 255), tg = static_cast<float>((texel >> 8) & 255),
-                            tb = static_cast<float>((texel >> 16) & 255);
-                if constexpr (kMode == Shading::Textured) {
-                    color[k] = Color32(ToByte(tr * lr), ToByte(tg * lg), ToByte(tb * lb), 255);
-                    depth[k] = z;
-                    ++shaded;
-                } else {
-                    const float al = tintA * static_cast<float>(texel >> 24) * (1.f / 255.f);
-                    if (s.alphaTest && al < s.cutoff) continue;
-                    ++shaded;
-                    Color32& dst = color[k];
-                    if (s.blend) {
-                        const float a01 = Mathf::Clamp01(al), ia = 1.f - a01;
-                        dst = Color32(ToByte(tr * lr * a01 + dst.r * ia), ToByte(tg * lg * a01 + dst.g * ia),
-                                      ToByte(tb * lb * a01 + dst.b * ia), ToByte((a01 + dst.a * (1.f / 255.f) * ia) * 255.f));
-                    } else {
-                        dst = Color32(ToByte(tr * lr), ToByte(tg * lg), ToByte(tb * lb), 255);
-                        depth[k] = z;
-                    }
-                }
+                dst = Color32(ToByte(tr * lr), ToByte(tg * lg), ToByte(tb * lb), 255);
+                depth[k] = z;
             }
         }
     }
+    if constexpr (kMode != Shading::General) shade();
     fragments += shaded;
 }
 
@@ -433,7 +527,7 @@ bool TexelsInRange(const ScreenVertex& v) {
 struct QueuedTriangle {
     ScreenVertex a, b, c;
     int64_t area;
-    int32_t surface;
+    const Surface* surface;  // stays put: surfaces live in a deque
     Shading mode;
 };
 
@@ -460,7 +554,8 @@ int RenderThreads() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-// The helpers that fill rows beside the rendering thread; started on first use.
+// The helpers that fill rows while the rendering thread prepares the next triangles;
+// started on first use. One job at a time.
 class Workers {
 public:
     static Workers& Instance() {
@@ -468,28 +563,28 @@ public:
         return workers;
     }
 
-    // job(k) for k in [0, n): 0 on the calling thread, the others on helpers; returns when all
-    // are done.
-    void Run(int n, const std::function<void(int)>& job) {
-        if (n <= 1) return job(0);
-        std::lock_guard<std::mutex> one(run_);
-        while (static_cast<int>(threads_.size()) < n - 1) {
-            int id = static_cast<int>(threads_.size()) + 1;
-            uint64_t seen = generation_;  // only this thread changes it
+    // Starts job(k) for every k in [0, n), each on a helper of its own.
+    void Start(int n, std::function<void(int)> job) {
+        Wait();
+        while (static_cast<int>(threads_.size()) < n) {
+            int id = static_cast<int>(threads_.size());
+            uint64_t seen = generation_;  // only the rendering thread changes it
             threads_.emplace_back([this, id, seen] { Loop(id, seen); });
         }
         {
             std::lock_guard<std::mutex> lock(m_);
-            job_ = &job;
+            job_ = std::move(job);
             count_ = n;
-            pending_ = n - 1;
+            pending_ = n;
             ++generation_;
         }
         wake_.notify_all();
-        job(0);
+    }
+
+    // Returns once the job last started is done.
+    void Wait() {
         std::unique_lock<std::mutex> lock(m_);
         done_.wait(lock, [&] { return pending_ == 0; });
-        job_ = nullptr;
     }
 
     ~Workers() {
@@ -511,18 +606,17 @@ private:
             if (stop_) return;
             seen = generation_;
             if (id >= count_) continue;
-            const std::function<void(int)>* job = job_;
             lock.unlock();
-            (*job)(id);
+            job_(id);  // left alone by Start until every part is done
             lock.lock();
-            if (--pending_ == 0) done_.notify_one();
+            if (--pending_ == 0) done_.notify_all();
         }
     }
 
-    std::mutex run_, m_;
+    std::mutex m_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
-    const std::function<void(int)>* job_ = nullptr;
+    std::function<void(int)> job_;
     int count_ = 0, pending_ = 0;
     uint64_t generation_ = 0;
     bool stop_ = false;
@@ -585,24 +679,42 @@ public:
         // Small pictures (the tests' 64-pixel views) are not worth waking helpers for.
         const int64_t pixels = static_cast<int64_t>(vp.x1 - vp.x0) * (vp.y1 - vp.y0);
         threads_ = pixels >= 256 * 256 ? RenderThreads() : 1;
+        threads_ = std::min(threads_, std::max(1, (vp.y1 - vp.y0) >> kBandShift));
+        fragments_.assign(static_cast<size_t>(threads_), 0);
     }
 
     const RenderStats& stats() const { return stats_; }
 
-    // Fills the queued triangles, each thread its own rows.
-    void Flush() {
-        if (queue_.empty()) return;
-        const int n = std::min<int>(threads_, static_cast<int>((vp_.y1 - vp_.y0 + 15) >> kBandShift));
-        std::vector<int64_t> fragments(static_cast<size_t>(std::max(n, 1)), 0);
-        Workers::Instance().Run(std::max(n, 1), [&](int self) {
-            const Bands bands{std::max(n, 1), self};
-            int64_t shaded = 0;
-            for (const QueuedTriangle& q : queue_)
-                Fill(target_, vp_, q, surfaces_[static_cast<size_t>(q.surface)], bands, shaded);
-            fragments[static_cast<size_t>(self)] = shaded;
-        });
-        for (int64_t f : fragments) stats_.fragments += f;
-        queue_.clear();
+    ~Pass() {
+        if (threads_ > 1) Workers::Instance().Wait();  // helpers may still read this pass
+    }
+
+    // Fills the queued triangles. With helpers, each fills its own rows of them while this
+    // thread goes on queueing the next ones; last waits until everything is filled.
+    void Flush(bool last = false) {
+        if (threads_ <= 1) {
+            const Bands all;
+            for (const QueuedTriangle& q : queue_) Fill(target_, vp_, q, *q.surface, all, stats_.fragments);
+            queue_.clear();
+            return;
+        }
+        Workers& workers = Workers::Instance();
+        workers.Wait();
+        for (int64_t& f : fragments_) stats_.fragments += std::exchange(f, 0);
+        if (!queue_.empty()) {
+            filling_.swap(queue_);
+            queue_.clear();
+            workers.Start(threads_, [this](int self) {
+                const Bands bands{threads_, self};
+                int64_t shaded = 0;
+                for (const QueuedTriangle& q : filling_) Fill(target_, vp_, q, *q.surface, bands, shaded);
+                fragments_[static_cast<size_t>(self)] = shaded;
+            });
+        }
+        if (last) {
+            workers.Wait();
+            for (int64_t& f : fragments_) stats_.fragments += std::exchange(f, 0);
+        }
     }
 
     void DrawMesh(const Renderer& r, const Mesh& mesh, int submesh, const Material* material) {
@@ -726,11 +838,13 @@ private:
 
     void Queue(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int64_t area, int32_t surface) {
         ++stats_.triangles;
-        queue_.push_back({a, b, c, area, surface, ChooseShading(surfaces_[static_cast<size_t>(surface)], a, b, c)});
+        const Surface& s = surfaces_[static_cast<size_t>(surface)];
+        queue_.push_back({a, b, c, area, &s, ChooseShading(s, a, b, c)});
         if (queue_.size() >= kQueueLimit) Flush();
     }
 
-    static constexpr size_t kQueueLimit = 8192;
+    // Small enough that helpers start early, large enough that waking them is cheap.
+    static constexpr size_t kQueueLimit = 2048;
 
     void Light(Vector3 worldNormal, ClipVertex& cv) const {
         Vector3 n = worldNormal.normalized();
@@ -756,7 +870,8 @@ private:
     std::vector<ScreenVertex> screen_;
     // Surfaces of this pass, in a deque so that queued triangles' references stay put.
     std::deque<Surface> surfaces_;
-    std::vector<QueuedTriangle> queue_;
+    std::vector<QueuedTriangle> queue_, filling_;
+    std::vector<int64_t> fragments_;  // per helper, for the chunk being filled
     int threads_ = 1;
     RenderStats stats_;
 };
@@ -833,7 +948,7 @@ void RenderCameraInto(const Camera& cam, const FrameTarget& target) {
         source->CollectPictures(cam, pictures);
     for (const WorldPicture& p : pictures)
         if (cam.cullingMask & (1 << (p.layer & 31))) pass.DrawPicture(p);
-    pass.Flush();
+    pass.Flush(true);
     gStats = pass.stats();
 }
 

@@ -8,6 +8,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/SoftwareRasterizer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "tests/support/GoldenPicture.h"
 
 using namespace platform;
 
@@ -261,4 +264,47 @@ TEST_F(CaptureTest, ThreadsDoNotChangeThePicture) {
         else EXPECT_EQ(px, first);
     }
     detail::SetRenderThreads(0);
+}
+
+// Every kind of fill in one picture, kept as tests/platform/data/room-scene.png: lit and unlit,
+// textured with a scale, transparent over the rest, and a world-space label with letters
+// beyond ASCII. The picture must come out the same from every compiler and machine; after an
+// intended change to drawing, MORVELA_WRITE_GOLDEN=1 build/tests/test_platform
+// --gtest_filter='CaptureTest.AMixedSceneMatchesItsPictureExactly' writes it anew.
+TEST_F(CaptureTest, AMixedSceneMatchesItsPictureExactly) {
+    cam->transform()->SetPosition({0.3f, 1.1f, -2});
+    cam->transform()->SetEulerAngles({12, 5, 0});
+    auto checker = Texture2D::Create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) checker->SetPixel(x, y, ((x / 4 + y / 4) & 1) ? Color(0.9f, 0.8f, 0.7f) : Color(0.2f, 0.3f, 0.1f));
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->transform()->SetEulerAngles({40, -20, 0});
+    for (int i = 0; i < 40; ++i) {
+        const char* shader = i % 5 == 4 ? "Legacy Shaders/Transparent/Diffuse" : (i % 2 ? "Standard" : "Unlit/ColorML");
+        GameObject* c = Cube({(i % 8) - 3.5f, (i / 8) - 2.f, 6.f + (i % 3)}, Color(0.9f, 0.7f + i * 0.005f, 0.5f, 0.6f), shader);
+        c->transform()->SetEulerAngles({i * 11.f, i * 7.f, 0});
+        if (i % 3) {
+            auto mat = c->GetComponent<MeshRenderer>()->sharedMaterial();
+            mat->SetMainTexture(checker);
+            mat->SetMainTextureScale({1.5f, 2.f});
+        }
+    }
+    auto* label = GameObject::Create("Label");
+    auto* canvas = label->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    canvas->rectTransform()->SetPosition({0.2f, 0.4f, 4});
+    canvas->rectTransform()->SetLocalScale({0.03f, 0.03f, 0.03f});
+    canvas->rectTransform()->SetEulerAngles({10, 20, 5});
+    auto* line = GameObject::Create("Text");
+    line->AddComponent<RectTransform>()->SetParent(label->transform(), false);
+    auto* text = line->AddComponent<Text>();
+    text->text = "2,45 m Işık";
+    text->fontSize = 30;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+
+    auto rt = Render(320, 240);
+    const auto golden = std::filesystem::path(MORVELA_SOURCE_DIR) / "tests/platform/data/room-scene.png";
+    if (testsupport::CompareWithGolden(*rt, golden)) GTEST_SKIP() << "wrote " << golden;
 }

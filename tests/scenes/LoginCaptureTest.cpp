@@ -6,28 +6,16 @@
 // login-form.actual.png.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/render/ScreenCapture.h"
 #include "projects/Repository.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/GoldenPicture.h"
 
 namespace {
 
 const std::filesystem::path kGolden = std::filesystem::path(MORVELA_SOURCE_DIR) / "tests/scenes/data/login-form.png";
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class LoginCaptureTest : public testsupport::AppFixture {};
 
@@ -44,34 +32,7 @@ TEST_F(LoginCaptureTest, TheFilledInFormMatchesItsPictureExactly) {
     Context().RunFrames(2);
 
     auto shot = platform::ScreenCapture::CaptureScreenshotAsTexture();
-    platform::Texture2D opaque(shot->width(), shot->height(), platform::TextureFormat::RGB24, false);
-    opaque.SetPixels32(shot->GetPixels32());
-    auto png = opaque.EncodeToPNG();
-
-    if (std::getenv("MORVELA_WRITE_GOLDEN")) {
-        std::filesystem::create_directories(kGolden.parent_path());
-        WriteBytes(kGolden, png);
-        GTEST_SKIP() << "wrote " << kGolden;
-    }
-    platform::Texture2D golden(2, 2);
-    ASSERT_TRUE(golden.LoadImage(ReadBytes(kGolden))) << "no picture at " << kGolden;
-    ASSERT_EQ(golden.width(), shot->width());
-    ASSERT_EQ(golden.height(), shot->height());
-    const auto& want = golden.pixels32();
-    const auto& got = opaque.pixels32();
-    size_t differing = 0, first = want.size();
-    for (size_t i = 0; i < want.size(); ++i)
-        if (want[i] != got[i]) {
-            ++differing;
-            if (first == want.size()) first = i;
-        }
-    if (differing) {
-        auto actual = std::filesystem::path(MORVELA_BINARY_DIR) / "login-form.actual.png";
-        WriteBytes(actual, png);
-        const int w = shot->width();
-        ADD_FAILURE() << differing << " pixels differ, the first at (" << first % w << ", " << first / w
-                      << ") from the bottom left; this run's picture is " << actual;
-    }
+    if (testsupport::CompareWithGolden(*shot, kGolden)) GTEST_SKIP() << "wrote " << kGolden;
 }
 
 }  // namespace
