@@ -212,7 +212,7 @@ inline uint32_t Gather(uint64_t v) {
 // by half a texel, so the four neighbours start at floor(x), floor(y). kChecked: the
 // coordinates may lie beyond kTexelLimit.
 template <bool kChecked>
-inline uint32_t Fetch(const TexView& t, float x, float y) {
+[[gnu::always_inline]] inline uint32_t Fetch(const TexView& t, float x, float y) {
     if constexpr (kChecked) {
         x = ClampTexel(x);
         y = ClampTexel(y);
