@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <png.h>
+
 #include <random>
 
 #include "platform/core/Engine.h"
@@ -7,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SoftwareRasterizer.h"
 
 using namespace platform;
 
@@ -86,18 +89,67 @@ void BuildRoom(int& triangles) {
     sun->transform()->SetEulerAngles({50, -30, 0});
 }
 
-void BM_Capture800x600Room50kTriangles(benchmark::State& state) {
-    Engine engine;
-    int triangles = 0;
-    BuildRoom(triangles);
+Camera* RoomCamera() {
     auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
     cam->transform()->SetPosition({0, 2.5f, -6.5f});
     cam->transform()->SetEulerAngles({20, 0, 0});
     cam->targetTexture = RenderTexture::Create(800, 600);
+    return cam;
+}
+
+void BM_Capture800x600Room50kTriangles(benchmark::State& state) {
+    Engine engine;
+    int triangles = 0;
+    BuildRoom(triangles);
+    Camera* cam = RoomCamera();
     for (auto _ : state) cam->Render();
     state.counters["triangles"] = triangles;
+    state.counters["fragments"] = static_cast<double>(detail::LastRenderStats().fragments);
 }
 BENCHMARK(BM_Capture800x600Room50kTriangles)->Unit(benchmark::kMillisecond);
+
+// The same on one thread: what the rasteriser costs where no other core is free.
+void BM_Capture800x600Room50kTrianglesOneThread(benchmark::State& state) {
+    detail::SetRenderThreads(1);
+    BM_Capture800x600Room50kTriangles(state);
+    detail::SetRenderThreads(0);
+}
+BENCHMARK(BM_Capture800x600Room50kTrianglesOneThread)->Unit(benchmark::kMillisecond);
+
+// Reference for the capture: writing a colour and a depth once for every fragment the
+// capture above shades, into buffers of the same size, and nothing else.
+void BM_ColourAndDepthWriteFloor800x600Room50k(benchmark::State& state) {
+    int64_t fragments = 0;
+    {
+        Engine engine;
+        int triangles = 0;
+        BuildRoom(triangles);
+        RoomCamera()->Render();
+        fragments = detail::LastRenderStats().fragments;
+    }
+    const size_t pixels = 800 * 600;
+    std::vector<Color32> color(pixels);
+    std::vector<float> depth(pixels);
+    uint8_t pass = 0;
+    for (auto _ : state) {
+        const Color32 c(pass, 100, 50, 255);
+        const float z = static_cast<float>(pass) / 256.f;
+        ++pass;
+        for (int64_t done = 0; done < fragments;) {
+            const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(pixels), fragments - done));
+            for (size_t i = 0; i < n; ++i) {
+                color[i] = c;
+                depth[i] = z;
+            }
+            done += static_cast<int64_t>(n);
+        }
+        benchmark::DoNotOptimize(color.data());
+        benchmark::DoNotOptimize(depth.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["fragments"] = static_cast<double>(fragments);
+}
+BENCHMARK(BM_ColourAndDepthWriteFloor800x600Room50k)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeJpeg800x600(benchmark::State& state) {
     auto t = Checker(64);
@@ -116,5 +168,61 @@ void BM_DecodePng800x600(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(back.LoadImage(png));
 }
 BENCHMARK(BM_DecodePng800x600)->Unit(benchmark::kMillisecond);
+
+// A screenshot-like picture: the textured room, opaque.
+std::shared_ptr<Texture2D> RoomPicture() {
+    Engine engine;
+    int triangles = 0;
+    BuildRoom(triangles);
+    Camera* cam = RoomCamera();
+    cam->Render();
+    auto t = Texture2D::Create(800, 600, TextureFormat::RGB24, false);
+    t->SetPixels32(cam->targetTexture->pixels32());
+    return t;
+}
+
+void BM_EncodePng800x600(benchmark::State& state) {
+    auto t = RoomPicture();
+    size_t bytes = 0;
+    for (auto _ : state) bytes = t->EncodeToPNG().size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodePng800x600)->Unit(benchmark::kMillisecond);
+
+// Reference for the encoder: libpng writing the same picture, already as RGB rows top
+// first, in one pass into memory with its default settings.
+void BM_EncodePng800x600Libpng(benchmark::State& state) {
+    auto t = RoomPicture();
+    const int w = t->width(), h = t->height();
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color32 c = t->pixels32()[static_cast<size_t>(h - 1 - y) * w + x];
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        }
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = &rgb[static_cast<size_t>(y) * w * 3];
+    std::vector<uint8_t> out;
+    auto append = [](png_structp png, png_bytep data, size_t n) {
+        auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+        o->insert(o->end(), data, data + n);
+    };
+    for (auto _ : state) {
+        out.clear();
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(png, &out, append, nullptr);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_EncodePng800x600Libpng)->Unit(benchmark::kMillisecond);
 
 }  // namespace

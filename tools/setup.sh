@@ -5,11 +5,13 @@
 # libclang-rt-14-dev: the clang builds (sanitizer suite) and libFuzzer for tools/fuzz.sh.
 # python3-aiosmtpd and openssl: the local SMTP server the mail tests send through, with a
 # throwaway certificate.
+# fonts-dejavu-core: the typeface captures draw text with (rasterised by stb_truetype from
+# libstb-dev).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
   libsimdjson-dev nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
-  libstb-dev libpng-dev libjpeg62-turbo-dev
+  libstb-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
   libzip-dev zipcmp zipmerge ziptool libtinygltf-dev libcpp-httplib-dev libssl-dev
   libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -147,6 +147,32 @@ bool JpegWrite(jpeg_compress_struct* ci, JpegError* err, const Color32* pixels, 
     return true;
 }
 
+// libpng, too, reports errors by a jump back to the setjmp of the running function.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void AppendPng(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void FlushPng(png_structp) {}
+
+// One pass straight into the output; without alpha, libpng drops each pixel's fourth byte
+// as it goes.
+bool PngWrite(png_structp png, png_infop info, png_bytepp rows, int w, int h, bool withAlpha,
+              std::vector<uint8_t>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, AppendPng, FlushPng);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
 }  // namespace
 
 std::optional<Image> Decode(std::span<const uint8_t> bytes, std::string* error) {
@@ -162,29 +188,19 @@ std::optional<Image> Decode(std::span<const uint8_t> bytes, std::string* error) 
 
 std::vector<uint8_t> EncodePng(int width, int height, const std::vector<Color32>& pixels, bool withAlpha) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return {};
-    std::vector<uint8_t> rgb;
-    const void* src = pixels.data();
-    if (!withAlpha) {
-        rgb.resize(pixels.size() * 3);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            rgb[i * 3] = pixels[i].r;
-            rgb[i * 3 + 1] = pixels[i].g;
-            rgb[i * 3 + 2] = pixels[i].b;
-        }
-        src = rgb.data();
-    }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(width);
-    img.height = static_cast<png_uint_32>(height);
-    img.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    int stride = -static_cast<int>(PNG_IMAGE_ROW_STRIDE(img));  // bottom row first in memory
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, src, stride, nullptr)) return {};
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, src, stride, nullptr)) return {};
-    out.resize(size);
+    std::vector<uint8_t> out;
+    out.reserve(pixels.size() / 2 + 1024);
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    // Textures keep the bottom row first; the file starts with the top one.
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(
+            reinterpret_cast<const uint8_t*>(pixels.data() + static_cast<size_t>(height - 1 - y) * width));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    bool ok = info && PngWrite(png, info, rows.data(), width, height, withAlpha, &out);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) out.clear();
     return out;
 }
 

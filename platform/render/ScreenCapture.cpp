@@ -4,6 +4,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/SoftwareRasterizer.h"
+#include "platform/render/WorldPictures.h"
 
 namespace platform {
 
@@ -12,7 +13,25 @@ std::vector<CaptureOverlay*>& Overlays() {
     static std::vector<CaptureOverlay*> list;
     return list;
 }
+std::vector<WorldPictureSource*>& PictureSources() {
+    static std::vector<WorldPictureSource*> list;
+    return list;
+}
 }  // namespace
+
+WorldPictureSource::~WorldPictureSource() { Unregister(this); }
+
+void WorldPictureSource::Register(WorldPictureSource* source) {
+    auto& list = PictureSources();
+    if (source && std::find(list.begin(), list.end(), source) == list.end()) list.push_back(source);
+}
+
+void WorldPictureSource::Unregister(WorldPictureSource* source) {
+    auto& list = PictureSources();
+    list.erase(std::remove(list.begin(), list.end(), source), list.end());
+}
+
+std::vector<WorldPictureSource*> WorldPictureSource::Registered() { return PictureSources(); }
 
 CaptureOverlay::~CaptureOverlay() { Unregister(this); }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The software renderer behind captures: a depth-buffered triangle rasteriser with
-// per-vertex directional lighting, material colour and main texture. Single-threaded
-// and free of fast-math, so a scene always gives the same pixels.
+// per-vertex directional lighting, material colour and main texture, and the flat
+// pictures of world-space canvases. Coverage is decided in integer arithmetic and every
+// fragment's value follows from its own triangle alone, in draw order, so a scene always
+// gives the same pixels, however many threads share the rows.
 #include <cstdint>
 
 #include "platform/math/Color.h"
@@ -21,7 +23,20 @@ struct FrameTarget {
 
 // Clears the camera's rectangle of the target as its clear flags say, then draws every
 // enabled renderer of an active object on the camera's layers: opaque queues first,
-// transparent ones (queue 2500 and up) back to front with blending.
+// transparent ones (queue 2500 and up) back to front with blending; then the registered
+// world pictures.
 void RenderCameraInto(const Camera& camera, const FrameTarget& target);
+
+// What the last RenderCameraInto drew: triangles that reached the fill stage and
+// fragments that passed the depth test and were shaded.
+struct RenderStats {
+    int64_t triangles = 0;
+    int64_t fragments = 0;
+};
+RenderStats LastRenderStats();
+
+// Threads that fill a large picture's rows (0: up to 4, as the machine has cores). The
+// picture is the same with any number.
+void SetRenderThreads(int threads);
 
 }  // namespace platform::detail

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
+#include "platform/render/FontFace.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLayout.h"
 
 namespace platform {
 
@@ -55,7 +58,69 @@ void Blend(Color32& dst, Color src) {
     dst = {mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), 255};
 }
 
+float AxisLength(const Matrix4x4& m, int column) {
+    return std::sqrt(m.m[0][column] * m.m[0][column] + m.m[1][column] * m.m[1][column] + m.m[2][column] * m.m[2][column]);
+}
+
+Rect ImageUv(const Image& img) {
+    const Texture2D& t = *img.sprite->texture();
+    Rect s = img.sprite->rect();
+    return {s.x / t.width(), s.y / t.height(), s.width / t.width(), s.height / t.height()};
+}
+
+// Blends an RGBA8 colour over the screen by its alpha, in integers.
+void BlendOver(Color32& d, Color32 c) {
+    if (c.a == 0) return;
+    const int a = c.a, keep = 255 - a;
+    d = {static_cast<uint8_t>((c.r * a + d.r * keep + 127) / 255), static_cast<uint8_t>((c.g * a + d.g * keep + 127) / 255),
+         static_cast<uint8_t>((c.b * a + d.b * keep + 127) / 255), 255};
+}
+
+void PaintText(const Text& text, const RectTransform& rt, Clip clip, Texture2D& target) {
+    FontFace* face = text.text.empty() ? nullptr : FontFace::Default();
+    if (!face) return;
+    const Matrix4x4& m = rt.localToWorldMatrix();
+    const Rect r = rt.rect();
+    const Color32 color = Color32::FromColor(text.color);
+    const float sx = AxisLength(m, 0), sy = AxisLength(m, 1);
+    TextLayout layout = LayoutText(*face, text.text, TextStyle::Of(text), r.width, r.height, sx, sy);
+    if (layout.glyphs.empty()) return;
+    auto& pixels = target.mutablePixels32();
+    const PixelTarget screen{target.width(), target.height(), pixels.data()};
+    const bool upright = m.m[1][0] == 0.f && m.m[0][1] == 0.f && m.m[2][0] == 0.f && m.m[2][1] == 0.f &&
+                         m.m[0][0] > 0.f && m.m[1][1] > 0.f;
+    if (upright) {
+        // Upright, as nearly every label is: glyphs go straight onto the screen's pixels.
+        Vector3 corner = m.MultiplyPoint3x4({r.x, r.y, 0});
+        DrawTextLayout(*face, layout, std::llround(corner.x * 64.f), std::llround(corner.y * 64.f), color, screen,
+                       {clip.x0, clip.y0, clip.x1, clip.y1});
+        return;
+    }
+    // Turned or mirrored: the text's picture is drawn through the rect's transform.
+    TextPicture pic = RenderTextPicture(*face, layout, color);
+    if (!pic.texture) return;
+    const float lx = r.x + static_cast<float>(pic.x) / sx, ly = r.y + static_cast<float>(pic.y) / sy;
+    const float lw = static_cast<float>(pic.texture->width()) / sx, lh = static_cast<float>(pic.texture->height()) / sy;
+    float minX = Mathf::Infinity, minY = Mathf::Infinity, maxX = -Mathf::Infinity, maxY = -Mathf::Infinity;
+    for (Vector2 c : {Vector2{lx, ly}, Vector2{lx + lw, ly}, Vector2{lx, ly + lh}, Vector2{lx + lw, ly + lh}}) {
+        Vector3 w = m.MultiplyPoint3x4({c.x, c.y, 0});
+        minX = std::min(minX, w.x), minY = std::min(minY, w.y), maxX = std::max(maxX, w.x), maxY = std::max(maxY, w.y);
+    }
+    const int x0 = std::max(clip.x0, static_cast<int>(std::floor(minX))), y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
+    const int x1 = std::min(clip.x1, static_cast<int>(std::ceil(maxX))), y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)));
+    const Matrix4x4 toLocal = rt.worldToLocalMatrix();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Vector3 l = toLocal.MultiplyPoint3x4({x + 0.5f, y + 0.5f, 0});
+            float u = (l.x - lx) / lw, v = (l.y - ly) / lh;
+            if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+            BlendOver(pixels[static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)],
+                      pic.texture->Sample32(u, v));
+        }
+}
+
 void PaintGraphic(const Graphic& g, const RectTransform& rt, Clip clip, Texture2D& target) {
+    if (auto* text = dynamic_cast<const Text*>(&g)) return PaintText(*text, rt, clip, target);
     auto* img = dynamic_cast<const Image*>(&g);
     auto* raw = dynamic_cast<const RawImage*>(&g);
     if (!img && !raw) return;
@@ -85,6 +150,65 @@ void PaintGraphic(const Graphic& g, const RectTransform& rt, Clip clip, Texture2
         }
 }
 
+// Calls visit(graphic, rect, clip) for every graphic shown under the canvas, in drawing
+// order; masks narrow the clip of what lies below them.
+template <class Visit>
+void WalkCanvas(const Canvas& canvas, Clip screen, const Visit& visit) {
+    std::function<void(const GameObject*, Clip)> walk = [&](const GameObject* g, Clip clip) {
+        if (!g->activeInHierarchy()) return;
+        if (auto* c = g->GetComponent<Canvas>(); c && !c->enabled()) return;
+        const RectTransform* rt = GetRectTransform(g);
+        if (!rt) return;
+        auto* gr = g->GetComponent<Graphic>();
+        auto* mask = g->GetComponent<Mask>();
+        bool masking = mask && mask->enabled();
+        if (gr && gr->isActiveAndEnabled() && (!masking || mask->showMaskGraphic)) visit(*gr, *rt, clip);
+        if (masking) clip = ScreenBounds(*rt, clip);
+        for (auto& ch : g->children()) walk(ch.get(), clip);
+    };
+    walk(canvas.gameObject(), screen);
+}
+
+// Pixels per world unit at a point in front of the camera; 0 behind it.
+float PixelsPerWorldUnit(const Camera& cam, Vector3 world) {
+    float height = cam.pixelRect().height;
+    if (cam.orthographic) return cam.orthographicSize > 0 ? height * 0.5f / cam.orthographicSize : 0.f;
+    float depth = cam.worldToCameraMatrix().MultiplyPoint3x4(world).z;
+    if (depth < cam.nearClipPlane) return 0.f;
+    float t = std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    return t > 0 ? height * 0.5f / (depth * t) : 0.f;
+}
+
+void CollectText(const Text& text, const RectTransform& rt, const Camera& cam, std::vector<WorldPicture>& out) {
+    FontFace* face = text.text.empty() ? nullptr : FontFace::Default();
+    if (!face || text.fontSize <= 0) return;
+    const Matrix4x4& m = rt.localToWorldMatrix();
+    const Rect r = rt.rect();
+    const float ax = AxisLength(m, 0), ay = AxisLength(m, 1);
+    float ppu = PixelsPerWorldUnit(cam, m.MultiplyPoint3x4({r.center().x, r.center().y, 0}));
+    if (!(ppu > 0.f) || !(ax > 0.f) || !(ay > 0.f)) return;
+    // Drawn at about one texel a screen pixel, no larger than a 512-pixel letter.
+    float scale = std::min(ppu, 512.f / (static_cast<float>(text.fontSize) * std::max(ax, ay)));
+    const Color32 color = Color32::FromColor(text.color);
+    for (int attempt = 0; attempt < 8; ++attempt, scale *= 0.5f) {
+        const float sx = scale * ax, sy = scale * ay;
+        TextLayout layout = LayoutText(*face, text.text, TextStyle::Of(text), r.width, r.height, sx, sy);
+        TextPicture pic = RenderTextPicture(*face, layout, color);
+        if (pic.tooLarge) continue;
+        if (!pic.texture) return;
+        const float x0 = r.x + static_cast<float>(pic.x) / sx, y0 = r.y + static_cast<float>(pic.y) / sy;
+        const float x1 = x0 + static_cast<float>(pic.texture->width()) / sx;
+        const float y1 = y0 + static_cast<float>(pic.texture->height()) / sy;
+        WorldPicture p;
+        p.corners = {m.MultiplyPoint3x4({x0, y0, 0}), m.MultiplyPoint3x4({x0, y1, 0}), m.MultiplyPoint3x4({x1, y1, 0}),
+                     m.MultiplyPoint3x4({x1, y0, 0})};
+        p.texture = std::move(pic.texture);
+        p.layer = text.gameObject()->layer();
+        out.push_back(std::move(p));
+        return;
+    }
+}
+
 }  // namespace
 
 void CanvasCapture::Paint(Texture2D& target) {
@@ -92,20 +216,52 @@ void CanvasCapture::Paint(Texture2D& target) {
     Clip screen{0, 0, target.width(), target.height()};
     for (Canvas* canvas : system_.RootCanvasesInDrawOrder()) {
         if (canvas->renderMode != RenderMode::ScreenSpaceOverlay) continue;
-        std::function<void(const GameObject*, Clip)> walk = [&](const GameObject* g, Clip clip) {
-            if (!g->activeInHierarchy()) return;
-            if (auto* c = g->GetComponent<Canvas>(); c && !c->enabled()) return;
-            const RectTransform* rt = GetRectTransform(g);
-            if (!rt) return;
-            auto* gr = g->GetComponent<Graphic>();
-            auto* mask = g->GetComponent<Mask>();
-            bool masking = mask && mask->enabled();
-            if (gr && gr->isActiveAndEnabled() && (!masking || mask->showMaskGraphic)) PaintGraphic(*gr, *rt, clip, target);
-            if (masking) clip = ScreenBounds(*rt, clip);
-            for (auto& ch : g->children()) walk(ch.get(), clip);
-        };
-        walk(canvas->gameObject(), screen);
+        WalkCanvas(*canvas, screen, [&](const Graphic& g, const RectTransform& rt, Clip clip) {
+            PaintGraphic(g, rt, clip, target);
+        });
     }
+}
+
+void CanvasCapture::CollectPictures(const Camera& camera, std::vector<WorldPicture>& out) {
+    if (!camera.transform()) return;
+    system_.UpdateCanvases();
+    const Vector3 eye = camera.transform()->position();
+    struct Entry {
+        Canvas* canvas;
+        float distance;
+    };
+    std::vector<Entry> canvases;
+    for (Canvas* canvas : system_.RootCanvasesInDrawOrder())
+        if (canvas->renderMode == RenderMode::WorldSpace)
+            canvases.push_back({canvas, (canvas->transform()->position() - eye).sqrMagnitude()});
+    // Sorting order first, then the farther canvas first, so nearer ones blend over it.
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.distance > b.distance;
+    });
+    const Clip anywhere{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                        std::numeric_limits<int>::max()};
+    for (const Entry& e : canvases)
+        WalkCanvas(*e.canvas, anywhere, [&](const Graphic& g, const RectTransform& rt, Clip) {
+            if (auto* text = dynamic_cast<const Text*>(&g)) return CollectText(*text, rt, camera, out);
+            WorldPicture p;
+            auto corners = rt.GetWorldCorners();
+            p.corners = {corners[0], corners[1], corners[2], corners[3]};
+            p.tint = g.color;
+            p.layer = g.gameObject()->layer();
+            if (auto* img = dynamic_cast<const Image*>(&g)) {
+                if (img->sprite && img->sprite->texture()) {
+                    p.texture = img->sprite->texture();
+                    p.uv = ImageUv(*img);
+                }
+            } else if (auto* raw = dynamic_cast<const RawImage*>(&g)) {
+                p.texture = raw->texture;
+                p.uv = raw->uvRect;
+            } else {
+                return;
+            }
+            out.push_back(std::move(p));
+        });
 }
 
 }  // namespace platform

@@ -1,17 +1,27 @@
 #pragma once
-// Paints the screen-space canvases over screen captures: images and raw images as
-// coloured or textured rectangles in drawing order, clipped by masks. Text is not drawn.
+// Draws the canvases into captures. Screen-space canvases are painted over the screen
+// picture: images and raw images as coloured or textured rectangles and texts with the
+// font, in drawing order, clipped by masks. World-space canvases are handed to every
+// camera as flat pictures at their pose, so the room's geometry hides them where it is
+// nearer; their masks do not clip and filled images show whole.
+#include <vector>
+
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/WorldPictures.h"
 
 namespace platform {
 
 class EventSystem;
 
-class CanvasCapture final : public CaptureOverlay {
+class CanvasCapture final : public CaptureOverlay, public WorldPictureSource {
 public:
-    explicit CanvasCapture(EventSystem& system) : system_(system) { Register(this); }
+    explicit CanvasCapture(EventSystem& system) : system_(system) {
+        CaptureOverlay::Register(this);
+        WorldPictureSource::Register(this);
+    }
     void Paint(Texture2D& target) override;
     int Order() const override { return 100; }  // over everything drawn in the world
+    void CollectPictures(const Camera& camera, std::vector<WorldPicture>& out) override;
 
 private:
     EventSystem& system_;

@@ -48,4 +48,26 @@ std::string RemoveLastCodePoint(std::string_view s) {
     return std::string(s.substr(0, s.empty() ? 0 : last));
 }
 
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t n = SequenceLength(s, i);
+        auto b = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        if (n == 1) {
+            if (b < 0x80) cp = b;
+        } else {
+            cp = b & (0x7F >> n);
+            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            // Overlong forms and surrogates are not characters.
+            static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        }
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
-// A text label. Text is data here: nothing is laid out or rasterised.
+// A text label. Captures draw it (see TextLayout.h): the font size in canvas units, the
+// colour, the alignment of the lines in the rect, wrapping at the rect's width and
+// truncation to the lines that fit its height.
 #include <string>
 #include <string_view>
 
@@ -31,5 +33,7 @@ std::string Utf16Prefix(std::string_view utf8, size_t units);
 // Number of characters (code points); a backspace removes the last one.
 size_t CodePointCount(std::string_view utf8);
 std::string RemoveLastCodePoint(std::string_view utf8);
+// The code points; each invalid byte becomes U+FFFD.
+std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace platform

@@ -79,6 +79,37 @@ TEST(ImageTest, PngKeepsEveryPixelAndStoresTheTopRowFirst) {
     EXPECT_EQ(back.GetPixels32(), src->GetPixels32());
 }
 
+// Opaque textures are written without alpha; a large picture crosses many output writes.
+TEST(ImageTest, PngOfAnOpaqueTextureHasThreeChannelsAndEveryPixel) {
+    struct Case {
+        int w, h;
+    } cases[] = {{5, 3}, {1, 1}, {640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        auto src = Texture2D::Create(c.w, c.h, TextureFormat::RGB24);
+        uint32_t seed = 7;
+        std::vector<Color32> px(static_cast<size_t>(c.w) * c.h);
+        for (auto& p : px) {
+            seed = seed * 1103515245u + 12345u;
+            p = Color32(static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed >> 16), static_cast<uint8_t>(seed >> 24), 255);
+        }
+        src->SetPixels32(px);
+        auto png = src->EncodeToPNG();
+        int w = 0, h = 0, channels = 0;
+        ASSERT_TRUE(stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels));
+        EXPECT_EQ(channels, 3);
+        Decoded d = StbDecode(png);
+        ASSERT_EQ(d.w, c.w);
+        ASSERT_EQ(d.h, c.h);
+        Color32 top = px[static_cast<size_t>(c.h - 1) * c.w];  // first pixel of the file
+        EXPECT_EQ(d.rgba[0], top.r);
+        EXPECT_EQ(d.rgba[2], top.b);
+        Texture2D back(2, 2);
+        ASSERT_TRUE(back.LoadImage(png));
+        EXPECT_EQ(back.GetPixels32(), px);
+    }
+}
+
 TEST(ImageTest, JpegIsCloseAtGoodQualityAndSmallerAtLowQuality) {
     // Flat blocks survive JPEG well, so the check can be tight.
     auto src = Texture2D::Create(32, 16, TextureFormat::RGB24);

@@ -7,6 +7,10 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/SoftwareRasterizer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "tests/support/GoldenPicture.h"
 
 using namespace platform;
 
@@ -193,4 +197,114 @@ TEST_F(CaptureTest, ThePreviewPathRendersReadsAndEncodes) {
     Color32 centre = Color32::FromColor(back.GetPixel(40, 30));
     EXPECT_GT(centre.r, 230);
     EXPECT_LT(centre.g, 30);
+}
+
+namespace {
+// A flat n x n grid of quads facing the camera, side units wide.
+std::shared_ptr<Mesh> Grid(int n, float side) {
+    auto m = Mesh::Create("Grid");
+    std::vector<Vector3> v;
+    std::vector<int> tris;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) v.push_back({(static_cast<float>(i) / n - 0.5f) * side, (static_cast<float>(j) / n - 0.5f) * side, 0});
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            int p = j * (n + 1) + i, q = p + 1, r = p + n + 1, s = r + 1;
+            tris.insert(tris.end(), {p, r, s, p, s, q});
+        }
+    m->SetVertices(v);
+    m->SetTriangles(tris);
+    return m;
+}
+}  // namespace
+
+// Triangles that share an edge cover each pixel along it once: a half-transparent sheet
+// over the whole view blends every pixel exactly once, whether its triangles are a few
+// large ones or thousands of small ones, turned so that no edge follows the pixel grid.
+TEST_F(CaptureTest, ASheetOfTrianglesCoversEveryPixelExactlyOnce) {
+    cam->backgroundColor = Color::black();
+    auto* g = GameObject::Create("Sheet");
+    g->transform()->SetPosition({0, 0, 2});
+    g->transform()->SetEulerAngles({0, 0, 17});
+    auto m = Material::Create(Shader::Find("Legacy Shaders/Transparent/Diffuse"));
+    m->SetColor(Color(1, 0, 0, 0.5f));
+    g->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+    for (int cells : {1, 3, 150}) {
+        SCOPED_TRACE(cells);
+        g->AddComponent<MeshFilter>();
+        g->GetComponent<MeshFilter>()->SetSharedMesh(Grid(cells, 12));
+        auto rt = Render(600, 400);
+        size_t wrong = 0;
+        for (Color32 p : rt->pixels32()) wrong += p != Color32(128, 0, 0, 255);
+        EXPECT_EQ(wrong, 0u) << "pixels left out or blended twice";
+    }
+}
+
+// Rows are shared among threads; the picture is the same with one thread or several.
+TEST_F(CaptureTest, ThreadsDoNotChangeThePicture) {
+    auto checker = Texture2D::Create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) checker->SetPixel(x, y, ((x / 4 + y / 4) & 1) ? Color(0.9f, 0.8f, 0.7f) : Color(0.2f, 0.3f, 0.1f));
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->transform()->SetEulerAngles({40, -20, 0});
+    for (int i = 0; i < 40; ++i) {
+        GameObject* c = Cube({(i % 8) - 3.5f, (i / 8) - 2.f, 6.f + (i % 3)}, Color::white());
+        c->transform()->SetEulerAngles({i * 11.f, i * 7.f, 0});
+        auto mat = c->GetComponent<MeshRenderer>()->sharedMaterial();
+        mat->SetMainTexture(checker);
+        mat->SetMainTextureScale({1.5f, 2.f});
+    }
+    std::vector<Color32> first;
+    for (int threads : {1, 2, 3, 4}) {
+        SCOPED_TRACE(threads);
+        detail::SetRenderThreads(threads);
+        auto px = Render(640, 480)->pixels32();
+        if (first.empty()) first = px;
+        else EXPECT_EQ(px, first);
+    }
+    detail::SetRenderThreads(0);
+}
+
+// Every kind of fill in one picture, kept as tests/platform/data/room-scene.png: lit and unlit,
+// textured with a scale, transparent over the rest, and a world-space label with letters
+// beyond ASCII. The picture must come out the same from every compiler and machine; after an
+// intended change to drawing, MORVELA_WRITE_GOLDEN=1 build/tests/test_platform
+// --gtest_filter='CaptureTest.AMixedSceneMatchesItsPictureExactly' writes it anew.
+TEST_F(CaptureTest, AMixedSceneMatchesItsPictureExactly) {
+    cam->transform()->SetPosition({0.3f, 1.1f, -2});
+    cam->transform()->SetEulerAngles({12, 5, 0});
+    auto checker = Texture2D::Create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) checker->SetPixel(x, y, ((x / 4 + y / 4) & 1) ? Color(0.9f, 0.8f, 0.7f) : Color(0.2f, 0.3f, 0.1f));
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->transform()->SetEulerAngles({40, -20, 0});
+    for (int i = 0; i < 40; ++i) {
+        const char* shader = i % 5 == 4 ? "Legacy Shaders/Transparent/Diffuse" : (i % 2 ? "Standard" : "Unlit/ColorML");
+        GameObject* c = Cube({(i % 8) - 3.5f, (i / 8) - 2.f, 6.f + (i % 3)}, Color(0.9f, 0.7f + i * 0.005f, 0.5f, 0.6f), shader);
+        c->transform()->SetEulerAngles({i * 11.f, i * 7.f, 0});
+        if (i % 3) {
+            auto mat = c->GetComponent<MeshRenderer>()->sharedMaterial();
+            mat->SetMainTexture(checker);
+            mat->SetMainTextureScale({1.5f, 2.f});
+        }
+    }
+    auto* label = GameObject::Create("Label");
+    auto* canvas = label->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    canvas->rectTransform()->SetPosition({0.2f, 0.4f, 4});
+    canvas->rectTransform()->SetLocalScale({0.03f, 0.03f, 0.03f});
+    canvas->rectTransform()->SetEulerAngles({10, 20, 5});
+    auto* line = GameObject::Create("Text");
+    line->AddComponent<RectTransform>()->SetParent(label->transform(), false);
+    auto* text = line->AddComponent<Text>();
+    text->text = "2,45 m Işık";
+    text->fontSize = 30;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+
+    auto rt = Render(320, 240);
+    const auto golden = std::filesystem::path(MORVELA_SOURCE_DIR) / "tests/platform/data/room-scene.png";
+    if (testsupport::CompareWithGolden(*rt, golden)) GTEST_SKIP() << "wrote " << golden;
 }

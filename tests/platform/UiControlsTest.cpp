@@ -88,6 +88,27 @@ TEST(UiText, Utf16LengthsAndPrefixes) {
     EXPECT_EQ(RemoveLastCodePoint("kiş"), "ki");
 }
 
+TEST(UiText, DecodesUtf8AndReplacesWhatIsNoCharacter) {
+    struct Case {
+        std::string text;
+        std::u32string points;
+    };
+    const Case cases[] = {
+        {"Işık", U"Işık"},
+        {"İğne çöp üzüm", U"İğne çöp üzüm"},
+        {"\xE2\x82\xAC\xF0\x9F\x9B\x8B", U"\u20AC\U0001F6CB"},  // three and four bytes
+        {"a\xFF" "b", U"a\uFFFDb"},                             // a byte that starts nothing
+        {"\xC3", U"\uFFFD"},                                    // cut off
+        {"\xC0\xAF", U"\uFFFD"},                               // an overlong form of "/"
+        {"\xE0\x80\xAF", U"\uFFFD"},                            // overlong in three bytes
+        {"\xED\xA0\x80", U"\uFFFD"},                            // a surrogate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DecodeUtf8(c.text), c.points);
+    }
+}
+
 TEST_F(UiControlsTest, SliderKeepsItsValueInRangeAndFollowsThePointer) {
     auto* s = Make<Slider>("Zoom", {100, 100}, {200, 20});
     std::vector<float> heard;

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+using namespace platform;
+
+namespace {
+
+const Color32 kSky(20, 40, 200, 255);
+
+// A camera at the origin looking along +z, and a world-space canvas two units wide
+// standing at z = 5 and facing it, as the measurement labels do.
+class WorldCanvasCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = kSky.ToColor();
+        label = GameObject::Create("wCanvas_R");
+        auto* c = label->AddComponent<Canvas>();
+        c->renderMode = RenderMode::WorldSpace;
+        RectTransform* rt = c->rectTransform();
+        rt->SetSizeDelta({100, 100});
+        rt->SetPosition({0, 0, 5});
+        rt->SetLocalScale({0.02f, 0.02f, 0.02f});
+    }
+    GameObject* Fill(const char* name) {
+        GameObject* g = GameObject::Create(name);
+        auto* rt = g->AddComponent<RectTransform>();
+        rt->SetParent(label->transform(), false);
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition({0, 0});
+        return g;
+    }
+    GameObject* Cube(float z, Color color) {
+        GameObject* g = CreatePrimitive(PrimitiveType::Cube);
+        g->transform()->SetPosition({0, 0, z});
+        auto m = Material::Create(Shader::Find("Unlit/ColorML"));
+        m->SetColor(color);
+        g->GetComponent<MeshRenderer>()->SetSharedMaterial(m);
+        return g;
+    }
+    std::vector<Color32> Render(int size = 64) {
+        auto rt = RenderTexture::Create(size, size);
+        cam->targetTexture = rt;
+        cam->Render();
+        cam->targetTexture = nullptr;
+        return rt->pixels32();
+    }
+    static Color32 Centre(const std::vector<Color32>& px, int size = 64) {
+        return px[static_cast<size_t>(size / 2) * size + size / 2];
+    }
+    // Pixels that are neither the sky nor the given colour: the label's letters.
+    static int Marks(const std::vector<Color32>& px, Color32 ground) {
+        int n = 0;
+        for (Color32 c : px) n += c != kSky && c != ground;
+        return n;
+    }
+
+    Engine engine;
+    Camera* cam = nullptr;
+    GameObject* label = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorldCanvasCaptureTest, APanelStandsAtItsPoseAndTheNearerSceneHidesIt) {
+    Fill("Back")->AddComponent<Image>()->color = Color::green();
+    EXPECT_EQ(Centre(Render()), Color32(0, 255, 0, 255));
+    // Two units at five units away fill a fifth of the 60-degree view's 5.77 units.
+    auto px = Render();
+    EXPECT_EQ(px[32 * 64 + 2], kSky) << "the panel does not cover the whole view";
+
+    GameObject* cube = Cube(8, Color::red());
+    EXPECT_EQ(Centre(Render()), Color32(0, 255, 0, 255)) << "a cube behind stays behind";
+    cube->transform()->SetPosition({0, 0, 3});
+    EXPECT_EQ(Centre(Render()), Color32(255, 0, 0, 255)) << "a cube in front hides the panel";
+    cube->SetActive(false);
+
+    label->transform()->SetEulerAngles({0, 180, 0});
+    EXPECT_EQ(Centre(Render()), Color32(0, 255, 0, 255)) << "seen from behind, too";
+
+    label->SetLayer(9);
+    for (auto& child : label->children()) child->SetLayer(9);
+    cam->cullingMask = ~(1 << 9);
+    EXPECT_EQ(Centre(Render()), kSky) << "the camera's layers decide";
+}
+
+TEST_F(WorldCanvasCaptureTest, LabelTextIsDrawnInTheRoomAndHiddenBehindWalls) {
+    Text* t = Fill("uiText_R")->AddComponent<Text>();
+    t->text = "1.25";
+    t->fontSize = 40;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    t->verticalOverflow = VerticalWrapMode::Overflow;
+    t->color = Color::black();
+    auto px = Render(200);
+    EXPECT_GT(Marks(px, kSky), 100) << "the digits show";
+    EXPECT_EQ(Render(200), px) << "the same picture every time";
+
+    GameObject* wall = Cube(3, Color::white());
+    wall->transform()->SetLocalScale({4, 4, 0.1f});
+    EXPECT_EQ(Marks(Render(200), Color32(255, 255, 255, 255)), 0) << "behind the wall nothing shows";
+    wall->transform()->SetPosition({0, 0, 7});
+    EXPECT_GT(Marks(Render(200), Color32(255, 255, 255, 255)), 100) << "in front of the wall the digits show";
+
+    // The screen's cameras draw the labels too.
+    wall->SetActive(false);
+    Camera::SetScreenSize(200, 200);
+    auto shot = ScreenCapture::CaptureScreenshotAsTexture()->GetPixels32();
+    Camera::SetScreenSize(1920, 1080);
+    EXPECT_EQ(shot, px);
+}
