@@ -15,6 +15,8 @@
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
+#include "platform/core/ScriptRunner.h"
+#include "projects/WebCamPhotoCamera.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
@@ -209,6 +211,10 @@ void BuildDesignScene(platform::Scene&) {
     camera->clearFlags = platform::CameraClearFlags::SolidColor;
     camera->backgroundColor = Color32(205, 210, 218, 255).ToColor();
     auto* orbit = cameraObject->AddComponent<TBOrbit>();
+    // The room is 25 scene units wide and more; the camera starts 44 units away.
+    orbit->initialDistance = 44.f;
+    orbit->maxDistance = 60.f;
+    orbit->allowPanning = true;
     cameraObject->AddComponent<ObjectGestures>();
     auto* fly = cameraObject->AddComponent<FlyCamera>();
     fly->defaultCam = cameraObject;
@@ -225,8 +231,11 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* sceneObjects = GameObject::Create("SceneObjects");
     sceneObjects->AddComponent<TouchControl>();
     Room room = BuildRoom(sceneObjects);
-    orbit->target = room.start->transform();
-    Vector3 target = room.start->transform()->position() + Vector3(0, 5.5f + 4, 0);
+    GameObject* focus = GameObject::Create("CameraTarget");
+    focus->transform()->SetParent(room.start->transform(), false);
+    focus->transform()->SetLocalPosition({0, 5.5f + 4, 0});
+    orbit->target = focus->transform();
+    Vector3 target = focus->transform()->position();
     platform::Quaternion view = platform::Quaternion::Euler(50, 35, 0);
     cameraObject->transform()->SetPositionAndRotation(target - (view * Vector3::forward()) * 44.f, view);
 
@@ -387,6 +396,15 @@ void BuildDesignScene(platform::Scene&) {
     platform::Button* closeRectangle = barButton(rectangle, "CloseButton", {620, 20, 160, 80}, "Kapat");
     GameObject* lShape = Hidden(Picture(ui, "LPanel", {560, 240, 800, 600}, {255, 255, 255, 240}));
     platform::Button* closeL = barButton(lShape, "CloseButton", {620, 20, 160, 80}, "Kapat");
+    // The save choices the store wires to its saves.
+    GameObject* saveOptions = Hidden(Picture(ui, "SaveOptionSelectionPanel", {20, 160, 360, 420}, {255, 255, 255, 240}));
+    barButton(saveOptions, "NormalSave", {20, 300, 320, 100}, "Kaydet");
+    barButton(saveOptions, "ShowCase", {20, 180, 320, 100}, "Vitrin Olarak Kaydet");
+    GameObject* specialSave = Hidden(MakeRect(saveOptions, "SpecialSavePanel", {20, 20, 320, 140}, true));
+    barButton(specialSave, "SpecialSaveOnay", {10, 10, 300, 120}, "Onay");
+    saveRoom->GetComponent<platform::Button>()->onClick.AddListener([o = Ref<GameObject>(saveOptions)] {
+        if (o) o->SetActive(!o->activeSelf());
+    });
     GameObject* saved = Hidden(Picture(ui, "SavedSuccessFullyPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
     MakeLabel(saved, "SavedText", {20, 40, 460, 120}, "", 30);
     GameObject* exitPanel = Hidden(Picture(ui, "ApplicationExitPanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
@@ -405,6 +423,7 @@ void BuildDesignScene(platform::Scene&) {
     // ---- The controller and its neighbours.
     GameObject* scripts = GameObject::Create("SCRIPTS");
     auto* g = scripts->AddComponent<GUIScript>();
+    scripts->AddComponent<WebCamPhotoCamera>();
     scripts->AddComponent<ColorPaletteScript>();
     scripts->AddComponent<ObjectFunctionalities>();
     GameObject* translation = GameObject::Create("TranslationPackage");
@@ -517,6 +536,21 @@ void BuildDesignScene(platform::Scene&) {
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
     });
+}
+
+void RegisterDesignCommands() {
+    platform::ScriptRunner::RegisterGlobalCommand(
+        "print-walls", [](platform::ScriptContext& c, const std::vector<std::string>&) -> platform::ScriptResult {
+            GameObject* g = GameObject::Find("InAppartment");
+            auto* shell = g ? g->GetComponent<Appartment>() : nullptr;
+            if (!shell) return platform::ScriptResult::Fail("no room shell");
+            auto cm = [](float metres) { return std::to_string(static_cast<int>(std::lround(metres * 100.f))); };
+            std::string line = "walls (cm), height " + cm(shell->height) + ":";
+            if (shell->wallSet())
+                for (const Vector3& corner : *shell->wallSet()) line += " (" + cm(corner.x) + ", " + cm(corner.z) + ")";
+            c.out << line << "\n";
+            return platform::ScriptResult::Ok();
+        });
 }
 
 }  // namespace scenes

@@ -19,6 +19,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
 
     platform::RegisterUiDriverCommands();
+    scenes::RegisterDesignCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;
