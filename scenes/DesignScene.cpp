@@ -538,18 +538,41 @@ void BuildDesignScene(platform::Scene&) {
     });
 }
 
+namespace {
+
+// The shell's corners as "(x, z) ..." in whole centimetres; nullopt without a shell.
+std::optional<std::string> CornersText(float* height) {
+    GameObject* g = GameObject::Find("InAppartment");
+    auto* shell = g ? g->GetComponent<Appartment>() : nullptr;
+    if (!shell) return std::nullopt;
+    auto cm = [](float metres) { return std::to_string(static_cast<int>(std::lround(metres * 100.f))); };
+    std::string text;
+    if (shell->wallSet())
+        for (const Vector3& corner : *shell->wallSet())
+            text += (text.empty() ? "(" : " (") + cm(corner.x) + ", " + cm(corner.z) + ")";
+    if (height) *height = shell->height;
+    return text;
+}
+
+}  // namespace
+
 void RegisterDesignCommands() {
+    using platform::ScriptResult;
     platform::ScriptRunner::RegisterGlobalCommand(
-        "print-walls", [](platform::ScriptContext& c, const std::vector<std::string>&) -> platform::ScriptResult {
-            GameObject* g = GameObject::Find("InAppartment");
-            auto* shell = g ? g->GetComponent<Appartment>() : nullptr;
-            if (!shell) return platform::ScriptResult::Fail("no room shell");
-            auto cm = [](float metres) { return std::to_string(static_cast<int>(std::lround(metres * 100.f))); };
-            std::string line = "walls (cm), height " + cm(shell->height) + ":";
-            if (shell->wallSet())
-                for (const Vector3& corner : *shell->wallSet()) line += " (" + cm(corner.x) + ", " + cm(corner.z) + ")";
-            c.out << line << "\n";
-            return platform::ScriptResult::Ok();
+        "print-walls", [](platform::ScriptContext& c, const std::vector<std::string>&) -> ScriptResult {
+            float height = 0;
+            auto corners = CornersText(&height);
+            if (!corners) return ScriptResult::Fail("no room shell");
+            c.out << "walls (cm), height " << std::lround(height * 100.f) << ": " << *corners << "\n";
+            return ScriptResult::Ok();
+        });
+    platform::ScriptRunner::RegisterGlobalCommand(
+        "expect-walls", [](platform::ScriptContext&, const std::vector<std::string>& a) -> ScriptResult {
+            if (a.size() != 1) return ScriptResult::Fail("usage: expect-walls \"(X, Z) ...\"");
+            auto corners = CornersText(nullptr);
+            if (!corners) return ScriptResult::Fail("no room shell");
+            if (*corners != a[0]) return ScriptResult::Fail("found '" + *corners + "'");
+            return ScriptResult::Ok();
         });
 }
 
