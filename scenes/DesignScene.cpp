@@ -22,6 +22,7 @@
 #include "room/AppartmentGUIScript.h"
 #include "room/FlyCamera.h"
 #include "room/ObjectGestures.h"
+#include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/LoginScene.h"
@@ -417,6 +418,23 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1640, 500, 160, 100}));
     platform::Button* leaveBackground = barButton(backgroundButtons, "ExitBackgroundButton", {0, 0, 160, 100}, "Çık");
 
+    // The preset shapes: the choice on the room-creation panel, then the typed edges.
+    platform::Button* chooseRectangle = barButton(firstPage, "RectangleRoomButton", {100, 250, 360, 120}, "Dikdörtgen Oda");
+    platform::Button* chooseL = barButton(firstPage, "LRoomButton", {540, 250, 360, 120}, "L Oda");
+    auto edge = [&](GameObject* panel, const std::string& name, float y, const std::string& placeholder) {
+        return MakeInput(panel, name, {60, y, 400, 70}, placeholder)->textComponent.get();
+    };
+    platform::Text* rectangleA = edge(rectangle, "EdgeA", 440, "A (cm)");
+    platform::Text* rectangleB = edge(rectangle, "EdgeB", 350, "B (cm)");
+    platform::Text* rectangleError = MakeLabel(rectangle, "RoomError", {60, 130, 680, 60}, "", 24);
+    platform::Button* applyRectangle = barButton(rectangle, "ApplyButton", {440, 20, 160, 80}, "Uygula");
+    platform::Text* lA = edge(lShape, "EdgeA", 470, "A (cm)");
+    platform::Text* lB = edge(lShape, "EdgeB", 390, "B (cm)");
+    platform::Text* lC = edge(lShape, "EdgeC", 310, "C (cm)");
+    platform::Text* lD = edge(lShape, "EdgeD", 230, "D (cm)");
+    platform::Text* lError = MakeLabel(lShape, "RoomError", {60, 130, 680, 60}, "", 24);
+    platform::Button* applyL = barButton(lShape, "ApplyButton", {440, 20, 160, 80}, "Uygula");
+
     GameObject* directory = GameObject::Create("DirectoryPanel");
     directory->AddComponent<DirectoryHandler>()->FileTexture = fileTexture;
 
@@ -424,6 +442,35 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* scripts = GameObject::Create("SCRIPTS");
     auto* g = scripts->AddComponent<GUIScript>();
     scripts->AddComponent<WebCamPhotoCamera>();
+    auto* shapesPanel = scripts->AddComponent<ScaleChange>();
+    shapesPanel->RoomCreatePanel = create;
+    shapesPanel->FirstPanel = firstPage;
+    shapesPanel->RectengularEdgeA = rectangleA;
+    shapesPanel->RectengularEdgeB = rectangleB;
+    shapesPanel->RectengularRoomError = rectangleError;
+    shapesPanel->LEdgeA = lA;
+    shapesPanel->LEdgeB = lB;
+    shapesPanel->LEdgeC = lC;
+    shapesPanel->LEdgeD = lD;
+    shapesPanel->LRoomError = lError;
+    Ref<ScaleChange> shaper(shapesPanel);
+    Ref<GameObject> rectanglePanel(rectangle), lPanel(lShape);
+    chooseRectangle->onClick.AddListener([shaper, rectanglePanel] {
+        if (!shaper) return;
+        shaper->OpenKareOdaPanel();
+        if (rectanglePanel) rectanglePanel->SetActive(true);
+    });
+    chooseL->onClick.AddListener([shaper, lPanel] {
+        if (!shaper) return;
+        shaper->OpenLOdaPanel();
+        if (lPanel) lPanel->SetActive(true);
+    });
+    applyRectangle->onClick.AddListener([shaper] {
+        if (shaper) shaper->ChangeKareOdaPanel();
+    });
+    applyL->onClick.AddListener([shaper] {
+        if (shaper) shaper->ChangeLOdaPanel();
+    });
     scripts->AddComponent<ColorPaletteScript>();
     scripts->AddComponent<ObjectFunctionalities>();
     GameObject* translation = GameObject::Create("TranslationPackage");
