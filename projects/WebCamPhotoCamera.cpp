@@ -45,8 +45,13 @@ std::string ResultText(const platform::WebRequest& request) {
     const platform::json::Value* result = reply ? reply->Result() : nullptr;
     if (!result) return {};
     using T = platform::json::Value::Type;
-    if (result->GetType() == T::String || result->IsNumber()) return result->Text();
-    return {};
+    switch (result->GetType()) {
+        case T::Integer: return std::to_string(result->Integer());
+        case T::Unsigned: return std::to_string(result->Unsigned());
+        case T::String:
+        case T::Float: return result->Text();
+        default: return {};
+    }
 }
 
 std::string RemoveAll(std::string text, const std::string& part) {

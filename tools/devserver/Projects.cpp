@@ -518,7 +518,7 @@ void RegisterRoomSaveEndpoints(ApiRoutes& api) {
     });
 
     api.Post("/api/File/UploadContent/*", [](ApiCall& call) {
-        const long long id = TailId(call.Request(), "/api/File/UploadContent");
+        const long long id = TailId(call.Request(), "/api/File/UploadContent/");
         json* file = FindById(call.Collection("Files"), std::to_string(id));
         if (!file) throw ApiError(404, "No image record has this file id.");
         if (call.Request().body.empty()) throw ApiError(400, "The picture is empty.");
@@ -530,7 +530,7 @@ void RegisterRoomSaveEndpoints(ApiRoutes& api) {
     api.Get(
         "/File/download/*",
         [](ApiCall& call) {
-            const long long id = TailId(call.Request(), "/File/download");
+            const long long id = TailId(call.Request(), "/File/download/");
             const json* file = FindById(call.Collection("Files"), std::to_string(id));
             if (!file || !(*file)["Content"].is_string()) return Fail(404, "No picture under this id.");
             Reply reply;
