@@ -1,6 +1,7 @@
 #include "room/WallMovementMainCamera.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "platform/input/Input.h"
@@ -13,7 +14,8 @@ constexpr float kUnitsPerMetre = 5.f;
 }  // namespace
 
 bool WallMovementMainCamera::ProcessWall(const platform::GameObject* wall) {
-    const float y = wall->transform()->localEulerAngles().y;
+    // Read back from a rotation, a yaw of 100 comes as 99.99998: compare in thousandths.
+    const float y = std::round(wall->transform()->localEulerAngles().y * 1000.f) / 1000.f;
     if (y > 0 && y < 30) return true;
     if ((y > 80 && y < 100) || (y > 250 && y < 280)) return false;
     return true;
