@@ -50,8 +50,13 @@ void Repository::WireDesignScene() {
             GUIScript* screen = Screen();
             if (s.Project && screen && screen->ProjectNameText && s.SelectedProject)
                 screen->ProjectNameText->text = WithoutPrefix(s.SelectedProject->ProjectName.value_or(""), "Quarlin_");
-            s.UploadPanel = GameObject::Find("UploadPanel");
-            GameObject* message = GameObject::Find("UploadMessage");
+            // The scene keeps the panel hidden until an upload shows it.
+            auto any = [](const char* name) {
+                auto found = GameObject::FindAllNamed(name, true);
+                return found.empty() ? nullptr : found.front();
+            };
+            s.UploadPanel = any("UploadPanel");
+            GameObject* message = any("UploadMessage");
             s.UploadMessage = message ? message->GetComponent<platform::Text>() : nullptr;
             if (s.UploadPanel) s.UploadPanel->SetActive(false);
         }

@@ -8,6 +8,9 @@
 #include "projects/WebCamPhotoCamera.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
+#include "catalog/MorvelaConfiguration.h"
+#include "room/TBOrbit.h"
+#include "surfaces/DirectoryHandler.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/HomeScreenFixture.h"
 
@@ -223,6 +226,70 @@ TEST_F(WallSaveTest, FailuresKeepWhatTheRoomHad) {
         }
         StopApp();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WallSaveTest, PhotoUploadsPostTheirRecordThenTheBytes) {
+    ASSERT_NO_FATAL_FAILURE(EnterDesigner(11));
+    auto* photos = platform::GameObject::Find("SCRIPTS")->GetComponent<WebCamPhotoCamera>();
+    auto* directory = platform::GameObject::Find("DirectoryPanel")->GetComponent<DirectoryHandler>();
+    platform::GameObject* camera = platform::GameObject::Find("Main Camera");
+    camera->GetComponent<TBOrbit>()->SetEnabled(false);
+    auto run = [&](platform::Routine<> routine) {
+        auto handle = photos->StartRoutine(std::move(routine));
+        ASSERT_TRUE(WaitFor([&] { return !handle.IsRunning(); }));
+    };
+
+    // The background photo carries the camera's pose; zero members are left out.
+    camera->transform()->SetLocalPosition({0, 1.5f, -3});
+    camera->transform()->SetLocalEulerAngles({10, 0, 0});
+    directory->Background = std::vector<std::uint8_t>{0xFF, 0xD8, 0x42};
+    ASSERT_NO_FATAL_FAILURE(run(photos->UploadDesignPhotoToTheServer("")));
+    auto records = RequestsTo("/api/Projects/AddDesignImage/");
+    ASSERT_EQ(records.size(), 1u);
+    json record = json::parse(records[0].body);
+    EXPECT_EQ(record["Notes"], "R3D");
+    EXPECT_FLOAT_EQ(record["PositionY"].get<float>(), 1.5f);
+    EXPECT_FLOAT_EQ(record["PositionZ"].get<float>(), -3);
+    EXPECT_NEAR(record["RotateX"].get<float>(), 10, 1e-3);
+    for (const char* absent : {"PositionX", "RotateY", "RotateZ", "ImageUrl"}) EXPECT_FALSE(record.contains(absent));
+    const std::string id = photos->FileServerId;
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(RequestsTo("/api/File/UploadContent/" + id).size(), 1u);
+    EXPECT_EQ(State().UploadMessage->text, "Resim başarıyla yüklendi");
+    EXPECT_FALSE(State().UploadPanel->activeSelf()) << "shown for a second, then hidden";
+
+    // A failed record after that upload sends no bytes: the old id was cleared first.
+    Server().ClearRequests();
+    Server().ScriptFault("/api/Projects/AddDesignImage/", {.status = 500});
+    ASSERT_NO_FATAL_FAILURE(run(photos->UploadDesignPhotoToTheServer("")));
+    EXPECT_TRUE(photos->FileServerId.empty());
+    EXPECT_TRUE(RequestsTo("/api/File/UploadContent/" + id).empty());
+    EXPECT_EQ(SavedText(), "Kaydetme Başarısız");
+    Server().ClearFaults();
+
+    // Nothing picked: the message, and nothing sent.
+    Server().ClearRequests();
+    directory->Background.reset();
+    ASSERT_NO_FATAL_FAILURE(run(photos->UploadDesignPhotoToTheServer("")));
+    EXPECT_EQ(State().UploadMessage->text, "Resim yüklenirken bir hata oluştu");
+    EXPECT_EQ(RequestsTo("/api/Projects/AddDesignImage/").size(), 1u);
+    EXPECT_TRUE(RequestsTo("/api/File/UploadContent/" + photos->FileServerId).empty());
+
+    // The preview button does nothing with the photo switch off; on, it uploads a render.
+    Server().ClearRequests();
+    Assets::ModuleConfiguration::Photo_Upload = false;
+    photos->TakeProjectPhoto();
+    Context().RunFrames(5);
+    EXPECT_TRUE(Server().Requests().empty());
+    Assets::ModuleConfiguration::Photo_Upload = true;
+    ASSERT_NO_FATAL_FAILURE(run(photos->UploadProjectPhotoToTheServer("")));
+    auto previews = RequestsTo("/api/Projects/AddDesignPreviewImage");
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(json::parse(previews[0].body)["Title"], "Vitrin");
 }
 
 }  // namespace
