@@ -64,6 +64,13 @@ void GUIScript::SizeChangeModFunction(GameObject* pressedButton) {
         if (orbit) orbit->SetEnabled(false);
         Tint(pressedButton, platform::Color::green());
         if (gestures) gestures->Object = product;
+        // The pinch sets an absolute scale: start from the product's own, so the first
+        // pinch does not collapse it.
+        if (orbit && product && gestures) {
+            platform::Vector3 scale = product->transform()->localScale();
+            if (gestures->IsObjectWidth) orbit->ObjectSizeRatio = scale.x;
+            else if (gestures->IsObjectHeight) orbit->ObjectSizeRatio = scale.y;
+        }
         SetSizeChangeMod(true);
         return;
     }

@@ -44,7 +44,7 @@ platform::GameObject* Repository::RepoCanvas() {
     return s.canvas.get();
 }
 
-void Repository::DownloadCategories() {}
+void Repository::DownloadCategories() { State().KatalogDownloadIsFinished = true; }
 
 void Repository::Awake() {
     State();
@@ -84,5 +84,6 @@ void Repository::OnSceneLoaded(int, const std::string& name) {
         if (login && login->LoadingAndError) login->LoadingAndError->SetActive(false);
     }
 
+    WireDesignScene();
     if (auto* products = GetComponent<MorvelaObjectRepository>()) products->GetAllProducts();
 }

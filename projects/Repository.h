@@ -14,9 +14,14 @@
 #include "backend/records/RoomRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/math/Math.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
 #include "platform/web/WebRequest.h"
+
+class AppBuilder;
+class Appartment;
+using CornerList = std::vector<platform::Vector3>;
 
 struct RepositoryState {
     RepositoryState();
@@ -61,6 +66,9 @@ struct RepositoryState {
     bool SavingWalls = false;
     bool SavingDesign = false;
 
+    // The design screen's sketch editor, linked once per design-scene start.
+    platform::Ref<::AppBuilder> AppBuilder;
+
     // The persistent login-scene canvas; behind Repository::RepoCanvas().
     platform::Ref<platform::GameObject> canvas;
     bool started = false;
@@ -84,11 +92,24 @@ public:
     void SetRepoCanvas(platform::GameObject* canvas) { State().canvas = canvas; }
 
     // The store's catalog start-up, run once per store when it starts. The catalog
-    // library has not been wired in yet: it does nothing so far.
+    // library has not been wired in yet: the catalog counts as complete at once.
     void DownloadCategories();
+
+    // The room shell of the linked sketch editor, or null.
+    Appartment* Apartment();
+    // The design load as far as the room goes: 3D mode, the height of the first wall
+    // (2.8 m when it has none), the outline rebuilt from the selected room.
+    platform::Routine<> LoadProject();
+    // The design save: the walls, then the design (saveAndClose: then leave the screen).
+    void SaveRoom(bool saveAndClose);
+    platform::Routine<> SaveRoomRoutine(bool saveAndClose);
+    // Completed by the design-save and showcase flows.
+    void SpecialSave() {}
+    void SaveRoomAsShowCase() {}
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 protected:
@@ -99,6 +120,8 @@ private:
     // The store-wide work (start-up, the after-load steps) runs on one component only.
     bool IsPrimary() const;
     void OnSceneLoaded(int buildIndex, const std::string& name);
+    // The design-scene part of the after-load step: links and save buttons.
+    void WireDesignScene();
 
     std::shared_ptr<RepositoryState> state_;
     int sceneLoadedSubscription_ = 0;
@@ -114,15 +137,43 @@ public:
     // Asks for the room-type list; its reply is only logged.
     void GetRoomType();
 
+    // The room outline: rebuilt from SelectedRoom, or a corner list (metres) handed to
+    // the shell, which takes only more than 2 corners.
+    void LoadRoom();
+    void LoadRoom(std::shared_ptr<CornerList> corners);
+    void LoadRectengularRoom();
+    void LoadRoomL();
+    // Edge texts in centimetres, read in the device's number format.
+    void ChangeRectengularRoom(const std::string& a, const std::string& b);
+    void ChangeLRoom(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    void LoadSelectedRoom();
+    void LoadRoomT();
+    // The shell's corners to the log.
+    void SaveRoomGeometry();
+
 private:
     platform::Routine<> PostNewRoomRequest(std::shared_ptr<platform::WebRequest> request);
     platform::Routine<> GetRoomTypeRequest(std::shared_ptr<platform::WebRequest> request);
     platform::RoutineHandle addingRoom_;
 };
 
-// The wall save.
+// The wall save: the selected room's wall list rebuilt from the room shell (one record
+// per corner, millimetres), each wall picture uploaded, the room posted; the reply's
+// walls, with their ids, replace the room's.
 class WallRepository : public Repository {
     PLATFORM_COMPONENT(WallRepository)
+public:
+    // The picture reference of the wall being saved ("/File/download/" and an id, or "").
+    std::string ExistWallFileServerId;
+
+    platform::Routine<> SaveWallsCoroutine();
+    platform::Routine<> SpeicalSaveWalls(std::int32_t projectId, std::int32_t roomId, std::int32_t customerAddressId);
+    platform::Routine<> SaveWalls();
+    platform::Routine<> PostSaveWallRoomRequest(std::shared_ptr<platform::WebRequest> request, bool uploadsFailed);
+
+private:
+    // Builds the wall list and uploads the pictures; false when an upload failed.
+    platform::Routine<bool> BuildWalls(std::int32_t projectId, std::int32_t roomId, std::int32_t customerAddressId);
 };
 
 // The catalog product list, which nothing fills or reads yet.
@@ -146,6 +197,10 @@ public:
                                      const std::string& Description);
     // Titled "Dizayn" and a number from 0 to 999, without a description.
     void CreateNewDesignSelectedRoom(std::int32_t RoomId, std::int32_t ProjectId);
+    // Records an image of the selected design; completed by the design flows.
+    void EditRoomDesign(const ZAV::Data::ProjectImageDTO&) {}
+    // The design half of a save; completed by the design-save flow.
+    platform::Routine<> SaveDesignCoroutine() { co_return; }
     // The room's designs as design cards.
     void GetDesignSelectedRoom(const ZAV::Data::CustomerRoomDTO& room, const ZAV::Data::ProjectVM& project);
 

@@ -15,11 +15,14 @@
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
+#include "platform/core/ScriptRunner.h"
+#include "projects/WebCamPhotoCamera.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
 #include "room/FlyCamera.h"
 #include "room/ObjectGestures.h"
+#include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/PlacingParts.h"
@@ -210,6 +213,10 @@ void BuildDesignScene(platform::Scene&) {
     camera->clearFlags = platform::CameraClearFlags::SolidColor;
     camera->backgroundColor = Color32(205, 210, 218, 255).ToColor();
     auto* orbit = cameraObject->AddComponent<TBOrbit>();
+    // The room is 25 scene units wide and more; the camera starts 44 units away.
+    orbit->initialDistance = 44.f;
+    orbit->maxDistance = 60.f;
+    orbit->allowPanning = true;
     cameraObject->AddComponent<ObjectGestures>();
     auto* fly = cameraObject->AddComponent<FlyCamera>();
     fly->defaultCam = cameraObject;
@@ -226,8 +233,11 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* sceneObjects = GameObject::Create("SceneObjects");
     sceneObjects->AddComponent<TouchControl>();
     Room room = BuildRoom(sceneObjects);
-    orbit->target = room.start->transform();
-    Vector3 target = room.start->transform()->position() + Vector3(0, 5.5f + 4, 0);
+    GameObject* focus = GameObject::Create("CameraTarget");
+    focus->transform()->SetParent(room.start->transform(), false);
+    focus->transform()->SetLocalPosition({0, 5.5f + 4, 0});
+    orbit->target = focus->transform();
+    Vector3 target = focus->transform()->position();
     platform::Quaternion view = platform::Quaternion::Euler(50, 35, 0);
     cameraObject->transform()->SetPositionAndRotation(target - (view * Vector3::forward()) * 44.f, view);
 
@@ -389,6 +399,15 @@ void BuildDesignScene(platform::Scene&) {
     platform::Button* closeRectangle = barButton(rectangle, "CloseButton", {620, 20, 160, 80}, "Kapat");
     GameObject* lShape = Hidden(Picture(ui, "LPanel", {560, 240, 800, 600}, {255, 255, 255, 240}));
     platform::Button* closeL = barButton(lShape, "CloseButton", {620, 20, 160, 80}, "Kapat");
+    // The save choices the store wires to its saves.
+    GameObject* saveOptions = Hidden(Picture(ui, "SaveOptionSelectionPanel", {20, 160, 360, 420}, {255, 255, 255, 240}));
+    barButton(saveOptions, "NormalSave", {20, 300, 320, 100}, "Kaydet");
+    barButton(saveOptions, "ShowCase", {20, 180, 320, 100}, "Vitrin Olarak Kaydet");
+    GameObject* specialSave = Hidden(MakeRect(saveOptions, "SpecialSavePanel", {20, 20, 320, 140}, true));
+    barButton(specialSave, "SpecialSaveOnay", {10, 10, 300, 120}, "Onay");
+    saveRoom->GetComponent<platform::Button>()->onClick.AddListener([o = Ref<GameObject>(saveOptions)] {
+        if (o) o->SetActive(!o->activeSelf());
+    });
     GameObject* saved = Hidden(Picture(ui, "SavedSuccessFullyPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
     MakeLabel(saved, "SavedText", {20, 40, 460, 120}, "", 30);
     GameObject* exitPanel = Hidden(Picture(ui, "ApplicationExitPanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
@@ -401,12 +420,59 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1640, 500, 160, 100}));
     platform::Button* leaveBackground = barButton(backgroundButtons, "ExitBackgroundButton", {0, 0, 160, 100}, "Çık");
 
+    // The preset shapes: the choice on the room-creation panel, then the typed edges.
+    platform::Button* chooseRectangle = barButton(firstPage, "RectangleRoomButton", {100, 250, 360, 120}, "Dikdörtgen Oda");
+    platform::Button* chooseL = barButton(firstPage, "LRoomButton", {540, 250, 360, 120}, "L Oda");
+    auto edge = [&](GameObject* panel, const std::string& name, float y, const std::string& placeholder) {
+        return MakeInput(panel, name, {60, y, 400, 70}, placeholder)->textComponent.get();
+    };
+    platform::Text* rectangleA = edge(rectangle, "EdgeA", 440, "A (cm)");
+    platform::Text* rectangleB = edge(rectangle, "EdgeB", 350, "B (cm)");
+    platform::Text* rectangleError = MakeLabel(rectangle, "RoomError", {60, 130, 680, 60}, "", 24);
+    platform::Button* applyRectangle = barButton(rectangle, "ApplyButton", {440, 20, 160, 80}, "Uygula");
+    platform::Text* lA = edge(lShape, "EdgeA", 470, "A (cm)");
+    platform::Text* lB = edge(lShape, "EdgeB", 390, "B (cm)");
+    platform::Text* lC = edge(lShape, "EdgeC", 310, "C (cm)");
+    platform::Text* lD = edge(lShape, "EdgeD", 230, "D (cm)");
+    platform::Text* lError = MakeLabel(lShape, "RoomError", {60, 130, 680, 60}, "", 24);
+    platform::Button* applyL = barButton(lShape, "ApplyButton", {440, 20, 160, 80}, "Uygula");
+
     GameObject* directory = GameObject::Create("DirectoryPanel");
     directory->AddComponent<DirectoryHandler>()->FileTexture = fileTexture;
 
     // ---- The controller and its neighbours.
     GameObject* scripts = GameObject::Create("SCRIPTS");
     auto* g = scripts->AddComponent<GUIScript>();
+    scripts->AddComponent<WebCamPhotoCamera>();
+    auto* shapesPanel = scripts->AddComponent<ScaleChange>();
+    shapesPanel->RoomCreatePanel = create;
+    shapesPanel->FirstPanel = firstPage;
+    shapesPanel->RectengularEdgeA = rectangleA;
+    shapesPanel->RectengularEdgeB = rectangleB;
+    shapesPanel->RectengularRoomError = rectangleError;
+    shapesPanel->LEdgeA = lA;
+    shapesPanel->LEdgeB = lB;
+    shapesPanel->LEdgeC = lC;
+    shapesPanel->LEdgeD = lD;
+    shapesPanel->LRoomError = lError;
+    Ref<ScaleChange> shaper(shapesPanel);
+    Ref<GameObject> rectanglePanel(rectangle), lPanel(lShape);
+    chooseRectangle->onClick.AddListener([shaper, rectanglePanel] {
+        if (!shaper) return;
+        shaper->OpenKareOdaPanel();
+        if (rectanglePanel) rectanglePanel->SetActive(true);
+    });
+    chooseL->onClick.AddListener([shaper, lPanel] {
+        if (!shaper) return;
+        shaper->OpenLOdaPanel();
+        if (lPanel) lPanel->SetActive(true);
+    });
+    applyRectangle->onClick.AddListener([shaper] {
+        if (shaper) shaper->ChangeKareOdaPanel();
+    });
+    applyL->onClick.AddListener([shaper] {
+        if (shaper) shaper->ChangeLOdaPanel();
+    });
     scripts->AddComponent<ColorPaletteScript>();
     scripts->AddComponent<ObjectFunctionalities>();
     GameObject* translation = GameObject::Create("TranslationPackage");
@@ -521,6 +587,44 @@ void BuildDesignScene(platform::Scene&) {
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
     });
+}
+
+namespace {
+
+// The shell's corners as "(x, z) ..." in whole centimetres; nullopt without a shell.
+std::optional<std::string> CornersText(float* height) {
+    GameObject* g = GameObject::Find("InAppartment");
+    auto* shell = g ? g->GetComponent<Appartment>() : nullptr;
+    if (!shell) return std::nullopt;
+    auto cm = [](float metres) { return std::to_string(static_cast<int>(std::lround(metres * 100.f))); };
+    std::string text;
+    if (shell->wallSet())
+        for (const Vector3& corner : *shell->wallSet())
+            text += (text.empty() ? "(" : " (") + cm(corner.x) + ", " + cm(corner.z) + ")";
+    if (height) *height = shell->height;
+    return text;
+}
+
+}  // namespace
+
+void RegisterDesignCommands() {
+    using platform::ScriptResult;
+    platform::ScriptRunner::RegisterGlobalCommand(
+        "print-walls", [](platform::ScriptContext& c, const std::vector<std::string>&) -> ScriptResult {
+            float height = 0;
+            auto corners = CornersText(&height);
+            if (!corners) return ScriptResult::Fail("no room shell");
+            c.out << "walls (cm), height " << std::lround(height * 100.f) << ": " << *corners << "\n";
+            return ScriptResult::Ok();
+        });
+    platform::ScriptRunner::RegisterGlobalCommand(
+        "expect-walls", [](platform::ScriptContext&, const std::vector<std::string>& a) -> ScriptResult {
+            if (a.size() != 1) return ScriptResult::Fail("usage: expect-walls \"(X, Z) ...\"");
+            auto corners = CornersText(nullptr);
+            if (!corners) return ScriptResult::Fail("no room shell");
+            if (*corners != a[0]) return ScriptResult::Fail("found '" + *corners + "'");
+            return ScriptResult::Ok();
+        });
 }
 
 }  // namespace scenes

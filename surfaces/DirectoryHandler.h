@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
 // The picture import on "DirectoryPanel". Only the wall-picture preview that the photo
 // mode hides and shows exists so far.
 #include "platform/core/GameObject.h"
@@ -7,4 +10,7 @@ class DirectoryHandler : public platform::Component {
     PLATFORM_COMPONENT(DirectoryHandler)
 public:
     platform::Ref<platform::GameObject> FileTexture;
+    // The picked background picture and wall-texture picture as JPEG bytes; absent until picked.
+    std::optional<std::vector<std::uint8_t>> Background;
+    std::optional<std::vector<std::uint8_t>> WallTexture;
 };

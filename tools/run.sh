@@ -2,8 +2,10 @@
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
 # demo content, and the application against it, driven by the demo scripts: the demo
 # salesperson logs in through the login form, opens the project list, a project's rooms
-# and a room's designs, each printed; in the designer an L-shaped room is sketched, shown
-# in 3D and captured into build/run-output/room.png, which stays after the run.
+# and a room's designs, each printed; a design opens in the designer, where an L-shaped
+# room is sketched, shown in 3D, captured into build/run-output/room.png and saved; the
+# designer is left and the design opened again, its rebuilt walls printed and captured
+# into build/run-output/room-reopened.png. Both pictures stay after the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -27,16 +29,15 @@ for _ in $(seq 100); do
 done
 [ -n "$base" ] || { cat "$work/devserver.log"; exit 1; }
 echo "devserver at $base"
-./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script tools/demo/login.script
-# The design part starts in the design scene; it loads that scene itself for now.
+# The design part goes on from the room's designs, where the login part stops.
 out="$PWD/build/run-output"
 mkdir -p "$out"
-{ echo "load-scene Non_AR_Morvela"; grep -v '^quit$' tools/demo/design.script; cat tools/demo/furnish.script; } \
-  >"$work/design.script"
+{ grep -v '^quit$' tools/demo/login.script; grep -v '^quit$' tools/demo/design.script; cat tools/demo/furnish.script; } \
+  >"$work/demo.script"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script "$work/design.script"
+  --script "$work/demo.script"
 echo "picture of the room: $out/room.png"
+echo "picture of the reopened room: $out/room-reopened.png"
 echo "picture of the furnished room: $out/products.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

@@ -25,6 +25,7 @@
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
 #include "sales/MailRecords.h"
+#include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
 
     platform::RegisterUiDriverCommands();
     products::RegisterProductScriptCommands();
+    scenes::RegisterDesignCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

@@ -1,8 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/ImageCodec.h"
+#include "platform/storage/DataFolder.h"
+#include "scenes/DesignScene.h"
+
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "products/CatalogProduct.h"
 #include "tests/support/AppFixture.h"
 
 namespace {
@@ -12,6 +23,7 @@ class LoginDemoScriptTest : public testsupport::AppFixture {
 protected:
     void Configure(devserver::DevServerOptions& options) override {
         options.seedFile = std::filesystem::path(MORVELA_SOURCE_DIR) / "tools/devserver/demo-seed.json";
+        options.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
     }
 };
 
@@ -50,6 +62,81 @@ TEST_F(LoginDemoScriptTest, DemoSalespersonWalksFromTheLoginToARoomsDesigns) {
     }
     EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").at(0).Param("Id"), "3001");
     EXPECT_EQ(Engine().ActiveScene().name(), "ZAVLoginScene");
+}
+
+// The whole main job: after the login part, a design of "Salon" opens on its saved walls,
+// an L-shaped room is sketched, saved and captured, the designer is left and the design
+// opened again from the home screen on the saved walls, then furnished from the demo
+// catalog's packages.
+TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
+    platform::RegisterUiDriverCommands();
+    scenes::RegisterDesignCommands();
+    products::RegisterProductScriptCommands();
+    StartApp();
+    std::stringstream script;
+    for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/furnish.script"}) {
+        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
+        ASSERT_TRUE(file) << name;
+        for (std::string line; std::getline(file, line);)
+            if (line != "quit" || std::string(name).find("furnish") != std::string::npos) script << line << "\n";
+    }
+    std::filesystem::path out = DataDir() / "run-output";
+    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    std::ostringstream printed;
+    platform::Engine& engine = Engine();
+    platform::ScriptRunner runner(
+        engine,
+        [&engine] {
+            platform::WebRequests::WaitForActivity(2);
+            engine.Step(1.f / 60);
+        },
+        printed);
+    const bool ok = runner.RunText(script.str(), "demo.script");
+    unsetenv("OUT");
+    ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+    EXPECT_TRUE(runner.quitRequested());
+    const std::string text = printed.str();
+    EXPECT_NE(text.find("15.00m²"), std::string::npos);
+
+    // Opened on the stored walls of "Salon", then the L room saved and rebuilt the same.
+    const std::string l = "walls (cm), height 280: (0, 0) (500, 0) (500, 200) (250, 200) (250, 400) (0, 400)";
+    const size_t first = text.find("walls (cm), height 280: (0, 0) (520, 0) (520, 410) (0, 410)");
+    ASSERT_NE(first, std::string::npos) << text;
+    const size_t saved = text.find(l, first);
+    ASSERT_NE(saved, std::string::npos);
+    EXPECT_NE(text.find(l, saved + l.size()), std::string::npos) << "printed again after reopening";
+
+    auto posts = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(posts.size(), 1u);
+    auto body = nlohmann::json::parse(posts[0].body);
+    EXPECT_EQ(body["Id"], 4001);
+    ASSERT_EQ(body["CustomerRoomWalls"].size(), 6u);
+    EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionX"], 2500);
+    EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionZ"], 2000);
+    EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").size(), 2u) << "the project is read again after the save";
+
+    for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
+                             "applied DVR-MAVI to"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+
+    // Every picture shows the floor's wood in the middle.
+    for (const char* name : {"room.png", "room-reopened.png", "products.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
+        auto bytes = platform::DataFolder::ReadBytes(out / name);
+        ASSERT_TRUE(bytes.has_value());
+        auto picture = platform::image::Decode(*bytes);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width, 1920);
+        EXPECT_EQ(picture->height, 1080);
+        int wood = 0;
+        for (int y = 300; y < 800; y += 4)
+            for (int x = 600; x < 1300; x += 4) {
+                const auto& p = picture->pixels[static_cast<size_t>(y) * 1920 + x];
+                if (p.r > p.b + 40 && p.g > p.b + 20) ++wood;
+            }
+        EXPECT_GT(wood, 1000);
+    }
 }
 
 }  // namespace

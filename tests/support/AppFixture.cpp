@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 
+#include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"
 #include "catalog/MorvelaConfiguration.h"
@@ -74,6 +75,8 @@ void AppFixture::StartApp() {
     platform::StoredSettings::ConfigureInstance(dataDir_);
     ResetProcessState();
     engine_ = std::make_unique<platform::Engine>();
+    // As the application's start does: packages name these component types.
+    app::RegisterPackageComponentTypes();
     scenes::RegisterScenes(engine_->Scenes());
     platform::Engine* engine = engine_.get();
     context_ = std::make_unique<platform::ScriptContext>(

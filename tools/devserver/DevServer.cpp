@@ -369,6 +369,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     if (options_.contentPrefix.back() != '/') options_.contentPrefix += '/';
     RegisterAccountEndpoints(routes_);
     RegisterProjectEndpoints(routes_);
+    RegisterRoomSaveEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
