@@ -1,5 +1,6 @@
 #include "app/PackageTypes.h"
 
+#include "app/Translation.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/TextureProperties.h"
@@ -17,6 +18,7 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<TexturePropertiesEN>("TexturePropertiesEN");
     ComponentRegistry::Register<TexturePropertiesDE>("TexturePropertiesDE");
     ComponentRegistry::Register<TexturePropertiesRU>("TexturePropertiesRU");
+    ComponentRegistry::Register<Translation>("Translation");
 }
 
 }  // namespace app

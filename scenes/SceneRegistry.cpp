@@ -15,6 +15,8 @@ void RegisterScenes(platform::SceneManager& s) {
     s.Register(4, "OfferScene", BuildOfferScene);
     s.Register(5, "Non_AR_Morvela_KIOSK", [](platform::Scene&) {});
     s.Register(6, "MorvelaLogin", [](platform::Scene&) {});
+    s.Register(7, "SplashScreen", BuildSplashScreen);
+    s.Register(8, "MorvelaSettings", BuildSettingsScreen);
 }
 
 }  // namespace scenes

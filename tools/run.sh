@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
 # demo content, and the application against it, driven by the demo scripts: the demo
-# salesperson logs in through the login form, opens the project list, a project's rooms
-# and a room's designs, each printed; in the designer an L-shaped room is sketched, shown
-# in 3D and captured into build/run-output/room.png, which stays after the run.
+# salesperson picks Turkish on the language screen, logs in through the login form, opens
+# the project list, a project's rooms and a room's designs, each printed; in the designer
+# an L-shaped room is sketched, shown in 3D and captured into build/run-output/room.png;
+# then the same road runs in English from a fresh data folder and the English home screen
+# is captured into build/run-output/home-en.png. Both pictures stay after the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -36,5 +38,10 @@ mkdir -p "$out"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
+# The same road once more in English, from a fresh data folder: the language screen again.
+mkdir -p "$work/data-en"
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
+  --script tools/demo/login-en.script
+echo "picture of the English home screen: $out/home-en.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 
+#include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"
 #include "catalog/MorvelaConfiguration.h"
@@ -46,6 +47,7 @@ std::map<std::string, std::string> OwnHeaders(const devserver::HttpRequest& requ
 
 void AppFixture::SetUp() {
     DevServerFixture::SetUp();
+    app::RegisterPackageComponentTypes();
     dataDir_ = temp_.Path() / "data";
     std::filesystem::create_directories(dataDir_);
     platform::DataFolder::SetPath(dataDir_);
