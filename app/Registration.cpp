@@ -182,6 +182,8 @@ platform::Routine<> RegistrationScript::LoadCounties() {
 platform::GameObject* RegistrationScript::AddCard(platform::GameObject* content, const std::string& name) {
     if (!LocationPrefab || !content) return nullptr;
     platform::GameObject* card = platform::Instantiate(*LocationPrefab, content->transform());
+    // Named after its place, so a script can pick it by path.
+    card->SetName(name);
     if (platform::Transform* label = card->transform()->Find("Name"))
         if (auto* text = label->gameObject()->GetComponent<platform::Text>()) text->text = name;
     card->transform()->SetLocalScale({1, 1, 1});
