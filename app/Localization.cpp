@@ -90,7 +90,9 @@ platform::Routine<> Localization::DownloadAssetBundleTranslation(std::string fil
                                 Assets::MorvelaConfiguration::PackageSuffix;
     auto fetch = platform::AssetCache::Get().Fetch(address, packageVersion);
     co_await fetch;
-    if (!fetch->Error().empty()) {
+    // A package left loaded (a scene that went while its fetch finished) is used as it is.
+    const bool loadedAlready = fetch->Package() && fetch->Error().find("already") != std::string::npos;
+    if (!fetch->Error().empty() && !loadedAlready) {
         platform::Log::Warning("WWW download had an error:" + fetch->Error());
         co_return;
     }

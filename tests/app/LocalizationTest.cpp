@@ -8,6 +8,8 @@
 #include "app/Localization.h"
 #include "app/SaveAndLoad.h"
 #include "app/Translation.h"
+#include "catalog/MorvelaConfiguration.h"
+#include "platform/assets/AssetCache.h"
 #include "platform/assets/PackageBuilder.h"
 #include "platform/core/Log.h"
 #include "products/ObjectProperties.h"
@@ -153,6 +155,26 @@ TEST_F(LocalizationTest, ThePackageIsFetchedOncePerVersionAndEveryListedPackageI
     ASSERT_TRUE(StartAndWaitForTables("EN", 2));
     EXPECT_EQ(RequestsTo(PackagePath("ceviri")).size(), 2u);
     EXPECT_EQ(RequestsTo(PackagePath("ek")).size(), 1u);
+}
+
+// A scene that goes while its package fetch finishes leaves the package loaded; the next
+// scene's fetch of that address is refused as loaded already, and the table still goes up.
+TEST_F(LocalizationTest, APackageLeftLoadedIsStillPlaced) {
+    MakePackage("ceviri", kRows);
+    WriteList("ceviri-1");
+    StoreSettings({{"Dil", "EN"}});
+    StartApp();
+    std::ifstream file(contentDir_ / (kLocation + "standartpaketler/ceviri.mpk"), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string error;
+    ASSERT_NE(platform::AssetCache::Get().Load(
+                  bytes, Assets::MorvelaConfiguration::DOWNLOAD_LOCATION() + "standartpaketler/ceviri.mpk", &error),
+              nullptr)
+        << error;
+    platform::LogCapture log;
+    ASSERT_TRUE(WaitFor([&] { return Tables().size() == 1 && Tables()[0]->hasStarted(); }));
+    EXPECT_EQ(TextAt("RepoCanvas/TopMask/HomeButton/Text"), "Start page");
+    EXPECT_FALSE(log.Contains("WWW download had an error")) << log.Joined();
 }
 
 TEST_F(LocalizationTest, BadTablesAndEntriesLeaveTheCaptionsAndAreReportedOnce) {
