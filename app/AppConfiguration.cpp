@@ -91,6 +91,8 @@ public:
                 ok = ReadFolderAddress(key, v, target_.contentBaseUrl);
             else if (key == "previewUrl")
                 ok = ReadFolderAddress(key, v, target_.previewUrl);
+            else if (key == "textureImageUrl")
+                ok = ReadFolderAddress(key, v, target_.textureImageUrl);
             else if (key == "anonymousCustomer")
                 ok = ReadAnonymousCustomer(v);
             else if (key == "smtp")
@@ -178,6 +180,8 @@ private:
                 if (!ReadText(member, item, target_.smtp.host)) return false;
             } else if (key == "user") {
                 if (!ReadText(member, item, target_.smtp.user)) return false;
+            } else if (key == "caFile") {
+                if (!ReadText(member, item, target_.smtp.caFile)) return false;
             } else if (key == "port") {
                 // The parser gives non-negative whole numbers as unsigned.
                 std::int64_t port = -1;

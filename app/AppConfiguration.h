@@ -1,6 +1,6 @@
 #pragma once
 // The application's configuration: where the backend and the content server are, the
-// anonymous customer and the SMTP account names. Defaults are app/config/morvela.json,
+// anonymous customer, the SMTP account and the mail's picture server. Defaults are app/config/morvela.json,
 // built into the binary; "<data folder>/morvela.json" (or a file given with --config)
 // overrides any of its members, and the command line overrides both:
 //
@@ -33,6 +33,9 @@ public:
     // Both end with "/".
     std::string contentBaseUrl;
     std::string previewUrl;
+    // The picture server of the fabric-list mail (ends with "/"; pictures lie under
+    // "furnitureapptextures/").
+    std::string textureImageUrl;
     std::string anonymousCustomerEmail;
     std::string anonymousCustomerId;
     struct Smtp {
@@ -41,6 +44,8 @@ public:
         int port = 587;
         bool enableSSL = true;
         std::string user;
+        // Further trusted certificates (a PEM file) for the server's; "" for the system's only.
+        std::string caFile;
     } smtp;
 
     // The built-in file, as it was built in.

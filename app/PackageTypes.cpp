@@ -3,6 +3,7 @@
 #include "app/Translation.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "products/ObjectProperties.h"
+#include "products/ProductDragToMove.h"
 #include "surfaces/TextureProperties.h"
 
 namespace app {
@@ -14,6 +15,8 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<ObjectPropertiesEN>("ObjectPropertiesEN");
     ComponentRegistry::Register<ObjectPropertiesDE>("ObjectPropertiesDE");
     ComponentRegistry::Register<ObjectPropertiesRU>("ObjectPropertiesRU");
+    ComponentRegistry::Register<TBDragToMove>("TBDragToMove");
+    ComponentRegistry::Register<GlassEffectScript>("GlassEffectScript");
     ComponentRegistry::Register<TextureProperties>("TextureProperties");
     ComponentRegistry::Register<TexturePropertiesEN>("TexturePropertiesEN");
     ComponentRegistry::Register<TexturePropertiesDE>("TexturePropertiesDE");

@@ -256,7 +256,7 @@ void GUIScript::PickWall() {
     const platform::RaycastHit& hit = hits.front();
     if (layerOf(hit) != kWallLayer || !GridMode) return;
     GameObject* wall = hit.collider->gameObject();
-    if (GameObject* root = GameObject::Find("Walls"))
+    if (GameObject* root = WallsRoot())
         for (const auto& child : root->children())
             if (auto* r = child->GetComponent<platform::Renderer>())
                 if (auto m = r->material()) m->SetColor(platform::Color::white());

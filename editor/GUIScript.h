@@ -31,6 +31,7 @@
 
 class TouchControl;
 class TBOrbit;
+class ObjectProperties;
 
 class GUIScript : public platform::Component {
     PLATFORM_COMPONENT(GUIScript)
@@ -194,17 +195,49 @@ public:
     void ChangeRoomPanels();
     void CloseRoomPanels();
 
+    // ---- Placing products and handing textures over ----
+    // One showing of the loading overlay for one download; its cancel stops that
+    // download only.
+    struct DownloadToken {
+        bool cancelled = false;
+    };
+    // Shows LoadingPanel for a new download.
+    std::shared_ptr<DownloadToken> OpenLoadingSession();
+    // Hides LoadingPanel once no download shows it any more.
+    void CloseLoadingSession(const std::shared_ptr<DownloadToken>& token);
+    // The overlay's cancel button: stops the download shown last; with none showing it
+    // changes nothing, so it can never fail a later download.
+    void CancelDownloadPressed();
+    // A press on a product card: starts the card record's download and placing.
+    void InstantiateObject(ObjectProperties* card);
+    void OpenRightPanel();
+    void SetRightPanelToOtherObjects();
+    void CloseFullScreenLibrary() {}
+    void OpenInstantiatePanel();
+    void CloseInstantiatePanel();
+    void OpenColidedObjectPanel();
+    // The bump value of material conversions; -1 keeps a material's own.
+    float ChangeBumpValue() const { return bumpValue_; }
+    void SetBumpValue(float value) { bumpValue_ = value; }
+    // A texture's material becomes the carried material of the texture drag.
+    void ClickTexture(std::shared_ptr<platform::Material> material);
+
     void Awake() override;
     void Start() override;
     void Update() override;
 
 private:
+    std::vector<std::shared_ptr<DownloadToken>> loadingSessions_;
+    float bumpValue_ = -1;
     void Layout();
     void PickWall();
     void ReleasePointer();
     TBOrbit* Orbit() const;
     void GridLook(bool saveLooks);
     void RestoreLooks();
+    // The walls root that outlives this frame: a rebuild's old root, destroyed this frame,
+    // is still found by name first until the frame ends.
+    static platform::GameObject* WallsRoot();
     void ShowSaveResult(const char* turkish, const char* english);
     platform::Routine<> ActivateBackgroundDelayed();
     platform::Routine<> PositioningRoom();

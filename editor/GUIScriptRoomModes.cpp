@@ -69,6 +69,15 @@ GameObject* CameraObject(const Ref<GameObject>& field) {
 
 // Walls, floor and ceiling in their grid look; the walls' own looks are saved first
 // unless a save is still valid.
+GameObject* GUIScript::WallsRoot() {
+    GameObject* first = nullptr;
+    for (GameObject* g : GameObject::FindAllNamed("Walls", false)) {
+        if (!g->IsDestroyRequested()) return g;
+        if (!first) first = g;
+    }
+    return first;
+}
+
 void GUIScript::GridLook(bool saveLooks) {
     SetMaterial(Ceilling, FloorGrid);
     if (saveLooks && !WallMaterialsSaved) {
@@ -77,7 +86,7 @@ void GUIScript::GridLook(bool saveLooks) {
         if (auto* r = RendererOf(Floor.get())) FloorMat = r->sharedMaterial();
     }
     SetMaterial(Floor, FloorGrid);
-    if (GameObject* root = GameObject::Find("Walls"))
+    if (GameObject* root = WallsRoot())
         for (const auto& child : root->children()) {
             auto* r = child->GetComponent<platform::Renderer>();
             if (!r) continue;
@@ -95,7 +104,7 @@ void GUIScript::RestoreLooks() {
     // rather than without a material.
     if (CeillingMat) SetMaterial(Ceilling, CeillingMat);
     if (FloorMat) SetMaterial(Floor, FloorMat);
-    if (GameObject* root = GameObject::Find("Walls")) {
+    if (GameObject* root = WallsRoot()) {
         size_t i = 0;
         for (const auto& child : root->children()) {
             if (i < WallsMat.size()) {
@@ -140,7 +149,7 @@ void GUIScript::Convert2Dto3DBackgroundMode() {
 
 platform::Routine<> GUIScript::ActivateBackgroundDelayed() {
     co_await platform::WaitForSeconds{0.1f};
-    if (GameObject* root = GameObject::Find("Walls")) Walls = root;
+    if (GameObject* root = WallsRoot()) Walls = root;
     GridLook(true);
     if (Locked) {
         Locked = false;
@@ -220,7 +229,7 @@ void GUIScript::Deactivate3DWallMovement() {
 
 platform::Routine<> GUIScript::PositioningRoom() {
     co_await platform::WaitForSeconds{0.01f};
-    InAppartmentObjects = {Ceilling, Floor, GameObject::Find("Walls")};
+    InAppartmentObjects = {Ceilling, Floor, WallsRoot()};
     RestoreLooks();
     for (auto& g : InAppartmentObjects)
         if (g) g->transform()->SetLocalPosition(g->transform()->localPosition() + TotalPositionChange / 2);
@@ -263,7 +272,7 @@ void GUIScript::FreeCameraModeDisable() {
 
 void GUIScript::HideWalls(GameObject* button) {
     hideWalls = !hideWalls;
-    if (GameObject* root = GameObject::Find("Walls"))
+    if (GameObject* root = WallsRoot())
         for (const auto& child : root->children()) child->SetActive(!hideWalls);
     Show(Ceilling, !hideWalls);
     if (button)

@@ -1,8 +1,8 @@
 #pragma once
 // The product record: carried by every catalog card, by the model of each downloaded
 // product package and by every placed product; OnWall is its wall-mounted form.
-// Fields only: texts may be empty or absent, every field starts at zero, false or
-// absent unless it says otherwise.
+// Texts may be empty or absent, every field starts at zero, false or absent unless it
+// says otherwise. Downloading and placing run as routines on the card's record.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 #include "platform/gestures/GestureRecognizer.h"
 #include "platform/json/RecordTable.h"
 #include "platform/math/Math.h"
@@ -145,7 +146,45 @@ public:
     bool outsideRoom = false;
     bool collided = false;
 
+    std::string GetLayer() const { return Layer.value_or(""); }
+
+    // Loads the card's model package (or, in the offer scene, looks the product up) and
+    // places the product. The argument is not used: the routine works on this record.
+    void DownloadObject(ObjectProperties* ignored = nullptr);
+    platform::Routine<> DownloadAndCache();
+    // Places objProperty's model as the open scene places products.
+    void InstantiateObject(ObjectProperties* objProperty);
+    platform::Routine<> InstantiatePoint(ObjectProperties* objProperty);
+    platform::Routine<> InstantiateObjectARMode(ObjectProperties* objProperty);
+    // The timed placement check of gameobj.
+    platform::Routine<> CheckForCollision();
+
+    // Fills a model's record from this catalog entry's record.
+    void CopyEntryToModel(platform::GameObject& model) const;
+    // Width, height and depth in centimetres from the backend's "120.5x80x45", read in
+    // the invariant culture. False (fields before the bad piece set) when a piece is
+    // missing or no number.
+    bool ReadDimensions(std::string_view text);
+    // Sizes from the model's box collider (x and z crosswise), for an empty dimension text.
+    void SizesFromCollider();
+    // The model package address of urunSayfaURL, or "" when it may not be used: a whole
+    // address only with http or https, a package name only when it is a plain name.
+    std::string PackageAddress() const;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnTriggerStay(platform::Collider& other) override;
+
     static const platform::json::RecordTable<ObjectProperties>& JsonFields();
+
+private:
+    // The package's model lives outside the scene: the card keeps it alive.
+    std::shared_ptr<platform::GameObject> modelHold_;
+    bool startedWall_ = false;
+    // The placement check moved the copy from layer 8 to 21.
+    bool movedTo21_ = false;
+    void HandOver(platform::GameObject& other);
 };
 
 // A wall-mounted product or opening.

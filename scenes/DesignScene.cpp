@@ -22,6 +22,7 @@
 #include "room/ObjectGestures.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "scenes/PlacingParts.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -375,6 +376,7 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* collided = Hidden(Picture(ui, "ColidedObjectPanel", {560, 340, 800, 400}, {255, 255, 255, 235}));
     GameObject* instantiate = Hidden(Picture(ui, "InstantiatePanel", {660, 860, 600, 100}, {255, 255, 255, 235}));
     GameObject* instantiateImage = MakeRect(instantiate, "InstantiatePanelImage", {10, 10, 80, 80}, true);
+    AddPlacingParts(ui, loading, instantiate);
     GameObject* marker = Hidden(MakeRect(ui, "Marker", {0, 0, 10, 10}));
     GameObject* firstStart = Hidden(MakeFill(ui, "FirstStartPanel"));
     GameObject* details = Hidden(Picture(ui, "ObjectsDetailPanel", {560, 140, 800, 800}, {255, 255, 255, 235}));
@@ -491,6 +493,8 @@ void BuildDesignScene(platform::Scene&) {
     g->GridnWalls = tools;
     g->firstPanel = firstPage;
     g->SketchPanel = sketch;
+
+    ConnectPlacing(g, loading);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

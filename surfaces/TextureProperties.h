@@ -1,6 +1,7 @@
 #pragma once
 // The texture record carried by every texture card and texture holder, and the look
-// record of a part whose material or colour was changed. Fields only.
+// record of a part whose material or colour was changed. The record downloads its
+// material package and applies the material to walls, floors and product parts.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,7 +10,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 #include "platform/json/RecordTable.h"
+#include "platform/assets/AssetPackage.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 
@@ -81,7 +84,25 @@ public:
     float Timer = 0;
     std::int32_t Kategori = 0;
 
+    // The package address of MaterialAddress, or "" when it may not be used.
+    std::string PackageAddress() const;
+    void CheckTextureIsDownloaded();
+    void DownloadTexture();
+    platform::Routine<> DownloadAndCache();
+    // Applies the material at once when it is loaded or the package cached; otherwise
+    // waits for the download as the waiting form does.
+    void DownloadApplySelectedTextureToObject(platform::GameObject* target);
+    platform::Routine<> DownloadApplySelectedTextureToObjectCoroutine(platform::GameObject* target);
+    void ApplyTexture(platform::GameObject* target, const std::shared_ptr<platform::Material>& mat);
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+
     static const platform::json::RecordTable<TextureProperties>& JsonFields();
+
+private:
+    void TakeMaterials(const platform::AssetPackage& package);
 };
 
 // What was put on a wall, floor or product part.

@@ -5,7 +5,7 @@
 # the project list, a project's rooms and a room's designs, each printed; in the designer
 # an L-shaped room is sketched, shown in 3D and captured into build/run-output/room.png;
 # then the same road runs in English from a fresh data folder and the English home screen
-# is captured into build/run-output/home-en.png. Both pictures stay after the run.
+# is captured into build/run-output/home-en.png. The pictures stay after the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -34,10 +34,12 @@ echo "devserver at $base"
 # The design part starts in the design scene; it loads that scene itself for now.
 out="$PWD/build/run-output"
 mkdir -p "$out"
-{ echo "load-scene Non_AR_Morvela"; cat tools/demo/design.script; } >"$work/design.script"
+{ echo "load-scene Non_AR_Morvela"; grep -v '^quit$' tools/demo/design.script; cat tools/demo/furnish.script; } \
+  >"$work/design.script"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
+echo "picture of the furnished room: $out/products.png"
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \

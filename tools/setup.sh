@@ -3,6 +3,8 @@
 # zipcmp, zipmerge and ziptool: libzip's CMake files refer to them. libssl-dev: hashing and
 # random tokens in the devserver and the package cache's file names. clang and
 # libclang-rt-14-dev: the clang builds (sanitizer suite) and libFuzzer for tools/fuzz.sh.
+# python3-aiosmtpd and openssl: the local SMTP server the mail tests send through, with a
+# throwaway certificate.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
@@ -11,6 +13,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool libtinygltf-dev libcpp-httplib-dev libssl-dev
   libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  python3-aiosmtpd openssl
 )
 missing=()
 for p in "${packages[@]}"; do

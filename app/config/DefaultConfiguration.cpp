@@ -13,6 +13,7 @@ const std::string_view kDefaultConfigurationText = R"morvela_json({
   },
   "contentBaseUrl": "https://icerik.morvela.example/pre/Quarlin/furnitureapp_2018/",
   "previewUrl": "https://icerik.morvela.example/pre/Quarlin/onizleme/",
+  "textureImageUrl": "https://gorsel.morvela.example/",
   "anonymousCustomer": {
     "email": "",
     "id": "00000000-0000-0000-0000-000000000000"
@@ -22,7 +23,8 @@ const std::string_view kDefaultConfigurationText = R"morvela_json({
     "host": "",
     "port": 587,
     "enableSSL": true,
-    "user": ""
+    "user": "",
+    "caFile": ""
   }
 }
 )morvela_json";

@@ -1,5 +1,8 @@
 // The Morvela application: runs the engine on the real clock at the target frame
 // rate, headless; a script drives it between frames.
+#include <termios.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +19,12 @@
 #include "platform/core/ScriptRunner.h"
 #include "platform/device/DesktopOpener.h"
 #include "platform/device/Device.h"
+#include "platform/storage/CredentialStore.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "products/CatalogProduct.h"
+#include "sales/MailRecords.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -39,7 +45,53 @@ void Usage() {
                  "  --content ROOT  the content server's root address\n"
                  "  --config FILE   configuration file (default: morvela.json in the data folder)\n"
                  "  --frames N      run N frames, then quit\n"
-                 "  --script FILE   run a line-based script between frames\n");
+                 "  --script FILE   run a line-based script between frames\n"
+                 "       morvela set-smtp-password [--data-dir DIR]\n"
+                 "  stores the store's SMTP password, read from standard input, in the device's\n"
+                 "  credential store\n");
+}
+
+// Reads the password from standard input (without echo at a terminal) and keeps it in
+// the credential store of the data folder; it is never an argument, so no process list
+// shows it.
+int SetSmtpPassword(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--data-dir" && i + 1 < argc) {
+            platform::DataFolder::SetPath(argv[++i]);
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    bool terminal = ::isatty(0);
+    termios saved{};
+    if (terminal) {
+        std::fprintf(stderr, "SMTP password: ");
+        ::tcgetattr(0, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(0, TCSANOW, &quiet);
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (terminal) {
+        ::tcsetattr(0, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (password.empty()) {
+        std::fprintf(stderr, "no password given; nothing stored\n");
+        return 2;
+    }
+    if (!platform::DataFolder::CreateFolder(platform::DataFolder::Path())) {
+        std::fprintf(stderr, "cannot create the data folder %s\n", platform::DataFolder::Path().c_str());
+        return 1;
+    }
+    auto& store = platform::CredentialStore::Instance();
+    if (!store.Set(SMTPServer::PasswordKey, password)) return 1;
+    std::printf("SMTP password stored in %s\n", store.File().c_str());
+    return 0;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -104,6 +156,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "set-smtp-password") == 0) return SetSmtpPassword(argc, argv);
     app::AppConfiguration::CommandLine configArgs;
     std::vector<char*> rest;
     std::string error;
@@ -127,6 +180,7 @@ int main(int argc, char** argv) {
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
 
     platform::RegisterUiDriverCommands();
+    products::RegisterProductScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

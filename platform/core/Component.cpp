@@ -5,9 +5,13 @@
 
 namespace platform {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), tracksPose_(other.tracksPose_) {}
 
-Component::~Component() = default;
+Component::~Component() {
+    // Deleted without the engine's destruction (a template's part, a replaced transform).
+    if (routines_) detail::StopOwnedRoutines(this);
+}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -11,6 +13,39 @@ namespace platform {
 class GameObject;
 class Transform;
 class Collider;
+class Component;
+
+namespace detail {
+struct RoutineEntry;
+void StopOwnedRoutines(Component* owner);
+
+// The per-frame callbacks a component type overrides; the engine calls no others.
+enum CallbackBits : uint8_t { kUpdateBit = 1, kLateUpdateBit = 2, kFixedUpdateBit = 4, kAllCallbackBits = 7 };
+
+// A callback counts as overridden unless T plainly inherits Component's empty version;
+// one that cannot be named from here (private, or overloaded) counts as overridden too.
+using PlainCallback = void (Component::*)();
+template <class T>
+constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), PlainCallback>;
+    else return true;
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; }) return !std::is_same_v<decltype(&T::LateUpdate), PlainCallback>;
+    else return true;
+}
+template <class T>
+constexpr bool OverridesFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; }) return !std::is_same_v<decltype(&T::FixedUpdate), PlainCallback>;
+    else return true;
+}
+template <class T>
+constexpr uint8_t CallbackMaskOf() {
+    return static_cast<uint8_t>((OverridesUpdate<T>() ? kUpdateBit : 0) | (OverridesLateUpdate<T>() ? kLateUpdateBit : 0) |
+                                (OverridesFixedUpdate<T>() ? kFixedUpdateBit : 0));
+}
+}  // namespace detail
 
 // Declares the copy used by Instantiate and the type name used in packages and logs.
 // Every concrete component class puts this in its body.
@@ -20,6 +55,7 @@ public:                                                                         
         return std::make_unique<Type>(*this);                                                 \
     }                                                                                         \
     const char* TypeName() const override { return #Type; }                                   \
+    uint8_t CallbackMask() const override { return ::platform::detail::CallbackMaskOf<Type>(); } \
                                                                                               \
 private:
 
@@ -31,6 +67,8 @@ public:
 
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     virtual const char* TypeName() const = 0;
+    // Which of Update, LateUpdate and FixedUpdate the type overrides (see PLATFORM_COMPONENT).
+    virtual uint8_t CallbackMask() const { return detail::kAllCallbackBits; }
 
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
@@ -76,6 +114,13 @@ public:
 
     bool hasStarted() const { return started_; }
 
+protected:
+    // A component that must hear of every change of its object's world pose sets this in
+    // its constructors; OnWorldPoseChanged then runs whenever the pose stops being current
+    // (the first move after the pose was last read).
+    void TrackPose() { tracksPose_ = true; }
+    virtual void OnWorldPoseChanged() {}
+
 private:
     template <class T>
     static Routine<> DiscardResult(Routine<T> r) {
@@ -84,13 +129,18 @@ private:
 
     friend class GameObject;
     friend class Engine;
+    friend void detail::StopOwnedRoutines(Component*);
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool tracksPose_ = false;
+    uint8_t callbackMask_ = 0;    // taken when the engine registers it
     int registryIndex_ = -1;      // position in the engine's component list
+    int updateIndex_ = -1, lateUpdateIndex_ = -1, fixedUpdateIndex_ = -1;  // in its per-callback lists
+    detail::RoutineEntry* routines_ = nullptr;  // routines it owns, linked through their entries
 };
 
 }  // namespace platform

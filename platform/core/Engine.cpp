@@ -10,18 +10,101 @@ namespace platform {
 
 namespace detail {
 struct RoutineEntry {
-    Engine* engine = nullptr;
-    Ref<Component> owner;
-    bool hasOwner = false;
-    Routine<> root;
-    std::coroutine_handle<> leaf;
-    WaitSpec wait;
+    // Predicate and Operation come last: the kinds that are polled.
+    enum class Kind : uint8_t { None, NextFrame, Seconds, RealSeconds, FixedStep, EndOfFrame, Predicate, Operation };
+    // Checked for every waiting routine in every frame: kept together.
+    uint64_t seq = 0;  // start order
+    Kind kind = Kind::None;
+    uint8_t list = 0;  // Engine::RoutineList it is in
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
+    bool negate = false;     // WaitWhile
+    bool pollReady = false;  // a predicate's or operation's answer at the start of the phase
+    long long frame = 0;      // frame in which the wait began
+    long long fixedStep = 0;  // physics step count when it began
+    double deadline = 0;
+    std::coroutine_handle<> leaf;
+    Routine<> root;
+    Engine* engine = nullptr;
+    size_t slot = 0;  // in Engine::routines_
+    // The owning component's routines form a list through their entries.
+    Component* owner = nullptr;
+    RoutineEntry* ownerPrev = nullptr;
+    RoutineEntry* ownerNext = nullptr;
+    std::function<bool()> predicate;
+    std::shared_ptr<const AsyncOperation> heldOperation;
+    const AsyncOperation* operation = nullptr;
 };
 
-void SuspendCurrent(WaitSpec spec, std::coroutine_handle<> leaf) { Engine::Current().Suspend(std::move(spec), leaf); }
+namespace {
+// The entry of the routine now running, with the leaf it will resume from; null (and an
+// error) outside routines.
+RoutineEntry* Waiting(std::coroutine_handle<> leaf, Engine*& engine) {
+    engine = Engine::TryCurrent();
+    RoutineEntry* e = engine ? engine->runningRoutine() : nullptr;
+    if (!e) [[unlikely]] {
+        Log::Error("a routine waited without being started by a component or the engine");
+        return nullptr;
+    }
+    e->leaf = leaf;
+    return e;
+}
+}  // namespace
+
+void WaitNextFrame(std::coroutine_handle<> leaf) {
+    Engine* engine;
+    if (RoutineEntry* e = Waiting(leaf, engine)) {
+        e->kind = RoutineEntry::Kind::NextFrame;
+        e->frame = engine->frame_;
+    }
+}
+
+void WaitSeconds(std::coroutine_handle<> leaf, double seconds, bool realtime) {
+    Engine* engine;
+    if (RoutineEntry* e = Waiting(leaf, engine)) {
+        e->kind = realtime ? RoutineEntry::Kind::RealSeconds : RoutineEntry::Kind::Seconds;
+        e->frame = engine->frame_;
+        e->deadline = seconds + (realtime ? engine->unscaledTime_ : engine->time_);
+    }
+}
+
+void WaitFixedStep(std::coroutine_handle<> leaf) {
+    Engine* engine;
+    if (RoutineEntry* e = Waiting(leaf, engine)) {
+        e->kind = RoutineEntry::Kind::FixedStep;
+        e->frame = engine->frame_;
+        e->fixedStep = engine->fixedSteps_;
+    }
+}
+
+void WaitEndOfFrame(std::coroutine_handle<> leaf) {
+    Engine* engine;
+    if (RoutineEntry* e = Waiting(leaf, engine)) {
+        e->kind = RoutineEntry::Kind::EndOfFrame;
+        e->frame = engine->frame_;
+    }
+}
+
+void WaitPredicate(std::coroutine_handle<> leaf, std::function<bool()>&& predicate, bool negate) {
+    Engine* engine;
+    if (RoutineEntry* e = Waiting(leaf, engine)) {
+        e->kind = RoutineEntry::Kind::Predicate;
+        e->frame = engine->frame_;
+        e->predicate = std::move(predicate);
+        e->negate = negate;
+    }
+}
+
+void WaitOperation(std::coroutine_handle<> leaf, const AsyncOperation* op, std::shared_ptr<const AsyncOperation>&& held) {
+    Engine* engine;
+    if (RoutineEntry* e = Waiting(leaf, engine)) {
+        e->kind = RoutineEntry::Kind::Operation;
+        e->frame = engine->frame_;
+        e->operation = op;
+        e->heldOperation = std::move(held);
+    }
+}
 
 bool OperationDone(const AsyncOperation* op) noexcept {
     try {
@@ -31,15 +114,11 @@ bool OperationDone(const AsyncOperation* op) noexcept {
     }
 }
 
-WaitAwaiter PromiseBase::await_transform(WaitForSeconds w) {
-    WaitAwaiter a{{WaitSpec::Kind::Seconds}};
-    a.spec.deadline = w.seconds;
-    return a;
-}
-WaitAwaiter PromiseBase::await_transform(WaitForSecondsRealtime w) {
-    WaitAwaiter a{{WaitSpec::Kind::RealSeconds}};
-    a.spec.deadline = w.seconds;
-    return a;
+void StopOwnedRoutines(Component* owner) {
+    while (RoutineEntry* e = owner->routines_) {
+        if (e->engine && !e->finished) e->engine->StopEntry(*e);
+        else Engine::UnlinkOwner(*e);
+    }
 }
 }  // namespace detail
 
@@ -72,13 +151,16 @@ Engine::Engine() {
 Engine::~Engine() {
     // Routine frames first: their locals may refer to objects.
     auto routines = std::move(routines_);
+    routines_.clear();
     for (auto& r : routines) {
+        UnlinkOwner(*r);
         r->finished = true;
+        r->engine = nullptr;
         r->root = Routine<>();
     }
-    for (Scene* s : {active_.get(), persistent_.get()}) {
-        while (!s->roots_.empty()) DestroyGameObjectNow(s->roots_.back().get());
-    }
+    for (auto& q : queues_) q.items.clear();
+    liveRoutines_ = 0;
+    for (Scene* s : {active_.get(), persistent_.get()}) DestroyRoots(*s);
     orderedSubsystems_.clear();
     subsystems_.clear();
     current_ = nullptr;
@@ -90,6 +172,12 @@ void Engine::AddSubsystem(std::type_index t, std::unique_ptr<Subsystem> s) {
     auto it = std::upper_bound(orderedSubsystems_.begin(), orderedSubsystems_.end(), raw,
                                [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
     orderedSubsystems_.insert(it, raw);
+}
+
+int Engine::SceneRank(const Scene* s) const {
+    if (s == active_.get()) return 0;
+    if (s == persistent_.get()) return 1;
+    return 2;
 }
 
 // ---- frame loop ----
@@ -109,22 +197,28 @@ void Engine::Step(float dt) {
     for (auto* s : subsystems) s->BeginFrame();
     RunStarts();
     RunFixedSteps();
-
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) RunCallback(c, &Component::Update, "Update");
-    }
+    RunCallbacks<&Component::Update>(updaters_, "Update");
     for (auto* s : subsystems) s->AfterUpdate();
-    ResumeRoutines(detail::WaitSpec::Kind::NextFrame);
-
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) RunCallback(c, &Component::LateUpdate, "LateUpdate");
-    }
+    ResumeFrameRoutines();
+    RunCallbacks<&Component::LateUpdate>(lateUpdaters_, "LateUpdate");
     for (auto* s : subsystems) s->AfterLateUpdate();
     EndFrame();
+}
+
+// Components added while the list runs wait for the next frame (they have not started).
+// A component counts as active between its OnEnable and its OnDisable.
+template <void (Component::*Fn)()>
+void Engine::RunCallbacks(const std::vector<Component*>& list, const char* what) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enabledCalled_) continue;
+        try {
+            (c->*Fn)();
+        } catch (...) {
+            RunCallback(c, nullptr, what);
+        }
+    }
 }
 
 void Engine::RunStarts() {
@@ -149,23 +243,22 @@ void Engine::RunFixedSteps() {
         ++steps;
         inFixed_ = true;
         fixedTime_ += fixedDeltaTime_;
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->isActiveAndEnabled()) RunCallback(c, &Component::FixedUpdate, "FixedUpdate");
-        }
+        RunCallbacks<&Component::FixedUpdate>(fixedUpdaters_, "FixedUpdate");
         auto subsystems = orderedSubsystems_;
         for (auto* s : subsystems) s->FixedStep();
         ++fixedSteps_;
         inFixed_ = false;
-        ResumeRoutines(detail::WaitSpec::Kind::FixedStep);
+        ResumeListed(kFixedList);
     }
     if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;  // a long stall does not snowball
 }
 
+// Runs fn (unless null) and logs what it throws; with a null fn, logs the exception now
+// being handled.
 void Engine::RunCallback(Component* c, void (Component::*fn)(), const char* what) {
     try {
-        (c->*fn)();
+        if (fn) (c->*fn)();
+        else throw;
     } catch (const std::exception& ex) {
         Log::Error(std::string(what) + " of " + c->TypeName() + " on '" +
                    (c->gameObject() ? c->gameObject()->name() : std::string("?")) + "' failed: " + ex.what());
@@ -176,7 +269,7 @@ void Engine::RunCallback(Component* c, void (Component::*fn)(), const char* what
 
 void Engine::EndFrame() {
     inEndOfFrame_ = true;
-    ResumeRoutines(detail::WaitSpec::Kind::EndOfFrame);
+    ResumeListed(kEndList);
     auto subsystems = orderedSubsystems_;
     for (auto* s : subsystems) s->EndFrame();
 
@@ -186,7 +279,8 @@ void Engine::EndFrame() {
                 o->destroyRequested_ = true;
                 destroyQueue_.push_back(o);
             }
-            delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+            delayedDestroy_[i] = std::move(delayedDestroy_.back());
+            delayedDestroy_.pop_back();
         } else {
             ++i;
         }
@@ -221,7 +315,7 @@ void Engine::SwitchScene(int buildIndex) {
     if (!entry) return;
     auto subsystems = orderedSubsystems_;
     for (auto* s : subsystems) s->OnSceneUnloading();
-    while (!active_->roots_.empty()) DestroyGameObjectNow(active_->roots_.back().get());
+    DestroyRoots(*active_);
     ProcessDestroyQueue();
     active_ = std::make_unique<Scene>(entry->buildIndex, entry->name);
     std::string name = entry->name;
@@ -244,11 +338,36 @@ void Engine::SwitchScene(int buildIndex) {
 
 // ---- lifecycle plumbing ----
 
+void Engine::RegisterComponent(Component* c) {
+    if (c->registryIndex_ >= 0) return;
+    c->callbackMask_ = c->CallbackMask();
+    c->registryIndex_ = static_cast<int>(components_.size());
+    components_.push_back(c);
+    auto add = [c](std::vector<Component*>& list, int& index) {
+        index = static_cast<int>(list.size());
+        list.push_back(c);
+    };
+    if (c->callbackMask_ & detail::kUpdateBit) add(updaters_, c->updateIndex_);
+    if (c->callbackMask_ & detail::kLateUpdateBit) add(lateUpdaters_, c->lateUpdateIndex_);
+    if (c->callbackMask_ & detail::kFixedUpdateBit) add(fixedUpdaters_, c->fixedUpdateIndex_);
+}
+
+void Engine::UnregisterComponent(Component* c) {
+    if (c->registryIndex_ < 0) return;
+    auto drop = [this](std::vector<Component*>& list, int& index) {
+        if (index < 0) return;
+        list[static_cast<size_t>(index)] = nullptr;
+        index = -1;
+        componentsHaveHoles_ = true;
+    };
+    drop(components_, c->registryIndex_);
+    drop(updaters_, c->updateIndex_);
+    drop(lateUpdaters_, c->lateUpdateIndex_);
+    drop(fixedUpdaters_, c->fixedUpdateIndex_);
+}
+
 void Engine::OnComponentEntered(Component* c) {
-    if (c->registryIndex_ < 0) {
-        c->registryIndex_ = static_cast<int>(components_.size());
-        components_.push_back(c);
-    }
+    RegisterComponent(c);
     if (buildingScene_) {
         deferredAwake_.push_back(c);
         return;
@@ -292,12 +411,24 @@ void Engine::RequestDestroy(Object* obj, float delay) {
 }
 
 void Engine::ProcessDestroyQueue() {
-    // Destruction callbacks may ask for more destruction: run until none is left.
+    // Destruction callbacks may ask for more destruction: run until none is left. The
+    // objects of one round leave their parents together, so a long list of siblings is
+    // compacted once rather than once per object.
+    std::vector<Ref<GameObject>> doomed;
     for (int round = 0; !destroyQueue_.empty() && round < 64; ++round) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (auto& ref : queue)
-            if (Object* o = ref.get()) DestroyNow(o);
+        doomed.clear();
+        for (auto& ref : queue) {
+            Object* o = ref.get();
+            if (!o) continue;
+            if (auto* g = dynamic_cast<GameObject*>(o)) {
+                if (BeginDestroy(g)) doomed.emplace_back(g);
+            } else {
+                DestroyNow(o);
+            }
+        }
+        FinishDestroy(doomed);
     }
 }
 
@@ -307,11 +438,7 @@ void Engine::DestroyNow(Object* obj) {
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (!c->gameObject_) {
             // An orphan, such as a replaced transform: it leaves the component list too.
-            if (c->registryIndex_ >= 0) {
-                components_[c->registryIndex_] = nullptr;
-                c->registryIndex_ = -1;
-                componentsHaveHoles_ = true;
-            }
+            UnregisterComponent(c);
             delete c;
             return;
         }
@@ -325,8 +452,10 @@ void Engine::DestroyNow(Object* obj) {
     }
 }
 
-void Engine::DestroyGameObjectNow(GameObject* g) {
-    if (g->dying_) return;
+// Runs the destruction callbacks of g's subtree and takes it out of the engine's lists;
+// the objects stay in the hierarchy. False when g is going already or is a template root.
+bool Engine::BeginDestroy(GameObject* g) {
+    if (g->dying_) return false;
     std::vector<GameObject*> order;
     g->ForEachInHierarchy([&](GameObject* x) { order.push_back(x); }, true);
     for (GameObject* x : order) x->dying_ = true;
@@ -348,22 +477,76 @@ void Engine::DestroyGameObjectNow(GameObject* g) {
             }
         }
     for (GameObject* x : order) {
-        if (x->scene_) UnindexObject(x);
-        for (auto& c : x->components_)
-            if (c->registryIndex_ >= 0) {
-                components_[c->registryIndex_] = nullptr;
-                c->registryIndex_ = -1;
-                componentsHaveHoles_ = true;
-            }
+        UnindexObject(x);
+        for (auto& c : x->components_) UnregisterComponent(c.get());
     }
-    auto owned = g->DetachFromOwner();
-    if (!owned) {
+    if (!g->OwnerList()) {
         // A template root belongs to its owner; it only loses its callbacks' state.
         for (GameObject* x : order) x->dying_ = false;
         Log::Warning("'" + g->name() + "' is outside every scene and stays with its owner");
-        return;
+        return false;
     }
+    return true;
+}
+
+// Last root first, so each leaves its list without moving the others.
+void Engine::DestroyRoots(Scene& s) {
+    while (!s.roots_.empty()) {
+        GameObject* last = s.roots_.back().get();
+        DestroyGameObjectNow(last);
+        if (!s.roots_.empty() && s.roots_.back().get() == last) s.roots_.pop_back();  // was going already
+    }
+}
+
+void Engine::DestroyGameObjectNow(GameObject* g) {
+    if (!BeginDestroy(g)) return;
+    auto owned = g->DetachFromOwner();
     owned.reset();
+}
+
+void Engine::FinishDestroy(std::vector<Ref<GameObject>>& doomed) {
+    using List = std::vector<std::unique_ptr<GameObject>>;
+    struct Leaving {
+        List* list;
+        uint32_t index;
+    };
+    std::vector<Leaving> leaving;
+    for (auto& ref : doomed) {
+        GameObject* g = ref.get();
+        if (!g || (g->parent_ && g->parent_->dying_)) continue;  // goes with its ancestor
+        List* list = g->OwnerList();
+        if (!list) continue;
+        g->removing_ = true;
+        leaving.push_back({list, g->siblingIndex_});
+    }
+    std::sort(leaving.begin(), leaving.end(), [](const Leaving& a, const Leaving& b) {
+        return a.list != b.list ? std::less<List*>()(a.list, b.list) : a.index < b.index;
+    });
+    // Each owner list is compacted once, from its first leaving object on.
+    List gone;
+    gone.reserve(leaving.size());
+    std::vector<Ref<GameObject>> parents;
+    for (size_t i = 0; i < leaving.size(); ++i) {
+        if (i > 0 && leaving[i].list == leaving[i - 1].list) continue;
+        List& list = *leaving[i].list;
+        size_t w = leaving[i].index;
+        if (GameObject* parent = list[w]->parent_) parents.emplace_back(parent);
+        for (size_t r = w; r < list.size(); ++r) {
+            if (list[r]->removing_) {
+                gone.push_back(std::move(list[r]));
+                continue;
+            }
+            if (w != r) list[w] = std::move(list[r]);
+            list[w]->siblingIndex_ = static_cast<uint32_t>(w);
+            ++w;
+        }
+        list.resize(w);
+    }
+    for (auto& ref : parents)
+        if (GameObject* p = ref.get())
+            for (size_t i = 0; i < p->components_.size(); ++i) p->components_[i]->OnTransformChildrenChanged();
+    for (auto& g : gone) g->parent_ = nullptr;
+    gone.clear();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -379,106 +562,176 @@ void Engine::DestroyComponentNow(Component* c) {
         RunCallback(c, &Component::OnDestroy, "OnDestroy");
     }
     if (!ref) return;
-    if (c->registryIndex_ >= 0) {
-        components_[c->registryIndex_] = nullptr;
-        c->registryIndex_ = -1;
-        componentsHaveHoles_ = true;
-    }
+    UnregisterComponent(c);
     auto& list = g->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end()) {
+        g->CountPoseTracker(c, -1);
+        list.erase(it);
+    }
 }
 
 void Engine::CompactComponents() {
     if (!componentsHaveHoles_) return;
-    size_t w = 0;
-    for (size_t r = 0; r < components_.size(); ++r)
-        if (Component* c = components_[r]) {
-            c->registryIndex_ = static_cast<int>(w);
-            components_[w++] = c;
-        }
-    components_.resize(w);
+    auto compact = [](std::vector<Component*>& list, int Component::*index) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r)
+            if (Component* c = list[r]) {
+                c->*index = static_cast<int>(w);
+                list[w++] = c;
+            }
+        list.resize(w);
+    };
+    compact(components_, &Component::registryIndex_);
+    compact(updaters_, &Component::updateIndex_);
+    compact(lateUpdaters_, &Component::lateUpdateIndex_);
+    compact(fixedUpdaters_, &Component::fixedUpdateIndex_);
     componentsHaveHoles_ = false;
 }
 
 // ---- name and tag indexes ----
 
-namespace {
-void EraseFrom(std::unordered_map<std::string, std::vector<GameObject*>>& map, const std::string& key,
-               GameObject* g) {
-    auto it = map.find(key);
-    if (it == map.end()) return;
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), g), v.end());
-    if (v.empty()) map.erase(it);
+void Engine::AddToIndex(Index& index, const std::string& key, GameObject* g, uint32_t GameObject::*slot) {
+    IndexBucket& b = index[key];
+    g->*slot = static_cast<uint32_t>(b.items.size());
+    b.items.push_back(g);
+    ++b.live;
 }
-}  // namespace
+
+void Engine::RemoveFromIndex(Index& index, const std::string& key, GameObject* g, uint32_t GameObject::*slot) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    IndexBucket& b = it->second;
+    size_t at = g->*slot;
+    if (at >= b.items.size() || b.items[at] != g) return;
+    b.items[at] = nullptr;
+    if (--b.live == 0) index.erase(it);
+    // Holes are squeezed out when a lookup reads the bucket, or once they are most of it.
+    else if (b.items.size() > 16 && b.live * 2 < b.items.size()) Listed(index, key, slot);
+}
+
+const std::vector<GameObject*>* Engine::Listed(Index& index, std::string_view key, uint32_t GameObject::*slot) {
+    auto it = index.find(key);
+    if (it == index.end()) return nullptr;
+    IndexBucket& b = it->second;
+    if (b.live != b.items.size()) {
+        size_t w = 0;
+        for (GameObject* g : b.items)
+            if (g) {
+                g->*slot = static_cast<uint32_t>(w);
+                b.items[w++] = g;
+            }
+        b.items.resize(w);
+    }
+    return &b.items;
+}
 
 void Engine::IndexObject(GameObject* g) {
-    byName_[g->name()].push_back(g);
-    byTag_[g->tag()].push_back(g);
+    if (g->indexed_) return;
+    g->indexed_ = true;
+    AddToIndex(byName_, g->name(), g, &GameObject::nameSlot_);
+    AddToIndex(byTag_, g->tag(), g, &GameObject::tagSlot_);
 }
 void Engine::UnindexObject(GameObject* g) {
-    EraseFrom(byName_, g->name(), g);
-    EraseFrom(byTag_, g->tag(), g);
+    if (!g->indexed_) return;
+    g->indexed_ = false;
+    RemoveFromIndex(byName_, g->name(), g, &GameObject::nameSlot_);
+    RemoveFromIndex(byTag_, g->tag(), g, &GameObject::tagSlot_);
 }
 void Engine::NameChanged(GameObject* g, const std::string& oldName) {
-    EraseFrom(byName_, oldName, g);
-    byName_[g->name()].push_back(g);
+    if (!g->indexed_) return;
+    RemoveFromIndex(byName_, oldName, g, &GameObject::nameSlot_);
+    AddToIndex(byName_, g->name(), g, &GameObject::nameSlot_);
 }
 void Engine::TagChanged(GameObject* g, const std::string& oldTag) {
-    EraseFrom(byTag_, oldTag, g);
-    byTag_[g->tag()].push_back(g);
+    if (!g->indexed_) return;
+    RemoveFromIndex(byTag_, oldTag, g, &GameObject::tagSlot_);
+    AddToIndex(byTag_, g->tag(), g, &GameObject::tagSlot_);
 }
 const std::vector<GameObject*>* Engine::Named(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
-    return it == byName_.end() ? nullptr : &it->second;
+    return Listed(byName_, name, &GameObject::nameSlot_);
 }
 const std::vector<GameObject*>* Engine::Tagged(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
-    return it == byTag_.end() ? nullptr : &it->second;
+    return Listed(byTag_, tag, &GameObject::tagSlot_);
 }
 
 // ---- routines ----
+//
+// A suspended routine waits in one of three queues, by the phase that resumes it: the
+// frame queue (next frame, seconds, predicates, operations), the physics-step queue and
+// the end-of-frame queue. A queue is kept in start order, so the routines ready in one
+// phase resume in the order they were started. A phase takes its queue whole: a routine
+// that waits again, or starts, while the phase runs waits for the next one.
+
+void Engine::UnlinkOwner(detail::RoutineEntry& e) {
+    if (!e.owner) return;
+    if (e.ownerPrev) e.ownerPrev->ownerNext = e.ownerNext;
+    else e.owner->routines_ = e.ownerNext;
+    if (e.ownerNext) e.ownerNext->ownerPrev = e.ownerPrev;
+    e.owner = nullptr;
+    e.ownerPrev = e.ownerNext = nullptr;
+}
 
 RoutineHandle Engine::StartRoutineFor(Component* owner, Routine<> r) {
     if (!r.valid()) return {};
-    auto e = std::make_shared<detail::RoutineEntry>();
+    auto entry = std::make_shared<detail::RoutineEntry>();
+    detail::RoutineEntry* e = entry.get();
     e->engine = this;
-    e->hasOwner = owner != nullptr;
-    e->owner = owner;
+    e->seq = nextRoutineSeq_++;
+    e->list = kNoList;
     e->leaf = r.handle();
     e->root = std::move(r);
-    routines_.push_back(e);
-    Resume(e);
-    return RoutineHandle(e);
-}
-
-void Engine::Suspend(detail::WaitSpec spec, std::coroutine_handle<> leaf) {
-    auto& e = runningRoutine_;
-    if (!e) {
-        Log::Error("a routine waited without being started by a component or the engine");
-        return;
+    if (owner) {
+        e->owner = owner;
+        e->ownerNext = owner->routines_;
+        if (owner->routines_) owner->routines_->ownerPrev = e;
+        owner->routines_ = e;
     }
-    spec.frame = frame_;
-    spec.fixedStep = fixedSteps_;
-    if (spec.kind == detail::WaitSpec::Kind::Seconds) spec.deadline += time_;
-    if (spec.kind == detail::WaitSpec::Kind::RealSeconds) spec.deadline += unscaledTime_;
-    e->wait = std::move(spec);
-    e->leaf = leaf;
+    e->slot = routines_.size();
+    routines_.push_back(entry);
+    ++liveRoutines_;
+    Resume(e);
+    return RoutineHandle(std::move(entry));
 }
 
-void Engine::Resume(const std::shared_ptr<detail::RoutineEntry>& e) {
-    if (e->finished || e->running) return;
-    auto saved = runningRoutine_;
-    runningRoutine_ = e;
+inline void Engine::Resume(detail::RoutineEntry* e) {
+    using Kind = detail::RoutineEntry::Kind;
+    if (e->kind >= Kind::Predicate) [[unlikely]] {
+        e->predicate = nullptr;
+        e->heldOperation.reset();
+        e->operation = nullptr;
+    }
+    detail::RoutineEntry* saved = running_;
+    running_ = e;
     e->running = true;
-    e->wait = {};
+    e->kind = Kind::None;
     e->leaf.resume();
     e->running = false;
-    runningRoutine_ = saved;
-    if (e->root.done()) {
-        auto& promise = e->root.handle().promise();
+    running_ = saved;
+    if (e->root.done() || e->stopRequested) [[unlikely]] {
+        EndAfterResume(*e);
+        return;
+    }
+    if (e->kind == Kind::NextFrame) [[likely]] {
+        Enqueue(e, kFrameList);
+    } else if (e->kind == Kind::FixedStep) {
+        Enqueue(e, kFixedList);
+    } else if (e->kind == Kind::EndOfFrame) {
+        Enqueue(e, kEndList);
+    } else {
+        if (e->kind == Kind::None) {
+            // Suspended on something the scheduler does not know: try again next frame.
+            e->kind = Kind::NextFrame;
+            e->frame = frame_;
+        }
+        Enqueue(e, kFrameList);
+    }
+}
+
+// A routine that returned, threw or was stopped while it ran.
+void Engine::EndAfterResume(detail::RoutineEntry& e) {
+    if (e.root.done()) {
+        auto& promise = e.root.handle().promise();
         if (promise.exception) {
             try {
                 std::rethrow_exception(promise.exception);
@@ -488,80 +741,167 @@ void Engine::Resume(const std::shared_ptr<detail::RoutineEntry>& e) {
                 Log::Error("routine failed");
             }
         }
-        e->finished = true;
-        e->root = Routine<>();
-    } else if (e->stopRequested) {
-        e->finished = true;
-        e->root = Routine<>();
-    } else if (e->wait.kind == detail::WaitSpec::Kind::None) {
-        // Suspended on something the scheduler does not know: try again next frame.
-        e->wait.kind = detail::WaitSpec::Kind::NextFrame;
-        e->wait.frame = frame_;
+    }
+    FinishEntry(e);
+    ReleaseEntry(e);
+}
+
+inline void Engine::Enqueue(detail::RoutineEntry* e, RoutineList which) {
+    RoutineQueue& q = queues_[which];
+    if (e->seq < q.lastSeq) q.unsorted = true;
+    q.lastSeq = e->seq;
+    q.items.push_back(e);
+    e->list = which;
+    if (e->kind >= detail::RoutineEntry::Kind::Predicate) ++q.polled;
+}
+
+inline bool Engine::Ready(detail::RoutineEntry& e) const {
+    using Kind = detail::RoutineEntry::Kind;
+    if (e.kind == Kind::NextFrame) [[likely]]
+        return frame_ > e.frame;
+    if (e.kind == Kind::Seconds) return frame_ > e.frame && time_ + 1e-9 >= e.deadline;
+    if (e.kind == Kind::RealSeconds) return frame_ > e.frame && unscaledTime_ + 1e-9 >= e.deadline;
+    if (e.kind == Kind::FixedStep) return fixedSteps_ > e.fixedStep;
+    if (e.kind == Kind::EndOfFrame) return true;
+    return e.kind >= Kind::Predicate && PollReady(e);
+}
+
+bool Engine::PollReady(detail::RoutineEntry& e) const {
+    using Kind = detail::RoutineEntry::Kind;
+    if (e.kind == Kind::Operation) return detail::OperationDone(e.operation);
+    if (frame_ <= e.frame) return false;
+    try {
+        return !e.predicate || e.predicate() != e.negate;
+    } catch (...) {
+        return true;
     }
 }
 
-void Engine::ResumeRoutines(detail::WaitSpec::Kind phase) {
-    using K = detail::WaitSpec::Kind;
-    std::vector<std::shared_ptr<detail::RoutineEntry>> ready;
-    for (auto& e : routines_) {
-        if (e->finished || e->running) continue;
-        if (e->hasOwner && !e->owner) {
-            StopEntry(*e);
+namespace {
+// Restores start order in a queue made of a few ordered runs.
+void SortBySeq(std::vector<detail::RoutineEntry*>& v) {
+    auto before = [](const detail::RoutineEntry* a, const detail::RoutineEntry* b) { return a->seq < b->seq; };
+    std::vector<size_t> runs{0};
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i]->seq < v[i - 1]->seq) runs.push_back(i);
+    if (runs.size() > 16) {
+        std::sort(v.begin(), v.end(), before);
+        return;
+    }
+    runs.push_back(v.size());
+    auto at = [&v](size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        size_t i = 2;
+        for (; i < runs.size(); i += 2) {
+            std::inplace_merge(at(runs[i - 2]), at(runs[i - 1]), at(runs[i]), before);
+            merged.push_back(runs[i]);
+        }
+        if (i == runs.size()) merged.push_back(runs.back());  // an odd run left over
+        runs = std::move(merged);
+    }
+}
+}  // namespace
+
+void Engine::ResumeFrameRoutines() { ResumeListed(kFrameList); }
+
+void Engine::ResumeListed(RoutineList which) {
+    RoutineQueue& q = queues_[which];
+    if (q.items.empty()) return;
+    if (q.unsorted) SortBySeq(q.items);
+    q.unsorted = false;
+    std::vector<detail::RoutineEntry*> taken;
+    taken.swap(resuming_);  // reuses the buffer of the last phase
+    taken.swap(q.items);
+    const size_t polled = q.polled;
+    q.polled = q.dead = 0;
+    q.lastSeq = 0;
+    q.busy = true;
+    // Whether a predicate or an operation holds is decided before any routine of the
+    // phase resumes, so what one routine changes shows to the others in the next frame.
+    using Kind = detail::RoutineEntry::Kind;
+    if (polled > 0)
+        for (detail::RoutineEntry* e : taken)
+            if (!e->finished && e->kind >= Kind::Predicate) e->pollReady = PollReady(*e);
+    for (detail::RoutineEntry* e : taken) {
+        if (e->finished) [[unlikely]] {
+            ReleaseEntry(*e);
             continue;
         }
-        const auto& w = e->wait;
-        bool go = false;
-        if (phase == K::FixedStep) {
-            go = w.kind == K::FixedStep && fixedSteps_ > w.fixedStep;
-        } else if (phase == K::EndOfFrame) {
-            go = w.kind == K::EndOfFrame;
+        if (e->kind >= Kind::Predicate ? e->pollReady : Ready(*e)) {
+            Resume(e);
         } else {
-            switch (w.kind) {
-                case K::NextFrame: go = frame_ > w.frame; break;
-                case K::Seconds: go = frame_ > w.frame && time_ + 1e-9 >= w.deadline; break;
-                case K::RealSeconds: go = frame_ > w.frame && unscaledTime_ + 1e-9 >= w.deadline; break;
-                case K::Operation: go = detail::OperationDone(w.operation); break;
-                case K::Predicate:
-                    if (frame_ > w.frame) {
-                        try {
-                            go = !w.predicate || w.predicate();
-                        } catch (...) {
-                            go = true;
-                        }
-                    }
-                    break;
-                default: break;
-            }
+            Enqueue(e, which);
         }
-        if (go) ready.push_back(e);
     }
-    for (auto& e : ready) Resume(e);
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->finished; }),
-                    routines_.end());
+    q.busy = false;
+    taken.clear();
+    resuming_.swap(taken);
+}
+
+void Engine::FinishEntry(detail::RoutineEntry& e) {
+    if (e.finished) return;
+    UnlinkOwner(e);
+    e.finished = true;
+    --liveRoutines_;
+    e.predicate = nullptr;
+    e.heldOperation.reset();
+    e.root = Routine<>();
+}
+
+// Gives up the engine's share of a finished entry that no queue holds.
+void Engine::ReleaseEntry(detail::RoutineEntry& e) {
+    e.list = kNoList;
+    size_t slot = e.slot;
+    if (slot >= routines_.size() || routines_[slot].get() != &e) return;
+    if (slot + 1 != routines_.size()) {
+        routines_[slot] = std::move(routines_.back());
+        routines_[slot]->slot = slot;
+    }
+    routines_.pop_back();  // may delete e
+}
+
+void Engine::CompactQueue(RoutineList which) {
+    RoutineQueue& q = queues_[which];
+    std::vector<detail::RoutineEntry*> dead;
+    size_t w = 0;
+    q.polled = 0;
+    for (detail::RoutineEntry* e : q.items) {
+        if (e->finished) {
+            dead.push_back(e);
+            continue;
+        }
+        if (e->kind >= detail::RoutineEntry::Kind::Predicate) ++q.polled;
+        q.items[w++] = e;
+    }
+    q.items.resize(w);
+    q.dead = 0;
+    q.lastSeq = q.items.empty() ? 0 : q.items.back()->seq;
+    for (detail::RoutineEntry* e : dead) ReleaseEntry(*e);
 }
 
 void Engine::StopEntry(detail::RoutineEntry& e) {
     if (e.finished) return;
+    UnlinkOwner(e);
     if (e.running) {
         e.stopRequested = true;
         return;
     }
-    e.finished = true;
-    e.root = Routine<>();
-}
-
-void Engine::StopRoutinesOf(const Component* owner) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        auto e = routines_[i];
-        if (e->hasOwner && !e->finished && e->owner.get() == owner) StopEntry(*e);
+    FinishEntry(e);
+    if (e.list < kListCount) {
+        // Stays in its queue, which drops it when it next goes through it.
+        RoutineQueue& q = queues_[e.list];
+        if (++q.dead > 32 && q.dead * 2 > q.items.size() && !q.busy) CompactQueue(static_cast<RoutineList>(e.list));
+    } else {
+        ReleaseEntry(e);
     }
 }
 
-size_t Engine::RunningRoutineCount() const {
-    size_t n = 0;
-    for (auto& e : routines_)
-        if (!e->finished) ++n;
-    return n;
+void Engine::StopRoutinesOf(const Component* owner) {
+    if (!owner) return;
+    while (detail::RoutineEntry* e = owner->routines_) StopEntry(*e);
 }
+
+size_t Engine::RunningRoutineCount() const { return liveRoutines_; }
 
 }  // namespace platform

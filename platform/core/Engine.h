@@ -4,8 +4,11 @@
 // Starts; zero or more fixed steps (FixedUpdate, subsystem steps such as triggers,
 // routines waiting for a physics step); Update; routines resume; LateUpdate;
 // end-of-frame routines, pending destruction, then a requested scene switch.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -98,13 +101,17 @@ public:
     void RequestDestroy(Object* obj, float delay);
     void DestroyNow(Object* obj);
 
-    // Name and tag indexes, kept by GameObject.
+    // Name and tag indexes, kept by GameObject. Named and Tagged list the objects of a
+    // name or tag in the order they took it (any order among them is the caller's to make).
     void IndexObject(GameObject* g);
     void UnindexObject(GameObject* g);
     void NameChanged(GameObject* g, const std::string& oldName);
     void TagChanged(GameObject* g, const std::string& oldTag);
     const std::vector<GameObject*>* Named(std::string_view name) const;
     const std::vector<GameObject*>* Tagged(std::string_view tag) const;
+    // 0 for the active scene, 1 for the kept objects, 2 outside both: the order of scenes
+    // in the hierarchy.
+    int SceneRank(const Scene* s) const;
 
     // Components of objects in scenes, in creation order (with holes until compaction).
     const std::vector<Component*>& SceneComponents() const { return components_; }
@@ -113,26 +120,75 @@ public:
     void OnComponentEntered(Component* c);
     void OnComponentActivation(Component* c, bool nowActive);
 
-    // Routine scheduling (used by the coroutine awaiters).
-    void Suspend(detail::WaitSpec spec, std::coroutine_handle<> leaf);
+    // The routine now running (null outside routines); used by the coroutine awaiters.
+    detail::RoutineEntry* runningRoutine() const { return running_; }
 
 private:
     friend class SceneManager;
     friend class GameObject;
+    friend class RoutineHandle;
+    friend void detail::StopOwnedRoutines(Component*);
+    friend void detail::WaitNextFrame(std::coroutine_handle<>);
+    friend void detail::WaitSeconds(std::coroutine_handle<>, double, bool);
+    friend void detail::WaitFixedStep(std::coroutine_handle<>);
+    friend void detail::WaitEndOfFrame(std::coroutine_handle<>);
+    friend void detail::WaitPredicate(std::coroutine_handle<>, std::function<bool()>&&, bool);
+    friend void detail::WaitOperation(std::coroutine_handle<>, const AsyncOperation*,
+                                      std::shared_ptr<const AsyncOperation>&&);
+
+    // The lists a suspended routine waits in, by the phase of the frame that resumes it.
+    enum RoutineList : uint8_t { kFrameList, kFixedList, kEndList, kListCount, kNoList = kListCount };
+    struct RoutineQueue {
+        std::vector<detail::RoutineEntry*> items;  // in start order unless unsorted
+        bool unsorted = false;
+        bool busy = false;   // being resumed from: no compaction now
+        size_t dead = 0;     // stopped entries still in items
+        size_t polled = 0;   // entries waiting on a predicate or an operation
+        uint64_t lastSeq = 0;
+    };
+    // Name or tag -> objects, with holes left by removals until the bucket is compacted.
+    struct IndexBucket {
+        std::vector<GameObject*> items;
+        size_t live = 0;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, IndexBucket, StringHash, std::equal_to<>>;
+
     void AddSubsystem(std::type_index t, std::unique_ptr<Subsystem> s);
     void RunStarts();
     void RunFixedSteps();
-    void ResumeRoutines(detail::WaitSpec::Kind phase);
-    void Resume(const std::shared_ptr<detail::RoutineEntry>& e);
+    template <void (Component::*Fn)()>
+    void RunCallbacks(const std::vector<Component*>& list, const char* what);
+    void ResumeFrameRoutines();
+    void ResumeListed(RoutineList which);
+    void Resume(detail::RoutineEntry* e);
+    void Enqueue(detail::RoutineEntry* e, RoutineList which);
+    bool Ready(detail::RoutineEntry& e) const;
+    bool PollReady(detail::RoutineEntry& e) const;
+    void EndAfterResume(detail::RoutineEntry& e);
+    void FinishEntry(detail::RoutineEntry& e);
+    void ReleaseEntry(detail::RoutineEntry& e);
+    void CompactQueue(RoutineList which);
     void EndFrame();
     void ProcessDestroyQueue();
     void SwitchScene(int buildIndex);
     void DestroyGameObjectNow(GameObject* g);
+    void DestroyRoots(Scene& s);
+    bool BeginDestroy(GameObject* g);
+    void FinishDestroy(std::vector<Ref<GameObject>>& doomed);
     void DestroyComponentNow(Component* c);
+    void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
     void RunCallback(Component* c, void (Component::*fn)(), const char* what);
     void CompactComponents();
     void StopEntry(detail::RoutineEntry& e);
-    friend class RoutineHandle;
+    static void UnlinkOwner(detail::RoutineEntry& e);
+    static void AddToIndex(Index& index, const std::string& key, GameObject* g, uint32_t GameObject::*slot);
+    static void RemoveFromIndex(Index& index, const std::string& key, GameObject* g, uint32_t GameObject::*slot);
+    static const std::vector<GameObject*>* Listed(Index& index, std::string_view key, uint32_t GameObject::*slot);
 
     static Engine* current_;
 
@@ -151,7 +207,10 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> orderedSubsystems_;
 
+    // Every registered component, and those overriding each per-frame callback, in
+    // creation order; destroyed ones leave holes until the end of the frame.
     std::vector<Component*> components_;
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     bool componentsHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     bool buildingScene_ = false;
@@ -160,11 +219,16 @@ private:
     std::vector<std::pair<Ref<Object>, double>> delayedDestroy_;
     std::vector<Ref<Object>> destroyQueue_;
 
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    mutable Index byName_;
+    mutable Index byTag_;
 
+    // Routines: the engine owns every entry (routines_, unordered); the queues point at them.
     std::vector<std::shared_ptr<detail::RoutineEntry>> routines_;
-    std::shared_ptr<detail::RoutineEntry> runningRoutine_;
+    RoutineQueue queues_[kListCount];
+    std::vector<detail::RoutineEntry*> resuming_;  // a spare buffer for the queue being resumed
+    detail::RoutineEntry* running_ = nullptr;
+    uint64_t nextRoutineSeq_ = 1;
+    size_t liveRoutines_ = 0;
 };
 
 // Clock access for components.

@@ -24,6 +24,12 @@ GameObject::GameObject(const GameObject& src)
 GameObject::~GameObject() {
     // Children first, then components, so no component sees a half-gone hierarchy.
     children_.clear();
+    // Normally the engine let go of it already; not when it went with a subtree it joined
+    // while that was being destroyed.
+    if (Engine* e = (indexed_ || scene_) ? Engine::TryCurrent() : nullptr) {
+        e->UnindexObject(this);
+        for (auto& c : components_) e->UnregisterComponent(c.get());
+    }
     components_.clear();
 }
 
@@ -32,6 +38,7 @@ GameObject* GameObject::Create(std::string name) {
     auto g = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* raw = g.get();
     Scene& s = e.ActiveScene();
+    raw->siblingIndex_ = static_cast<uint32_t>(s.roots_.size());
     s.roots_.push_back(std::move(g));
     raw->SetSceneRecursive(&s);
     return raw;
@@ -50,6 +57,7 @@ GameObject* GameObject::AddDetachedChild(std::unique_ptr<GameObject> child) {
     }
     GameObject* raw = child.get();
     raw->parent_ = this;
+    raw->siblingIndex_ = static_cast<uint32_t>(children_.size());
     children_.push_back(std::move(child));
     raw->RecomputeActiveSilently();
     raw->transform_->MarkDirty();
@@ -126,6 +134,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    CountPoseTracker(raw, 1);
     if (scene_)
         if (auto* e = Engine::TryCurrent()) e->OnComponentEntered(raw);
     return raw;
@@ -143,6 +152,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     *it = std::move(t);
     transform_ = raw;
     raw->MarkDirty();
+    PoseChanged();  // the new transform may place the object differently
     if (scene_)
         if (auto* e = Engine::TryCurrent()) {
             e->OnComponentEntered(raw);
@@ -162,25 +172,49 @@ std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject& src) {
             copy->transform_ = t;
             t->worldDirty_ = true;
         }
+        copy->CountPoseTracker(cc.get(), 1);
         copy->components_.push_back(std::move(cc));
     }
     for (auto& ch : src.children_) {
         auto cc = CloneTree(*ch);
         cc->parent_ = copy.get();
+        cc->siblingIndex_ = static_cast<uint32_t>(copy->children_.size());
         copy->children_.push_back(std::move(cc));
     }
     return copy;
 }
 
+std::vector<std::unique_ptr<GameObject>>* GameObject::OwnerList() const {
+    if (parent_) return &parent_->children_;
+    if (scene_) return &scene_->roots_;
+    return nullptr;
+}
+
+void GameObject::Renumber(std::vector<std::unique_ptr<GameObject>>& list, size_t from) {
+    for (size_t i = from; i < list.size(); ++i) list[i]->siblingIndex_ = static_cast<uint32_t>(i);
+}
+
+void GameObject::CountPoseTracker(const Component* c, int delta) {
+    if (c->tracksPose_) poseTrackers_ += delta;
+}
+
+void GameObject::PoseChanged() {
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->tracksPose_) components_[i]->OnWorldPoseChanged();
+}
+
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
-    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-    if (parent_) list = &parent_->children_;
-    else if (scene_) list = &scene_->roots_;
+    std::vector<std::unique_ptr<GameObject>>* list = OwnerList();
     if (!list) return nullptr;
-    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == this; });
-    if (it == list->end()) return nullptr;
-    auto self = std::move(*it);
-    list->erase(it);
+    size_t at = siblingIndex_;
+    if (at >= list->size() || (*list)[at].get() != this) {
+        auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == this; });
+        if (it == list->end()) return nullptr;
+        at = static_cast<size_t>(it - list->begin());
+    }
+    auto self = std::move((*list)[at]);
+    list->erase(list->begin() + static_cast<long>(at));
+    Renumber(*list, at);
     if (parent_) {
         for (auto& c : parent_->components_) c->OnTransformChildrenChanged();
     }
@@ -198,6 +232,7 @@ void GameObject::Reattach(GameObject* newParent, Scene* rootScene, int siblingIn
     std::vector<std::unique_ptr<GameObject>>& list = newParent ? newParent->children_ : rootScene->roots_;
     if (siblingIndex < 0 || siblingIndex > static_cast<int>(list.size())) siblingIndex = static_cast<int>(list.size());
     list.insert(list.begin() + siblingIndex, std::move(self));
+    Renumber(list, static_cast<size_t>(siblingIndex));
     parent_ = newParent;
     Scene* target = newParent ? newParent->scene_ : rootScene;
     if (target != scene_) {
@@ -244,12 +279,14 @@ GameObject* GameObject::InstantiateImpl(const GameObject& original, Transform* p
     if (parent && parent->gameObject()->scene_) {
         GameObject* p = parent->gameObject();
         raw->parent_ = p;
+        raw->siblingIndex_ = static_cast<uint32_t>(p->children_.size());
         p->children_.push_back(std::move(copy));
         scene = p->scene_;
     } else {
         if (parent) Log::Warning("Instantiate: the parent is outside every scene; the copy goes to the root");
         parent = nullptr;
         scene = &e.ActiveScene();
+        raw->siblingIndex_ = static_cast<uint32_t>(scene->roots_.size());
         scene->roots_.push_back(std::move(copy));
     }
     Transform* t = raw->transform_;
@@ -303,6 +340,41 @@ bool MatchesPath(const GameObject* g, std::string_view path, bool anchored) {
 }
 }  // namespace
 
+bool GameObject::HierarchyBefore(const GameObject* a, const GameObject* b) {
+    if (a == b) return false;
+    int da = 0, db = 0;
+    for (const GameObject* g = a->parent_; g; g = g->parent_) ++da;
+    for (const GameObject* g = b->parent_; g; g = g->parent_) ++db;
+    // An ancestor comes before its descendants.
+    for (; da > db; --da) {
+        if (a->parent_ == b) return false;
+        a = a->parent_;
+    }
+    for (; db > da; --db) {
+        if (b->parent_ == a) return true;
+        b = b->parent_;
+    }
+    while (a->parent_ != b->parent_) {
+        a = a->parent_;
+        b = b->parent_;
+    }
+    if (!a->parent_ && a->scene_ != b->scene_) {
+        Engine* e = Engine::TryCurrent();
+        int ra = e ? e->SceneRank(a->scene_) : 0, rb = e ? e->SceneRank(b->scene_) : 0;
+        if (ra != rb) return ra < rb;
+        return std::less<const Scene*>()(a->scene_, b->scene_);
+    }
+    return a->siblingIndex_ < b->siblingIndex_;
+}
+
+namespace {
+void SortByHierarchy(std::vector<GameObject*>& v) {
+    // Index order is usually hierarchy order already.
+    if (!std::is_sorted(v.begin(), v.end(), GameObject::HierarchyBefore))
+        std::sort(v.begin(), v.end(), GameObject::HierarchyBefore);
+}
+}  // namespace
+
 GameObject* GameObject::Find(std::string_view path) {
     Engine* e = Engine::TryCurrent();
     if (!e || path.empty()) return nullptr;
@@ -312,20 +384,23 @@ GameObject* GameObject::Find(std::string_view path) {
     std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const auto* list = e->Named(last);
     if (!list) return nullptr;
+    GameObject* best = nullptr;
     for (GameObject* g : *list) {
-        if (!g->activeInHierarchy_ || g->IsDestroyRequested()) continue;
-        if (slash == std::string_view::npos ? (!anchored || !g->parent_) : MatchesPath(g, path, anchored)) return g;
+        if (!g->activeInHierarchy_) continue;
+        if (slash == std::string_view::npos ? (anchored && g->parent_) : !MatchesPath(g, path, anchored)) continue;
+        if (!best || HierarchyBefore(g, best)) best = g;
     }
-    return nullptr;
+    return best;
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     Engine* e = Engine::TryCurrent();
     if (!e) return nullptr;
+    GameObject* best = nullptr;
     if (const auto* list = e->Tagged(tag))
         for (GameObject* g : *list)
-            if (g->activeInHierarchy_) return g;
-    return nullptr;
+            if (g->activeInHierarchy_ && (!best || HierarchyBefore(g, best))) best = g;
+    return best;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
@@ -335,6 +410,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     if (const auto* list = e->Tagged(tag))
         for (GameObject* g : *list)
             if (g->activeInHierarchy_) out.push_back(g);
+    SortByHierarchy(out);
     return out;
 }
 
@@ -345,6 +421,7 @@ std::vector<GameObject*> GameObject::FindAllNamed(std::string_view name, bool in
     if (const auto* list = e->Named(name))
         for (GameObject* g : *list)
             if (includeInactive || g->activeInHierarchy_) out.push_back(g);
+    SortByHierarchy(out);
     return out;
 }
 
@@ -386,10 +463,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
 
 int Transform::GetSiblingIndex() const {
     GameObject* g = gameObject();
-    const auto& list = g->parent_ ? g->parent_->children_ : (g->scene_ ? g->scene_->roots_ : g->children_);
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == g) return static_cast<int>(i);
-    return 0;
+    return g->OwnerList() ? static_cast<int>(g->siblingIndex_) : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
@@ -403,6 +477,7 @@ void Transform::SetSiblingIndex(int index) {
     auto self = std::move((*list)[cur]);
     list->erase(list->begin() + cur);
     list->insert(list->begin() + index, std::move(self));
+    GameObject::Renumber(*list, static_cast<size_t>(std::min(cur, index)));
 }
 
 void Transform::SetAsLastSibling() {

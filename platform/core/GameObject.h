@@ -54,14 +54,18 @@ public:
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Global lookups among active objects of the loaded scenes.
+    // Global lookups among active objects of the loaded scenes, in hierarchy order (the
+    // active scene's roots and their subtrees in pre-order, then the kept objects). An
+    // object destroyed this frame is still found until the frame ends.
     // "A/B/C" names C whose parent is B whose parent is A; a leading "/" anchors A at a root.
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
-    // Every object of that name, active or not.
+    // Every object of that name, active or not, in hierarchy order.
     static std::vector<GameObject*> FindAllNamed(std::string_view name, bool includeInactive);
+    // Whether a comes before b in hierarchy order.
+    static bool HierarchyBefore(const GameObject* a, const GameObject* b);
 
     // Shared by the Instantiate overloads.
     static GameObject* InstantiateImpl(const GameObject& original, Transform* parent, bool keepWorld,
@@ -86,7 +90,12 @@ private:
     void Reattach(GameObject* newParent, Scene* rootScene, int siblingIndex);
     std::unique_ptr<GameObject> DetachFromOwner();
     void ReplaceTransform(std::unique_ptr<Transform> t);
-    void RegisterComponent(Component* c);
+    // The list that owns this object: its parent's children or its scene's roots.
+    std::vector<std::unique_ptr<GameObject>>* OwnerList() const;
+    static void Renumber(std::vector<std::unique_ptr<GameObject>>& list, size_t from);
+    // Tells the components that follow the world pose (see Component::TracksPose).
+    void PoseChanged();
+    void CountPoseTracker(const Component* c, int delta);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -94,6 +103,11 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool dying_ = false;
+    bool removing_ = false;     // leaves its owner list with the current destruction batch
+    bool indexed_ = false;      // in the engine's name and tag indexes
+    uint32_t siblingIndex_ = 0; // position in the owner list, kept exact
+    uint32_t nameSlot_ = 0, tagSlot_ = 0;  // positions in the index buckets
+    int poseTrackers_ = 0;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;

@@ -43,27 +43,51 @@ namespace detail {
 
 struct RoutineEntry;
 
-// What the innermost suspended coroutine of a started routine waits for.
-struct WaitSpec {
-    enum class Kind { None, NextFrame, Seconds, RealSeconds, FixedStep, EndOfFrame, Predicate, Operation };
-    Kind kind = Kind::None;
-    long long frame = 0;     // frame in which the wait began
-    long long fixedStep = 0; // physics step count when it began
-    double deadline = 0;
-    std::function<bool()> predicate;
-    std::shared_ptr<const AsyncOperation> heldOperation;
-    const AsyncOperation* operation = nullptr;
-};
-
-// Records the wait of the routine now running; defined by the scheduler.
-void SuspendCurrent(WaitSpec spec, std::coroutine_handle<> leaf);
+// The scheduler's side of the waits: each records what the routine now running waits for
+// (defined with the engine). leaf is the innermost coroutine, the one to resume.
+void WaitNextFrame(std::coroutine_handle<> leaf);
+void WaitSeconds(std::coroutine_handle<> leaf, double seconds, bool realtime);
+void WaitFixedStep(std::coroutine_handle<> leaf);
+void WaitEndOfFrame(std::coroutine_handle<> leaf);
+void WaitPredicate(std::coroutine_handle<> leaf, std::function<bool()>&& predicate, bool negate);
+void WaitOperation(std::coroutine_handle<> leaf, const AsyncOperation* op, std::shared_ptr<const AsyncOperation>&& held);
 bool OperationDone(const AsyncOperation* op) noexcept;
 
-struct WaitAwaiter {
-    WaitSpec spec;
-    bool ready = false;
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { WaitNextFrame(h); }
+    void await_resume() const noexcept {}
+};
+struct SecondsAwaiter {
+    double seconds;
+    bool realtime;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { WaitSeconds(h, seconds, realtime); }
+    void await_resume() const noexcept {}
+};
+struct FixedStepAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { WaitFixedStep(h); }
+    void await_resume() const noexcept {}
+};
+struct EndOfFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { WaitEndOfFrame(h); }
+    void await_resume() const noexcept {}
+};
+struct PredicateAwaiter {
+    std::function<bool()> predicate;
+    bool negate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { WaitPredicate(h, std::move(predicate), negate); }
+    void await_resume() const noexcept {}
+};
+struct OperationAwaiter {
+    const AsyncOperation* operation;
+    std::shared_ptr<const AsyncOperation> held;
+    bool ready;
     bool await_ready() const noexcept { return ready; }
-    void await_suspend(std::coroutine_handle<> h) { SuspendCurrent(std::move(spec), h); }
+    void await_suspend(std::coroutine_handle<> h) { WaitOperation(h, operation, std::move(held)); }
     void await_resume() const noexcept {}
 };
 
@@ -87,35 +111,18 @@ struct PromiseBase {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void unhandled_exception() { exception = std::current_exception(); }
 
-    WaitAwaiter await_transform(WaitForNextFrame) { return {{WaitSpec::Kind::NextFrame}}; }
-    WaitAwaiter await_transform(WaitForSeconds w);
-    WaitAwaiter await_transform(WaitForSecondsRealtime w);
-    WaitAwaiter await_transform(WaitForFixedUpdate) { return {{WaitSpec::Kind::FixedStep}}; }
-    WaitAwaiter await_transform(WaitForEndOfFrame) { return {{WaitSpec::Kind::EndOfFrame}}; }
-    WaitAwaiter await_transform(WaitUntil w) {
-        WaitAwaiter a{{WaitSpec::Kind::Predicate}};
-        a.spec.predicate = std::move(w.predicate);
-        return a;
-    }
-    WaitAwaiter await_transform(WaitWhile w) {
-        WaitAwaiter a{{WaitSpec::Kind::Predicate}};
-        a.spec.predicate = [p = std::move(w.predicate)] { return !p(); };
-        return a;
-    }
+    NextFrameAwaiter await_transform(WaitForNextFrame) { return {}; }
+    SecondsAwaiter await_transform(WaitForSeconds w) { return {w.seconds, false}; }
+    SecondsAwaiter await_transform(WaitForSecondsRealtime w) { return {w.seconds, true}; }
+    FixedStepAwaiter await_transform(WaitForFixedUpdate) { return {}; }
+    EndOfFrameAwaiter await_transform(WaitForEndOfFrame) { return {}; }
+    PredicateAwaiter await_transform(WaitUntil w) { return {std::move(w.predicate), false}; }
+    PredicateAwaiter await_transform(WaitWhile w) { return {std::move(w.predicate), true}; }
     // An operation already done continues at once; otherwise it is polled each frame.
-    WaitAwaiter await_transform(const AsyncOperation& op) {
-        WaitAwaiter a{{WaitSpec::Kind::Operation}};
-        a.spec.operation = &op;
-        a.ready = OperationDone(&op);
-        return a;
-    }
+    OperationAwaiter await_transform(const AsyncOperation& op) { return {&op, nullptr, OperationDone(&op)}; }
     template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
-    WaitAwaiter await_transform(const std::shared_ptr<Op>& op) {
-        WaitAwaiter a{{WaitSpec::Kind::Operation}};
-        a.spec.heldOperation = op;
-        a.spec.operation = op.get();
-        a.ready = !op || OperationDone(op.get());
-        return a;
+    OperationAwaiter await_transform(const std::shared_ptr<Op>& op) {
+        return {op.get(), op, !op || OperationDone(op.get())};
     }
     template <class T>
     ChildAwaiter<T> await_transform(Routine<T>&& child);

@@ -8,10 +8,12 @@
 namespace platform {
 
 void Transform::MarkDirty() const {
-    if (worldDirty_) return;  // descendants are dirty already
+    if (worldDirty_) return;  // descendants are dirty already, and their trackers told
     worldDirty_ = true;
-    if (auto* g = gameObject())
+    if (auto* g = gameObject()) {
+        if (g->poseTrackers_) g->PoseChanged();
         for (auto& ch : g->children()) ch->transform()->MarkDirty();
+    }
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

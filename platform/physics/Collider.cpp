@@ -37,8 +37,13 @@ std::shared_ptr<Mesh> FilterMesh(const Component& c) {
 
 // ---- Collider ----
 
-Collider::Collider() : order_(NextOrder()) {}
+Collider::Collider() : order_(NextOrder()) { TrackPose(); }
 
+Collider::~Collider() {
+    if (world_) world_->RemoveCollider(this);  // deleted without being destroyed
+}
+
+// A copy is a new collider: it joins the world when it wakes.
 Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), order_(NextOrder()) {}
 
 bool Collider::IsLive() const {
@@ -69,8 +74,15 @@ void Collider::Awake() {
 }
 
 void Collider::OnDestroy() {
-    if (Engine* e = Engine::TryCurrent())
-        if (auto* w = e->FindSubsystem<PhysicsWorld>()) w->RemoveCollider(this);
+    if (world_) world_->RemoveCollider(this);
+}
+
+void Collider::ShapeChanged() {
+    if (world_) world_->ColliderMoved(this);
+}
+
+void Collider::OnWorldPoseChanged() {
+    if (world_) world_->ColliderMoved(this);
 }
 
 // ---- BoxCollider ----

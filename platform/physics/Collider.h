@@ -12,6 +12,7 @@
 namespace platform {
 
 class Rigidbody;
+class PhysicsWorld;
 struct RaycastHit;
 
 // World-space box: centre, unit axes and half extents.
@@ -25,6 +26,7 @@ class Collider : public Component {
 public:
     Collider();
     Collider(const Collider& o);
+    ~Collider() override;
 
     // Rays hit triggers too; triggers report overlaps instead of blocking.
     bool isTrigger = false;
@@ -49,15 +51,27 @@ public:
     virtual bool RayTest(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
     // Changes whenever the shape (not the pose) changes.
     virtual uint64_t ShapeVersion() const { return shapeVersion_; }
+    // Whether the shape can change without the collider hearing of it (a mesh edited in
+    // place): the world then compares ShapeVersion before each query.
+    virtual bool ShapeNeedsWatching() const { return false; }
 
     void Awake() override;
     void OnDestroy() override;
 
 protected:
+    // Tells the world that the shape changed; the pose reports itself.
+    void ShapeChanged();
+    void OnWorldPoseChanged() override;
     uint64_t shapeVersion_ = 1;
 
 private:
+    friend class PhysicsWorld;
     uint64_t order_;
+    // Kept by the physics world.
+    PhysicsWorld* world_ = nullptr;
+    int worldIndex_ = -1;
+    int watchIndex_ = -1;
+    bool moveQueued_ = false;
 };
 
 class BoxCollider : public Collider {
@@ -74,12 +88,14 @@ public:
         size_ = s;
         fitPending_ = false;
         ++shapeVersion_;
+        ShapeChanged();
     }
     Vector3 center() const { return center_; }
     void SetCenter(Vector3 c) {
         center_ = c;
         fitPending_ = false;
         ++shapeVersion_;
+        ShapeChanged();
     }
 
     OrientedBox WorldBox() const;
@@ -111,11 +127,13 @@ public:
         mesh_ = std::move(m);
         fitPending_ = false;
         ++shapeVersion_;
+        ShapeChanged();
     }
 
     bool WorldAabb(Bounds& out) const override;
     bool RayTest(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     uint64_t ShapeVersion() const override;
+    bool ShapeNeedsWatching() const override { return true; }
     void Awake() override;
 
 private:

@@ -236,34 +236,66 @@ PhysicsWorld* PhysicsWorld::Current() {
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
-    for (auto& e : entries_)
-        if (e.collider == c) return;
+    if (c->world_) return;
     Entry e;
-    e.ref = c;
     e.collider = c;
     e.order = c->creationOrder();
     e.asBox = dynamic_cast<const BoxCollider*>(c);
-    e.shape = 0;  // no shape version is 0, so the first refresh measures it
-    entries_.push_back(std::move(e));
+    c->world_ = this;
+    c->worldIndex_ = static_cast<int>(entries_.size());
+    entries_.push_back(e);
+    if (c->ShapeNeedsWatching()) {
+        c->watchIndex_ = static_cast<int>(watched_.size());
+        watched_.push_back(c);
+    }
+    c->moveQueued_ = false;
+    ColliderMoved(c);  // measured before the next query
     membershipChanged_ = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [c](const Entry& e) { return e.collider == c; });
-    if (it == entries_.end()) return;
-    entries_.erase(it);
-    membershipChanged_ = true;
+    if (c->world_ != this) return;
+    size_t at = static_cast<size_t>(c->worldIndex_);
+    if (at + 1 != entries_.size()) {
+        entries_[at] = entries_.back();
+        entries_[at].collider->worldIndex_ = static_cast<int>(at);
+    }
+    entries_.pop_back();
+    if (c->watchIndex_ >= 0) {
+        size_t w = static_cast<size_t>(c->watchIndex_);
+        if (w + 1 != watched_.size()) {
+            watched_[w] = watched_.back();
+            watched_[w]->watchIndex_ = static_cast<int>(w);
+        }
+        watched_.pop_back();
+    }
+    c->world_ = nullptr;
+    c->worldIndex_ = c->watchIndex_ = -1;
+    c->moveQueued_ = false;
+    membershipChanged_ = true;  // the tree points at entries by index
+}
+
+void PhysicsWorld::ColliderMoved(Collider* c) {
+    if (c->world_ != this || c->moveQueued_) return;
+    c->moveQueued_ = true;
+    moved_.emplace_back(c);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
-    for (auto& r : bodies_)
-        if (r.get() == b) return;
+    if (b->slot_.index >= 0) return;
+    b->slot_.index = static_cast<int>(bodies_.size());
     bodies_.emplace_back(b);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
-    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [b](const Ref<Rigidbody>& r) { return !r || r.get() == b; }),
-                  bodies_.end());
+    size_t at = static_cast<size_t>(b->slot_.index);
+    if (b->slot_.index < 0 || at >= bodies_.size() || bodies_[at].get() != b) return;
+    if (at + 1 != bodies_.size()) {
+        bodies_[at] = bodies_.back();
+        if (Rigidbody* moved = bodies_[at].get()) moved->slot_.index = static_cast<int>(at);
+    }
+    bodies_.pop_back();
+    b->slot_.index = -1;
 }
 
 namespace {
@@ -279,108 +311,131 @@ inline Vector3 Pad(const Vector3& mn, const Vector3& mx) {
 }
 }  // namespace
 
+void PhysicsWorld::Measure(Entry& e) {
+    Collider* c = e.collider;
+    Transform* t = c->transform();
+    if (t) t->localToWorldMatrix();  // read, so that the next move reports itself
+    bool had = e.hasBox;
+    e.shape = c->ShapeVersion();
+    e.hasBox = t && c->WorldAabb(e.box);
+    e.min = e.box.min();
+    e.max = e.box.max();
+    if (e.asBox && e.hasBox) e.obb = e.asBox->WorldBox();
+    if (had != e.hasBox) membershipChanged_ = true;
+}
+
 void PhysicsWorld::Refresh() {
-    bool moved = false;
-    for (size_t i = 0; i < entries_.size();) {
-        Entry& e = entries_[i];
-        if (!e.ref || !e.collider->transform()) {
-            entries_.erase(entries_.begin() + static_cast<long>(i));
-            membershipChanged_ = true;
-            continue;
-        }
-        // Transforms do not report moves, so the pose is compared with the one the tree
-        // was built from; only a change costs work on the tree.
-        const Matrix4x4& m = e.collider->transform()->localToWorldMatrix();
-        uint64_t shape = e.collider->ShapeVersion();
-        if (shape != e.shape || std::memcmp(&m, &e.pose, sizeof m) != 0) {
-            e.pose = m;
-            e.shape = shape;
-            bool had = e.hasBox;
-            e.hasBox = e.collider->WorldAabb(e.box);
-            e.min = e.box.min();
-            e.max = e.box.max();
-            if (e.asBox) e.obb = e.asBox->WorldBox();
-            if (had != e.hasBox) membershipChanged_ = true;
-            moved = true;
-        }
-        ++i;
+    // Shapes that change unannounced (meshes edited in place) are compared; poses never are.
+    for (Collider* c : watched_)
+        if (!c->moveQueued_ && c->ShapeVersion() != entries_[static_cast<size_t>(c->worldIndex_)].shape)
+            ColliderMoved(c);
+    if (moved_.empty() && !membershipChanged_) return;
+    size_t moves = 0;
+    for (auto& ref : moved_) {
+        Collider* c = ref.get();
+        if (!c || c->world_ != this || !c->moveQueued_) continue;
+        c->moveQueued_ = false;
+        Measure(entries_[static_cast<size_t>(c->worldIndex_)]);
+        ++moves;
     }
-    // Moves only stretch the boxes of the tree they are in; the tree is rebuilt when
-    // colliders come or go, and now and then so that refitted boxes do not stay loose.
-    constexpr int kRefitsPerBuild = 64;
-    if (membershipChanged_ || (moved && refitsSinceBuild_ >= kRefitsPerBuild)) Build();
-    else if (moved) Refit();
+    movesSinceBuild_ += moves;
+    // Refitting keeps the tree's shape, so boxes that moved far leave it loose: after
+    // many moves it is built afresh.
+    const size_t kMovesPerBuild = 64 + entries_.size() / 16;
+    if (membershipChanged_ || movesSinceBuild_ > kMovesPerBuild) {
+        Build();
+    } else if (moves > 0) {
+        ++treeRefits_;
+        if (moves * 8 > nodes_.size()) {
+            Refit();
+        } else {
+            for (auto& ref : moved_) {
+                Collider* c = ref.get();
+                if (!c || c->world_ != this) continue;
+                // From the leaf up: only boxes above what moved can change.
+                for (int k = entries_[static_cast<size_t>(c->worldIndex_)].leaf; k >= 0; k = nodes_[static_cast<size_t>(k)].parent)
+                    FitNode(nodes_[static_cast<size_t>(k)]);
+            }
+        }
+    }
+    moved_.clear();
     membershipChanged_ = false;
 }
 
 void PhysicsWorld::Build() {
     ++treeBuilds_;
-    refitsSinceBuild_ = 0;
+    movesSinceBuild_ = 0;
     nodes_.clear();
     items_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i)
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        entries_[i].leaf = -1;
         if (entries_[i].hasBox) items_.push_back(static_cast<int>(i));
-    if (!items_.empty()) BuildNode(0, static_cast<int>(items_.size()));
+    }
+    if (!items_.empty()) BuildNode(0, static_cast<int>(items_.size()), -1);
 }
 
-int PhysicsWorld::BuildNode(int first, int count) {
+int PhysicsWorld::BuildNode(int first, int count, int parent) {
     int index = static_cast<int>(nodes_.size());
     nodes_.push_back({});
-    Vector3 mn(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), mx = -mn;
-    Vector3 cmn = mn, cmx = mx;
-    for (int i = first; i < first + count; ++i) {
-        const Entry& e = entries_[items_[i]];
-        mn = Min3(mn, e.min);
-        mx = Max3(mx, e.max);
-        cmn = Min3(cmn, e.box.center);
-        cmx = Max3(cmx, e.box.center);
-    }
-    // A little slack, so rays grazing a face still reach the exact test.
-    Vector3 pad = Pad(mn, mx);
-    nodes_[index].min = mn - pad;
-    nodes_[index].max = mx + pad;
+    nodes_[static_cast<size_t>(index)].parent = parent;
     constexpr int kLeafSize = 4;
     if (count <= kLeafSize) {
-        nodes_[index].first = first;
-        nodes_[index].count = count;
+        Node& n = nodes_[static_cast<size_t>(index)];
+        n.first = first;
+        n.count = count;
+        for (int i = first; i < first + count; ++i) entries_[static_cast<size_t>(items_[static_cast<size_t>(i)])].leaf = index;
+        FitNode(n);
         return index;
+    }
+    Vector3 cmn(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), cmx = -cmn;
+    for (int i = first; i < first + count; ++i) {
+        const Entry& e = entries_[static_cast<size_t>(items_[static_cast<size_t>(i)])];
+        cmn = Min3(cmn, e.box.center);
+        cmx = Max3(cmx, e.box.center);
     }
     Vector3 extent = cmx - cmn;
     int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
     int half = count / 2;
     auto begin = items_.begin() + first;
     std::nth_element(begin, begin + half, begin + count, [&](int a, int b) {
-        float ca = entries_[a].box.center[axis], cb = entries_[b].box.center[axis];
+        float ca = entries_[static_cast<size_t>(a)].box.center[axis], cb = entries_[static_cast<size_t>(b)].box.center[axis];
         return ca < cb || (ca == cb && a < b);
     });
-    int left = BuildNode(first, half);
-    int right = BuildNode(first + half, count - half);
-    nodes_[index].left = left;
-    nodes_[index].right = right;
+    int left = BuildNode(first, half, index);
+    int right = BuildNode(first + half, count - half, index);
+    Node& n = nodes_[static_cast<size_t>(index)];
+    n.left = left;
+    n.right = right;
+    FitNode(n);
     return index;
 }
 
-void PhysicsWorld::Refit() {
-    ++refitsSinceBuild_;
-    // Children come after their parent, so a backward pass sees them first.
-    for (size_t k = nodes_.size(); k-- > 0;) {
-        Node& n = nodes_[k];
-        Vector3 mn(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), mx = -mn;
-        if (n.left < 0) {
-            for (int i = n.first; i < n.first + n.count; ++i) {
-                mn = Min3(mn, entries_[items_[i]].min);
-                mx = Max3(mx, entries_[items_[i]].max);
-            }
-            Vector3 pad = Pad(mn, mx);
-            mn -= pad;
-            mx += pad;
-        } else {
-            mn = Min3(nodes_[n.left].min, nodes_[n.right].min);
-            mx = Max3(nodes_[n.left].max, nodes_[n.right].max);
+// The node's box from its items or children.
+void PhysicsWorld::FitNode(Node& n) {
+    Vector3 mn(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), mx = -mn;
+    if (n.left < 0) {
+        for (int i = n.first; i < n.first + n.count; ++i) {
+            const Entry& e = entries_[static_cast<size_t>(items_[static_cast<size_t>(i)])];
+            mn = Min3(mn, e.min);
+            mx = Max3(mx, e.max);
         }
-        n.min = mn;
-        n.max = mx;
+        // A little slack, so rays grazing a face still reach the exact test.
+        Vector3 pad = Pad(mn, mx);
+        mn -= pad;
+        mx += pad;
+    } else {
+        const Node& l = nodes_[static_cast<size_t>(n.left)];
+        const Node& r = nodes_[static_cast<size_t>(n.right)];
+        mn = Min3(l.min, r.min);
+        mx = Max3(l.max, r.max);
     }
+    n.min = mn;
+    n.max = mx;
+}
+
+void PhysicsWorld::Refit() {
+    // Children come after their parent, so a backward pass sees them first.
+    for (size_t k = nodes_.size(); k-- > 0;) FitNode(nodes_[k]);
 }
 
 template <class Visit>
@@ -477,8 +532,13 @@ void PhysicsWorld::FixedStep() {
         if (!b || !b->gameObject() || !b->gameObject()->activeInHierarchy() || b->gameObject()->IsDetached()) continue;
         b->Integrate(dt);
     }
-    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](const Ref<Rigidbody>& r) { return !r; }),
-                  bodies_.end());
+    size_t w = 0;
+    for (size_t r = 0; r < bodies_.size(); ++r)
+        if (Rigidbody* b = bodies_[r].get()) {
+            b->slot_.index = static_cast<int>(w);
+            bodies_[w++] = bodies_[r];
+        }
+    bodies_.resize(w);
     StepTriggers();
 }
 

@@ -63,13 +63,17 @@ public:
 };
 
 // The physics world of one engine: its colliders and bodies, a bounding-volume tree over
-// the colliders rebuilt when something moved, and the trigger contacts of the last step.
+// the colliders, and the trigger contacts of the last step. Colliders report their moves
+// (and shape changes); before the next query the world refits the tree above what moved,
+// and rebuilds it when colliders came or went, or after many moves.
 class PhysicsWorld final : public Subsystem {
 public:
     static PhysicsWorld* Current();
 
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
+    // The collider's pose or shape changed.
+    void ColliderMoved(Collider* c);
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
 
@@ -79,17 +83,18 @@ public:
     // Moves the bodies, then reports trigger contacts.
     void FixedStep() override;
 
-    // How often the tree was rebuilt (for tests and benchmarks).
+    // How often the tree was rebuilt, and refitted after moves (for tests and benchmarks).
     long long treeBuilds() const { return treeBuilds_; }
+    long long treeRefits() const { return treeRefits_; }
+    size_t colliderCount() const { return entries_.size(); }
 
 private:
     struct Entry {
-        Ref<Collider> ref;
         Collider* collider = nullptr;
         uint64_t order = 0;
-        Matrix4x4 pose;
         uint64_t shape = 0;
         bool hasBox = false;
+        int leaf = -1;  // tree node holding it
         Bounds box;
         Vector3 min, max;  // of box, kept for the tree
         const BoxCollider* asBox = nullptr;
@@ -100,6 +105,7 @@ private:
     };
     struct Node {
         Vector3 min, max;
+        int parent = -1;
         int left = -1, right = -1;  // children, or -1 for a leaf
         int first = 0, count = 0;   // leaf range in items_
     };
@@ -108,8 +114,10 @@ private:
     };
 
     void Refresh();
+    void Measure(Entry& e);
     void Build();
-    int BuildNode(int first, int count);
+    int BuildNode(int first, int count, int parent);
+    void FitNode(Node& n);
     void Refit();
     template <class Visit>
     void QueryRay(const Ray& ray, float maxDistance, Visit&& visit);
@@ -117,13 +125,16 @@ private:
     void QueryBox(const Bounds& box, Visit&& visit);
     void StepTriggers();
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // unordered; queries order by creation
+    std::vector<Ref<Collider>> moved_;
+    std::vector<Collider*> watched_;  // colliders whose shape can change unannounced
     std::vector<Ref<Rigidbody>> bodies_;
     bool membershipChanged_ = true;
     std::vector<Node> nodes_;
     std::vector<int> items_;  // entry indexes, leaves point into it
     long long treeBuilds_ = 0;
-    int refitsSinceBuild_ = 0;
+    long long treeRefits_ = 0;
+    size_t movesSinceBuild_ = 0;
     std::map<std::pair<uint64_t, uint64_t>, Contact> contacts_;
 };
 

@@ -47,6 +47,16 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    // Position in the physics world's bodies; a copy starts outside the world.
+    struct WorldSlot {
+        int index = -1;
+        WorldSlot() = default;
+        WorldSlot(const WorldSlot&) {}
+        WorldSlot& operator=(const WorldSlot&) { return *this; }
+    } slot_;
 };
 
 }  // namespace platform

@@ -80,7 +80,8 @@ TEST_F(ConfigurationTest, DataFolderFileOverridesOnlyTheMembersItHolds) {
     EXPECT_EQ(plain->contentBaseUrl, AppConfiguration::Defaults().contentBaseUrl);
 
     dataDir_.Write("morvela.json", R"({"backend":{"Development":"http://127.0.0.1:5080"},
-        "previewUrl":"http://127.0.0.1:5080/content/onizleme/","smtp":{"host":"smtp.magaza.test","enableSSL":false}})");
+        "previewUrl":"http://127.0.0.1:5080/content/onizleme/","textureImageUrl":"http://127.0.0.1:5080/gorsel/",
+        "smtp":{"host":"smtp.magaza.test","enableSSL":false,"caFile":"/etc/magaza-ca.pem"}})");
     auto c = LoadWith({}, &error);
     ASSERT_TRUE(c.has_value()) << error;
     AppConfiguration defaults = AppConfiguration::Defaults();
@@ -91,6 +92,8 @@ TEST_F(ConfigurationTest, DataFolderFileOverridesOnlyTheMembersItHolds) {
     EXPECT_EQ(c->smtp.host, "smtp.magaza.test");
     EXPECT_FALSE(c->smtp.enableSSL);
     EXPECT_EQ(c->smtp.port, 587);
+    EXPECT_EQ(c->smtp.caFile, "/etc/magaza-ca.pem");
+    EXPECT_EQ(c->textureImageUrl, "http://127.0.0.1:5080/gorsel/");
 }
 
 TEST_F(ConfigurationTest, CommandLineOverridesTheFile) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,4 +204,123 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndOthersGoOn) {
     engine.Step(0.01f);
     EXPECT_TRUE(log.Contains("boom"));
     EXPECT_EQ(Take(), (V{"p:Start", "p:Update", "p:LateUpdate"}));
+}
+
+namespace {
+// On its destruction destroys another object at once.
+class Chain : public Component {
+    PLATFORM_COMPONENT(Chain)
+public:
+    Ref<GameObject> next;
+    void OnDestroy() override {
+        gCalls.push_back(name() + ":OnDestroy");
+        if (GameObject* g = next.get()) Object::DestroyImmediate(g);
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ManyDestructionsInOneFrameLeaveTheRestInOrder) {
+    auto* list = GameObject::Create("List");
+    std::vector<GameObject*> rows;
+    for (int i = 0; i < 12; ++i) {
+        auto* g = GameObject::Create("row" + std::to_string(i));
+        g->transform()->SetParent(list->transform());
+        GameObject::Create("cell")->transform()->SetParent(g->transform());
+        rows.push_back(g);
+    }
+    std::vector<Ref<GameObject>> gone;
+    for (int i : {0, 3, 4, 11}) {
+        Object::Destroy(rows[i]);
+        gone.emplace_back(rows[i]);
+    }
+    // A cell whose row goes too, and a cell alone.
+    Object::Destroy(rows[3]->transform()->GetChild(0)->gameObject());
+    Ref<GameObject> lonelyCell(rows[5]->transform()->GetChild(0)->gameObject());
+    Object::Destroy(lonelyCell.get());
+    // Destroying one doomed object from another's OnDestroy, and the parent of a third.
+    rows[0]->AddComponent<Chain>()->next = rows[4];
+    rows[11]->AddComponent<Chain>()->next = rows[10];
+    gone.emplace_back(rows[10]);
+    engine.Step(0.01f);
+
+    for (auto& g : gone) EXPECT_FALSE(g);
+    EXPECT_FALSE(lonelyCell);
+    EXPECT_EQ(rows[5]->transform()->childCount(), 0);
+    const std::vector<int> left{1, 2, 5, 6, 7, 8, 9};
+    ASSERT_EQ(list->transform()->childCount(), static_cast<int>(left.size()));
+    for (size_t i = 0; i < left.size(); ++i) {
+        GameObject* g = list->transform()->GetChild(static_cast<int>(i))->gameObject();
+        EXPECT_EQ(g, rows[static_cast<size_t>(left[i])]);
+        EXPECT_EQ(g->transform()->GetSiblingIndex(), static_cast<int>(i));
+        EXPECT_EQ(GameObject::Find("row" + std::to_string(left[i])), g);
+    }
+    EXPECT_EQ(GameObject::Find("row3"), nullptr);
+    EXPECT_EQ(GameObject::FindAllNamed("cell", true).size(), 6u);
+    // The rest of the list still moves as one.
+    list->transform()->SetAsFirstSibling();
+    rows[9]->transform()->SetAsFirstSibling();
+    EXPECT_EQ(list->transform()->GetChild(0)->gameObject(), rows[9]);
+    EXPECT_EQ(rows[1]->transform()->GetSiblingIndex(), 1);
+}
+
+TEST_F(LifecycleTest, SceneTeardownRunsEveryDestructionCallback) {
+    engine.Scenes().Register(0, "Big", [](Scene&) {
+        for (int i = 0; i < 50; ++i) {
+            auto* root = GameObject::Create("root");
+            for (int j = 0; j < 3; ++j) {
+                auto* g = GameObject::Create("leaf");
+                g->transform()->SetParent(root->transform());
+                g->AddComponent<Probe>("leaf");
+            }
+        }
+    });
+    engine.Scenes().Register(1, "Empty", [](Scene&) {});
+    engine.Scenes().LoadScene(0);
+    engine.Step(0.01f);
+    ASSERT_EQ(GameObject::FindAllNamed("leaf", true).size(), 150u);
+    Take();
+    engine.Scenes().LoadScene(1);
+    engine.Step(0.01f);
+    auto calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "leaf:OnDestroy"), 150);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "leaf:OnDisable"), 150);
+    EXPECT_TRUE(GameObject::FindAllNamed("leaf", true).empty());
+    EXPECT_TRUE(FindObjectsOfType<Probe>(true).empty());
+}
+
+namespace {
+int gTicks = 0;
+class PrivateUpdate : public Component {
+    PLATFORM_COMPONENT(PrivateUpdate)
+    void Update() override { ++gTicks; }  // private: the engine calls it all the same
+};
+class TickingBase : public Component {
+public:
+    void Update() override { ++gTicks; }
+    void FixedUpdate() override { ++gTicks; }
+};
+class InheritsTicks : public TickingBase {
+    PLATFORM_COMPONENT(InheritsTicks)
+};
+class CallsPlainBase : public Component {
+    PLATFORM_COMPONENT(CallsPlainBase)
+public:
+    void LateUpdate() override {
+        Component::LateUpdate();
+        ++gTicks;
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, EveryOverriddenCallbackRunsHoweverItIsDeclared) {
+    engine.SetFixedDeltaTime(0.01f);
+    GameObject::Create("a")->AddComponent<PrivateUpdate>();
+    GameObject::Create("b")->AddComponent<InheritsTicks>();
+    Instantiate(*GameObject::Find("b"));  // a copy ticks too
+    GameObject::Create("c")->AddComponent<CallsPlainBase>();
+    gTicks = 0;
+    engine.Step(0.01f);  // one physics step
+    EXPECT_EQ(gTicks, 1 + 2 * 2 + 1);
+    engine.Step(0.01f);
+    EXPECT_EQ(gTicks, 12);
 }

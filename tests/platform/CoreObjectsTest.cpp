@@ -203,3 +203,124 @@ TEST_F(ObjectsTest, HandleToADeclaredOnlyTypeStartsEmpty) {
     EXPECT_FALSE(h.link);
     EXPECT_EQ(h.link.get(), nullptr);
 }
+
+namespace {
+// A list like the catalog's: cards under a content object, rebuilt by destroying the old
+// cards and making new ones of the same names from a template.
+struct CardList {
+    GameObject* content;
+    std::vector<Ref<GameObject>> cards;
+};
+
+CardList MakeList(GameObject* content, const GameObject& tmpl, std::initializer_list<const char*> names) {
+    CardList list{content, {}};
+    for (const char* n : names) {
+        GameObject* card = Instantiate(tmpl, content->transform(), false);
+        card->SetName(n);
+        list.cards.emplace_back(card);
+    }
+    return list;
+}
+
+void DestroyChildren(GameObject* content) {
+    for (int i = 0; i < content->transform()->childCount(); ++i)
+        Object::Destroy(content->transform()->GetChild(i)->gameObject());
+}
+}  // namespace
+
+TEST_F(ObjectsTest, ADestroyedCardIsFoundUntilTheEndOfTheFrameThenOnlyItsSuccessor) {
+    auto* panel = Make("ProjectListPanel");
+    auto* content = Make("Content", panel);
+    auto card = GameObject::CreateDetached("Card");
+    card->SetTag("ContentItemObject");
+    card->AddDetachedChild(GameObject::CreateDetached("Label"));
+    CardList old = MakeList(content, *card, {"A", "B"});
+    engine.Step(0.01f);
+
+    DestroyChildren(content);
+    CardList fresh = MakeList(content, *card, {"A", "B"});
+    GameObject* oldA = old.cards[0].get();
+    GameObject* newA = fresh.cards[0].get();
+
+    // This frame: the old cards are still children, readable and found first.
+    ASSERT_EQ(content->transform()->childCount(), 4);
+    EXPECT_EQ(content->transform()->GetChild(0)->gameObject(), oldA);
+    EXPECT_EQ(oldA->transform()->Find("Label")->gameObject()->name(), "Label");
+    struct Case {
+        const char* path;
+        GameObject* now;
+        GameObject* next;
+    };
+    for (const Case& c : {Case{"A", oldA, newA}, Case{"Content/A", oldA, newA},
+                          Case{"ProjectListPanel/Content/B", old.cards[1].get(), fresh.cards[1].get()}})
+        EXPECT_EQ(GameObject::Find(c.path), c.now) << c.path;
+    EXPECT_EQ(GameObject::FindWithTag("ContentItemObject"), oldA);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("ContentItemObject"),
+              (std::vector<GameObject*>{oldA, old.cards[1].get(), newA, fresh.cards[1].get()}));
+    EXPECT_EQ(GameObject::FindAllNamed("A", true), (std::vector<GameObject*>{oldA, newA}));
+
+    engine.Step(0.01f);
+    EXPECT_FALSE(old.cards[0]);
+    EXPECT_FALSE(old.cards[1]);
+    ASSERT_EQ(content->transform()->childCount(), 2);
+    EXPECT_EQ(newA->transform()->GetSiblingIndex(), 0);
+    EXPECT_EQ(GameObject::Find("A"), newA);
+    EXPECT_EQ(GameObject::Find("Content/A"), newA);
+    EXPECT_EQ(GameObject::Find("ProjectListPanel/Content/B"), fresh.cards[1].get());
+    EXPECT_EQ(GameObject::FindWithTag("ContentItemObject"), newA);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("ContentItemObject"),
+              (std::vector<GameObject*>{newA, fresh.cards[1].get()}));
+}
+
+TEST_F(ObjectsTest, LookupsGoInHierarchyOrderNotCreationOrder) {
+    auto* list = Make("List");
+    auto* first = Make("Item", list);
+    auto* second = Make("Item", list);
+    auto* nested = Make("Item", first);  // below the first item, before the second
+    auto* kept = Make("Item");
+    DontDestroyOnLoad(kept);
+    auto* root = Make("Item");  // a root of the active scene, before every kept object
+    for (auto* g : {first, second, nested, kept, root}) g->SetTag("Row");
+    const std::vector<GameObject*> order{first, nested, second, root, kept};
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Row"), order);
+    EXPECT_EQ(GameObject::FindAllNamed("Item", true), order);
+
+    second->transform()->SetAsFirstSibling();
+    EXPECT_EQ(GameObject::Find("List/Item"), second);
+    EXPECT_EQ(GameObject::FindWithTag("Row"), second);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Row"), (std::vector<GameObject*>{second, first, nested, root, kept}));
+    EXPECT_EQ(GameObject::Find("/Item"), root) << "of the roots, the active scene's come first";
+}
+
+TEST_F(ObjectsTest, IndexesStayRightThroughManyRenamesRetagsAndDestructions) {
+    // Enough objects that the index buckets squeeze out their holes along the way.
+    std::vector<GameObject*> all;
+    for (int i = 0; i < 60; ++i) {
+        auto* g = Make("Row");
+        g->SetTag("Listed");
+        all.push_back(g);
+    }
+    for (int i = 0; i < 60; ++i) {
+        if (i % 3 == 0) Object::DestroyImmediate(all[i]);
+        else if (i % 3 == 1) all[i]->SetName("Renamed");
+        else if (i % 6 == 2) all[i]->SetTag("Other");
+    }
+    std::vector<GameObject*> rows, renamed, listed, other;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 3 == 0) continue;
+        (i % 3 == 1 ? renamed : rows).push_back(all[i]);
+        (i % 6 == 2 ? other : listed).push_back(all[i]);
+    }
+    EXPECT_EQ(GameObject::FindAllNamed("Row", true), rows);
+    EXPECT_EQ(GameObject::FindAllNamed("Renamed", true), renamed);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Listed"), listed);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Other"), other);
+    EXPECT_EQ(GameObject::Find("Row"), rows.front());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->transform()->GetSiblingIndex(), static_cast<int>(2 * i + 1));
+
+    for (auto* g : renamed) Object::Destroy(g);
+    engine.Step(0.01f);
+    EXPECT_TRUE(GameObject::FindAllNamed("Renamed", true).empty());
+    EXPECT_EQ(GameObject::Find("Renamed"), nullptr);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Other"), other);
+}

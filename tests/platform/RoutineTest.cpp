@@ -186,3 +186,131 @@ TEST_F(RoutineTest, SurvivesSceneLoadOnAPersistentObject) {
     EXPECT_NE(GameObject::Find("Repository"), nullptr);
     EXPECT_EQ(GameObject::Find("scene-object"), nullptr);
 }
+
+namespace {
+Routine<> RecordTwoFrames(std::string tag, std::vector<std::string>* out) {
+    for (int i = 0; i < 2; ++i) {
+        co_await WaitForNextFrame{};
+        out->push_back(tag + "@" + std::to_string(Time::frameCount()));
+    }
+}
+
+Routine<> RecordAfterEndOfFrame(std::string tag, std::vector<std::string>* out) {
+    co_await WaitForEndOfFrame{};
+    co_await RecordTwoFrames(std::move(tag), out);
+}
+
+Routine<> RecordAfterNoTime(std::string tag, std::vector<std::string>* out) {
+    co_await WaitForSeconds{0.f};
+    co_await RecordTwoFrames(std::move(tag), out);
+}
+
+Routine<> SetFlag(bool* flag) {
+    co_await WaitForNextFrame{};
+    *flag = true;
+}
+
+Routine<> AwaitFlag(bool* flag, std::vector<std::string>* out) {
+    co_await WaitUntil{[flag] { return *flag; }};
+    out->push_back("flag@" + std::to_string(Time::frameCount()));
+}
+}  // namespace
+
+TEST_F(RoutineTest, RoutinesReadyTogetherResumeInStartOrderWhateverTheyWaitedFor) {
+    auto* h = MakeHost();
+    std::vector<std::string> seen;
+    // Started in this order; the first two come back to the frame queue by other ways.
+    h->StartRoutine(RecordAfterEndOfFrame("a", &seen));
+    h->StartRoutine(RecordAfterNoTime("b", &seen));
+    h->StartRoutine(RecordAfterEndOfFrame("c", &seen));
+    engine.Step(0.01f);  // frame 1: a and c wait at its end, b its 0 s
+    engine.Step(0.01f);
+    engine.Step(0.01f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a@2", "b@2", "c@2", "a@3", "b@3", "c@3"}));
+
+    // A predicate is judged before the phase's routines run: a flag set by one routine
+    // shows to another in the next frame, as a change from Update would.
+    seen.clear();
+    bool flag = false;
+    h->StartRoutine(SetFlag(&flag));
+    h->StartRoutine(AwaitFlag(&flag, &seen));
+    engine.Step(0.01f);  // frame 4 sets the flag
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(seen.empty());
+    engine.Step(0.01f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"flag@5"}));
+}
+
+namespace {
+Routine<> Forever(WaitForFixedUpdate) {
+    for (;;) co_await WaitForFixedUpdate{};
+}
+Routine<> Forever(WaitForEndOfFrame) {
+    for (;;) co_await WaitForEndOfFrame{};
+}
+Routine<> Forever(WaitForSeconds s) {
+    for (;;) co_await WaitForSeconds{s.seconds};
+}
+Routine<> Forever(WaitUntil never) { co_await std::move(never); }
+
+// Destroys its own object at once from inside its routine.
+class SelfDestroyer : public Component {
+    PLATFORM_COMPONENT(SelfDestroyer)
+public:
+    int* after = nullptr;
+    static Routine<> Run(SelfDestroyer* self, int* after) {
+        co_await WaitForNextFrame{};
+        Object::DestroyImmediate(self->gameObject());
+        ++*after;  // still runs to its next wait, then ends
+        co_await WaitForNextFrame{};
+        ++*after;
+    }
+};
+}  // namespace
+
+TEST_F(RoutineTest, RoutinesInEveryKindOfWaitEndWithTheirOwner) {
+    engine.SetFixedDeltaTime(1000.f);  // no physics step comes
+    std::vector<RoutineHandle> handles;
+    std::vector<Ref<GameObject>> owners;
+    for (int i = 0; i < 100; ++i) {
+        auto* h = MakeHost("waiting");
+        owners.emplace_back(h->gameObject());
+        switch (i % 4) {
+            case 0: handles.push_back(h->StartRoutine(Forever(WaitForFixedUpdate{}))); break;
+            case 1: handles.push_back(h->StartRoutine(Forever(WaitForEndOfFrame{}))); break;
+            case 2: handles.push_back(h->StartRoutine(Forever(WaitForSeconds{100.f}))); break;
+            default: handles.push_back(h->StartRoutine(Forever(WaitUntil{[] { return false; }}))); break;
+        }
+    }
+    engine.Step(0.01f);
+    EXPECT_EQ(engine.RunningRoutineCount(), 100u);
+    for (size_t i = 0; i < owners.size(); i += 2) Object::Destroy(owners[i].get());
+    engine.Step(0.01f);
+    EXPECT_EQ(engine.RunningRoutineCount(), 50u);
+    for (size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(handles[i].IsRunning(), i % 2 == 1) << i;
+    for (size_t i = 1; i < owners.size(); i += 2) Object::DestroyImmediate(owners[i].get());
+    EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+    engine.StepFrames(2, 0.01f);
+
+    // A routine that destroys its own owner runs on to its next wait, then ends.
+    auto* g = GameObject::Create("self");
+    auto* s = g->AddComponent<SelfDestroyer>();
+    int after = 0;
+    RoutineHandle r = s->StartRoutine(SelfDestroyer::Run(s, &after));
+    engine.StepFrames(3, 0.01f);
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(r.IsRunning());
+
+    // A template's component is deleted by its owner, never destroyed: its routine ends.
+    {
+        auto tmpl = GameObject::CreateDetached("template");
+        int count = 0;
+        RoutineHandle t = tmpl->AddComponent<Host>()->StartRoutine(EveryFrame(&count));
+        engine.Step(0.01f);
+        EXPECT_EQ(count, 2);
+        tmpl.reset();
+        EXPECT_FALSE(t.IsRunning());
+        engine.Step(0.01f);
+        EXPECT_EQ(count, 2);
+    }
+}

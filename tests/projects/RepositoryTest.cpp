@@ -106,9 +106,10 @@ TEST_F(RepositoryTest, LogoutEndsTheStoreAndTheNextLoginSceneStartsAFreshOne) {
     platform::Ref<platform::GameObject> oldCanvas(store->RepoCanvas());
 
     platform::GameObject::Find("LoginPanel")->GetComponent<PanelHandler>()->LogOut();
-    ASSERT_TRUE(WaitFor([] {
+    // The old store is still found until the end of this frame.
+    ASSERT_TRUE(WaitFor([&old] {
         Repository* s = Repository::Find();
-        return s && s->hasStarted();
+        return s && s->gameObject() != old.get() && s->hasStarted();
     }));
     EXPECT_FALSE(old);
     EXPECT_FALSE(oldCanvas);

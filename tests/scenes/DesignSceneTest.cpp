@@ -42,8 +42,11 @@ TEST_F(DesignSceneTest, TheWellKnownObjectsAreThere) {
     EXPECT_EQ(start->GetComponentInChildren<Appartment>(), shell);
     shell->SetWallSet(std::make_shared<CornerList>(CornerList{{0, 0, 0}, {4, 0, 0}, {4, 0, 3}}));
     EXPECT_NEAR(GameObject::Find("floor")->transform()->position().y, -3, 1e-4);
-    EXPECT_EQ(GameObject::Find("Walls")->transform()->GetChild(0)->gameObject()->layer(), 10);
-    EXPECT_TRUE(GameObject::Find("Walls")->transform()->GetChild(0)->gameObject()->CompareTag("Wall"));
+    // The old root is found by name until the frame ends; the shell holds the new one.
+    ASSERT_TRUE(shell->wallsGO);
+    ASSERT_EQ(shell->wallsGO->children().size(), 3u);
+    EXPECT_EQ(shell->wallsGO->transform()->GetChild(0)->gameObject()->layer(), 10);
+    EXPECT_TRUE(shell->wallsGO->transform()->GetChild(0)->gameObject()->CompareTag("Wall"));
 }
 
 // Controls that show together never overlap, so a press meant for one reaches it.

@@ -1,0 +1,178 @@
+#include "products/CatalogProduct.h"
+
+#include "editor/GUIScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptRunner.h"
+#include "platform/storage/StoredSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiDriver.h"
+#include "products/ObjectProperties.h"
+#include "surfaces/TextureProperties.h"
+
+using platform::GameObject;
+using platform::ScriptContext;
+using platform::ScriptResult;
+
+namespace products {
+
+GameObject* MakeProductCard(const Assets::HOQIntegration::DataModel::NodeObject& e, GameObject* parent) {
+    GameObject* card = GameObject::Create(e.ID.value_or("Card"));
+    if (parent) card->transform()->SetParent(parent->transform(), false);
+    GameObject* picture = GameObject::Create("Texture");
+    picture->transform()->SetParent(card->transform(), false);
+    picture->AddComponent<platform::RawImage>();
+    GameObject* caption = GameObject::Create("Text");
+    caption->transform()->SetParent(card->transform(), false);
+    auto* rec = card->AddComponent<ObjectProperties>();
+    const std::string dil = platform::StoredSettings::Instance().GetString("Dil");
+    rec->objeninIsmi = dil != "TR" && e.Name_EN && !e.Name_EN->empty() ? e.Name_EN : e.Name;
+    caption->AddComponent<platform::Text>()->text = rec->objeninIsmi.value_or("");
+    rec->kodu = e.ID;
+    rec->urunSayfaURL = e.ObjectURL;
+    rec->PreviewURL = e.PreviewURL;
+    rec->Version = e.Version;
+    rec->Layer = e.Layer;
+    rec->DownloadPreview = true;
+    rec->PlaceToPoint = e.PlaceToPoint;
+    rec->teklifeDahilEdilecekMi = e.IncludeToProposal;
+    rec->GroupedObject = e.GroupedObject;
+    rec->GroupedObjects = e.GroupedObjects.value_or(std::vector<std::string>{});
+    if (e.TextureFilter) {
+        rec->objeyeAitKumaslarFiltresi = e.TextureFilter;
+        rec->objeyeAitKumaslarYeniSistemAktif = e.TextureFilterActivate;
+        rec->objeyeAitKumaslarVirgul = e.Textures;
+        rec->kumasAtilabilir_KumasIsımleri = e.TextureField0;
+        rec->kumasAtilabilir1_KumasIsımleri = e.TextureField1;
+        rec->kumasAtilabilir2_KumasIsımleri = e.TextureField2;
+        rec->kumasAtilabilir3_KumasIsımleri = e.TextureField3;
+        rec->kumasAtilabilir4_KumasIsımleri = e.TextureField4;
+        rec->kumasAtilabilir5_KumasIsımleri = e.TextureField5;
+        rec->kumasAtilabilir6_KumasIsımleri = e.TextureField6;
+        rec->kumasAtilabilir7_KumasIsımleri = e.TextureField7;
+        rec->kumasAtilabilir8_KumasIsımleri = e.TextureField8;
+        rec->kumasAtilabilir9_KumasIsımleri = e.TextureField9;
+    }
+    return card;
+}
+
+void PressProductCard(GameObject* card) {
+    auto* rec = card ? card->GetComponent<ObjectProperties>() : nullptr;
+    if (!rec) return;
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    if (auto* gui = scripts ? scripts->GetComponent<GUIScript>() : nullptr) gui->InstantiateObject(rec);
+    else rec->DownloadObject(rec);
+}
+
+GameObject* FindPlacedProduct(const std::string& code) {
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject")) {
+        auto* r = g->GetComponent<ObjectProperties>();
+        if (r && !r->objeninKendisi && r->kodu == code && g->scene() && !g->IsDestroyRequested()) return g;
+    }
+    return nullptr;
+}
+
+namespace {
+
+GameObject* CardFor(const std::string& package, const std::string& code, int version) {
+    GameObject* holder = GameObject::Find("PlacingCards");
+    if (!holder) {
+        holder = GameObject::Create("PlacingCards");
+        holder->SetActive(false);
+    }
+    for (int i = 0; i < holder->transform()->childCount(); ++i) {
+        GameObject* c = holder->transform()->GetChild(i)->gameObject();
+        auto* r = c->GetComponent<ObjectProperties>();
+        if (r && r->kodu == code && r->urunSayfaURL == package && r->Version == version) return c;
+    }
+    Assets::HOQIntegration::DataModel::NodeObject entry;
+    entry.ID = code;
+    entry.Name = code;
+    entry.ObjectURL = package;
+    entry.Version = version;
+    return MakeProductCard(entry, holder);
+}
+
+bool Number(const std::string& text, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Version(const std::vector<std::string>& a, size_t at, int& version) {
+    version = 1;
+    return a.size() <= at || platform::ScriptRunner::ParseFrameCount(a[at], version);
+}
+
+GameObject* Target(const std::string& path) {
+    if (path.starts_with("product:")) {
+        std::string rest = path.substr(8);
+        size_t slash = rest.find('/');
+        GameObject* product = FindPlacedProduct(rest.substr(0, slash));
+        if (!product || slash == std::string::npos) return product;
+        platform::Transform* part = product->transform()->Find(rest.substr(slash + 1));
+        return part ? part->gameObject() : nullptr;
+    }
+    return platform::UiDriver::Resolve(path);
+}
+
+}  // namespace
+
+void RegisterProductScriptCommands() {
+    using Args = std::vector<std::string>;
+    platform::ScriptRunner::RegisterGlobalCommand("place-product", [](ScriptContext& c, const Args& a) {
+        float x = 0, y = 0;
+        int version = 1;
+        if (a.size() < 4 || !Number(a[2], x) || !Number(a[3], y) || !Version(a, 4, version))
+            return ScriptResult::Fail("usage: place-product PACKAGE CODE X Y [VERSION]");
+        GameObject* card = CardFor(a[0], a[1], version);
+        PressProductCard(card);
+        auto tapWaiting = [] {
+            GameObject* panel = platform::UiDriver::Resolve("InGameUI/InstantiatePanel");
+            return panel && panel->activeInHierarchy();
+        };
+        if (!c.RunUntil(tapWaiting, 30)) return ScriptResult::Fail("the product was not ready to place");
+        platform::UiDriver driver(c);
+        if (auto r = driver.Press({x, y}); !r.ok) return r;
+        auto positioned = [&] {
+            GameObject* p = FindPlacedProduct(a[1]);
+            auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
+            return r && r->positioned;
+        };
+        if (!c.RunUntil(positioned, 5)) return ScriptResult::Fail("the product was not placed");
+        platform::Vector3 at = FindPlacedProduct(a[1])->transform()->position();
+        c.out << "placed " << a[1] << " at " << at.x << " " << at.y << " " << at.z << "\n";
+        return ScriptResult::Ok();
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("apply-texture", [](ScriptContext& c, const Args& a) {
+        int version = 1;
+        if (a.size() < 4 || !Version(a, 4, version))
+            return ScriptResult::Fail("usage: apply-texture PACKAGE CODE CARD PATH [VERSION]");
+        GameObject* target = Target(a[3]);
+        if (!target) return ScriptResult::Fail("no object at " + a[3]);
+        GameObject* holder = GameObject::Create("Texture " + a[1]);
+        auto* t = holder->AddComponent<TextureProperties>();
+        t->MaterialAddress = a[0];
+        t->kodu = a[1];
+        t->KartelaKodu = a[2];
+        t->Version = version;
+        t->StartRoutine(t->DownloadApplySelectedTextureToObjectCoroutine(target));
+        platform::Ref<GameObject> ref(target);
+        auto applied = [&] {
+            auto* m = ref ? ref->GetComponent<MaterialChanged>() : nullptr;
+            return m && m->materialURL;
+        };
+        if (!c.RunUntil(applied, 30)) return ScriptResult::Fail("the texture was not applied to " + a[3]);
+        c.out << "applied " << a[1] << " to " << a[3] << " as " << ref->GetComponent<MaterialChanged>()->materialURL.value_or("")
+              << "\n";
+        return ScriptResult::Ok();
+    });
+}
+
+}  // namespace products
