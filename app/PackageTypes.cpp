@@ -1,5 +1,6 @@
 #include "app/PackageTypes.h"
 
+#include "app/Translation.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
@@ -20,6 +21,7 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<TexturePropertiesEN>("TexturePropertiesEN");
     ComponentRegistry::Register<TexturePropertiesDE>("TexturePropertiesDE");
     ComponentRegistry::Register<TexturePropertiesRU>("TexturePropertiesRU");
+    ComponentRegistry::Register<Translation>("Translation");
 }
 
 }  // namespace app

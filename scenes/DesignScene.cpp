@@ -477,7 +477,7 @@ void BuildDesignScene(platform::Scene&) {
     scripts->AddComponent<ObjectFunctionalities>();
     GameObject* translation = GameObject::Create("TranslationPackage");
     translation->transform()->SetParent(scripts->transform(), false);
-    translation->AddComponent<Localization>();
+    translation->AddComponent<Localization>()->TranslationPackage = translation;
     GameObject::Create("ApplicationHistory")->AddComponent<ApplicationHistoryStack>();
 
     g->LoadingPanel = loading;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
 # demo content, and the application against it, driven by the demo scripts: the demo
-# salesperson logs in through the login form, opens the project list, a project's rooms
-# and a room's designs, each printed; a design opens in the designer, where an L-shaped
-# room is sketched, shown in 3D, captured into build/run-output/room.png and saved; the
-# designer is left and the design opened again, its rebuilt walls printed and captured
-# into build/run-output/room-reopened.png. Both pictures stay after the run.
+# salesperson picks Turkish on the language screen, logs in through the login form, opens
+# the project list, a project's rooms and a room's designs, each printed; a design opens in
+# the designer, where an L-shaped room is sketched, shown in 3D, captured into
+# build/run-output/room.png and saved; the designer is left and the design opened again, its
+# rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
+# (products.png); then the login road runs in English from a fresh data folder and the
+# English home screen is captured into build/run-output/home-en.png. The pictures stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -39,5 +41,10 @@ OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --
 echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
 echo "picture of the furnished room: $out/products.png"
+# The same road once more in English, from a fresh data folder: the language screen again.
+mkdir -p "$work/data-en"
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
+  --script tools/demo/login-en.script
+echo "picture of the English home screen: $out/home-en.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

@@ -139,4 +139,38 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     }
 }
 
+// The English run of the main job, against the demo seed and the demo content with its
+// translation package.
+class EnglishDemoScriptTest : public LoginDemoScriptTest {
+protected:
+    void Configure(devserver::DevServerOptions& options) override {
+        LoginDemoScriptTest::Configure(options);
+        options.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
+    }
+};
+
+TEST_F(EnglishDemoScriptTest, TheSameScreensShowTheirEnglishCaptionsAndTheHomeScreenIsCaptured) {
+    platform::RegisterUiDriverCommands();
+    StartApp();
+    const auto out = temp_.Path() / "out";
+    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    std::ostringstream printed;
+    platform::Engine& engine = Engine();
+    platform::ScriptRunner runner(
+        engine,
+        [&engine] {
+            platform::WebRequests::WaitForActivity(2);
+            engine.Step(1.f / 60);
+        },
+        printed);
+    const bool ran = runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/login-en.script");
+    unsetenv("OUT");
+    ASSERT_TRUE(ran) << runner.error() << "\n" << printed.str();
+    EXPECT_EQ(SettingsOnDisk()->GetString("Dil"), "EN");
+    EXPECT_NE(printed.str().find("QuickDecorationButton/Text: visible, text 'Quick Decoration'"), std::string::npos)
+        << printed.str();
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "home-en.png"));
+    EXPECT_FALSE(RequestsTo("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/ceviri.mpk").empty());
+}
+
 }  // namespace

@@ -138,7 +138,11 @@ TEST_F(PreProcessorDownloadTest, EachPackageIsCachedOnceAskedAndNothingStaysLoad
             EXPECT_EQ(RequestsTo(base + c.path).size(), 1u) << c.path;
         }
     EXPECT_EQ(RequestsTo("/content/elsewhere/Lamba.mpk").size(), 1u);
-    EXPECT_EQ(Server().Requests().size(), 3u);
+    // Beyond the login scene's translation list, only the three packages were asked for.
+    std::size_t asked = 0;
+    for (const auto& r : Server().Requests())
+        if (r.path.find("translation.txt") == std::string::npos) ++asked;
+    EXPECT_EQ(asked, 3u);
     // Cached under version 1, and unloaded again.
     EXPECT_TRUE(platform::AssetCache::Get().IsCached(
         Assets::MorvelaConfiguration::ASSETBUNDLE_OBJECT_DOWNLOAD_LOCATION() + "Kutu.mpk", 1));

@@ -47,6 +47,7 @@ std::map<std::string, std::string> OwnHeaders(const devserver::HttpRequest& requ
 
 void AppFixture::SetUp() {
     DevServerFixture::SetUp();
+    app::RegisterPackageComponentTypes();
     dataDir_ = temp_.Path() / "data";
     std::filesystem::create_directories(dataDir_);
     platform::DataFolder::SetPath(dataDir_);

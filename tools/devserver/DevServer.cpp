@@ -20,6 +20,7 @@
 #include "tools/devserver/Accounts.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
+#include "tools/devserver/SignUp.h"
 
 namespace devserver {
 namespace {
@@ -370,6 +371,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     RegisterAccountEndpoints(routes_);
     RegisterProjectEndpoints(routes_);
     RegisterRoomSaveEndpoints(routes_);
+    RegisterSignUpEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
