@@ -18,6 +18,8 @@
 #include "platform/ui/Text.h"
 #include "platform/web/WebRequest.h"
 
+class MorvelaTreeNode;
+
 struct RepositoryState {
     RepositoryState();
 
@@ -54,6 +56,11 @@ struct RepositoryState {
     std::shared_ptr<platform::Material> WallMaterial;
     // Quick decoration without a project.
     bool SkipScene = false;
+    // The catalog trees of textures, objects and other objects, made by the catalog
+    // start-up and shared by reference with the design screen's catalog panel.
+    std::shared_ptr<MorvelaTreeNode> MorvelaTextureLibraryTree;
+    std::shared_ptr<MorvelaTreeNode> MorvelaObjectLibraryTree;
+    std::shared_ptr<MorvelaTreeNode> MorvelaOtherObjectLibraryTree;
     // Item card templates whose category was not found.
     std::vector<platform::Ref<platform::GameObject>> MorvelaLibraryTreeOrphan;
     bool KatalogDownloadIsFinished = false;
@@ -83,8 +90,8 @@ public:
     platform::GameObject* RepoCanvas();
     void SetRepoCanvas(platform::GameObject* canvas) { State().canvas = canvas; }
 
-    // The store's catalog start-up, run once per store when it starts. The catalog
-    // library has not been wired in yet: it does nothing so far.
+    // The store's catalog start-up (the catalog library's), run once per store when it
+    // starts.
     void DownloadCategories();
 
     void Awake() override;
