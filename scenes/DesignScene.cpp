@@ -22,6 +22,7 @@
 #include "room/ObjectGestures.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "scenes/CatalogPanel.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -517,6 +518,8 @@ void BuildDesignScene(platform::Scene&) {
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
     });
+
+    BuildCatalogPanel(scripts, g, ui);
 }
 
 }  // namespace scenes

@@ -32,9 +32,12 @@ echo "devserver at $base"
 # The design part starts in the design scene; it loads that scene itself for now.
 out="$PWD/build/run-output"
 mkdir -p "$out"
-{ echo "load-scene Non_AR_Morvela"; cat tools/demo/design.script; } >"$work/design.script"
+# The store reads its catalog (from the device cache the first run filled) before the
+# design scene is loaded, as it has when a design is opened from the home screen.
+{ echo "wait 2"; echo "load-scene Non_AR_Morvela"; cat tools/demo/design.script; } >"$work/design.script"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
+echo "picture of the catalog panel: $out/catalog.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true
