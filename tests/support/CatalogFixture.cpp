@@ -1,0 +1,104 @@
+#include "tests/support/CatalogFixture.h"
+
+#include <fstream>
+
+#include "catalog/MorvelaConfiguration.h"
+#include "platform/culture/Culture.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/StoredSettings.h"
+#include "platform/web/WebRequest.h"
+#include "projects/Repository.h"
+#include "scenes/SceneRegistry.h"
+#include "tests/support/EngineStepping.h"
+
+namespace testsupport {
+
+void CatalogFixture::SetUp() {
+    DevServerFixture::SetUp();
+    dataDir_ = temp_.Path() / "data";
+    std::filesystem::create_directories(dataDir_);
+    platform::DataFolder::SetPath(dataDir_);
+    platform::StoredSettings::ConfigureInstance(dataDir_);
+    platform::Culture::SetCurrent("");
+    savedConfig_ = app::AppConfiguration::Current();
+    app::AppConfiguration config = app::AppConfiguration::Defaults();
+    std::string error;
+    ASSERT_TRUE(config.ApplyOption("--content", Server().BaseUrl() + "/content", &error)) << error;
+    app::AppConfiguration::Install(config);
+    Assets::MorvelaConfiguration::Reset();
+    Assets::ModuleConfiguration::OFFER_Scene = false;
+}
+
+void CatalogFixture::TearDown() {
+    ui_.reset();
+    engine_.reset();
+    Assets::ModuleConfiguration::OFFER_Scene = false;
+    app::AppConfiguration::Install(savedConfig_);
+    Assets::MorvelaConfiguration::Reset();
+    platform::StoredSettings::ReplaceInstance(nullptr);
+    DevServerFixture::TearDown();
+}
+
+void CatalogFixture::WriteCatalog(const std::string& relative, std::string_view text) {
+    auto file = contentDir_ / "pre/Quarlin/furnitureapp_2018" / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void CatalogFixture::WritePreview(const std::string& id, std::string_view bytes) {
+    auto file = contentDir_ / "pre/Quarlin/onizleme" / (id + ".jpg");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void CatalogFixture::StartEngine() {
+    ui_.reset();
+    engine_.reset();
+    // What the device holds, read back as a new process would.
+    platform::StoredSettings::ConfigureInstance(dataDir_);
+    engine_ = std::make_unique<platform::Engine>();
+    scenes::RegisterScenes(engine_->Scenes());
+    ui_ = std::make_unique<platform::UiDriver>(*engine_);
+}
+
+Repository* CatalogFixture::StartStore() {
+    StartEngine();
+    platform::GameObject* object = platform::GameObject::Create("Repository");
+    platform::DontDestroyOnLoad(object);
+    object->AddComponent<RoomRepository>();
+    Step();
+    Repository* store = Repository::Find();
+    EXPECT_TRUE(WaitFor([&] { return store->State().KatalogDownloadIsFinished; }));
+    return store;
+}
+
+void CatalogFixture::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        platform::WebRequests::WaitForActivity(2);
+        engine_->Step(1.f / 60);
+    }
+}
+
+bool CatalogFixture::WaitFor(const std::function<bool()>& pred, int timeoutMs) {
+    return StepUntil(*engine_, pred, timeoutMs);
+}
+
+RepositoryState& CatalogFixture::Store() { return Repository::Find()->State(); }
+
+std::vector<std::string> CatalogFixture::TakeContentRequests(std::vector<std::string>* queries) {
+    auto all = Server().Requests();
+    std::vector<std::string> out;
+    for (std::size_t i = seenRequests_; i < all.size(); ++i) {
+        const std::string& path = all[i].path;
+        for (const char* prefix : {"/content/pre/Quarlin/furnitureapp_2018/", "/content/pre/Quarlin/"})
+            if (path.rfind(prefix, 0) == 0) {
+                out.push_back(path.substr(std::string(prefix).size()));
+                if (queries) queries->push_back(all[i].query);
+                break;
+            }
+    }
+    seenRequests_ = all.size();
+    return out;
+}
+
+}  // namespace testsupport
