@@ -90,7 +90,15 @@ void CatalogActivationSystem::Rebuild(List list) {
     const char* captionName = list == List::Texture  ? "TextureNavigationText"
                               : list == List::Object ? "ObjectNavigationText"
                                                      : "OtherObjectNavigationText";
-    GameObject* caption = GameObject::Find(captionName);
+    GameObject* content = list == List::Texture  ? textureContentGO.get()
+                          : list == List::Object ? objectContentGO.get()
+                                                 : otherObjectContentGO.get();
+    GameObject* caption = nullptr;
+    if (list == List::Texture && texturesNavigationText) caption = texturesNavigationText->gameObject();
+    // Beside the list's content, so a hidden list's caption is found too.
+    if (!caption && content && content->transform()->parent())
+        if (platform::Transform* t = content->transform()->parent()->Find(captionName)) caption = t->gameObject();
+    if (!caption) caption = GameObject::Find(captionName);
     if (platform::Text* text = caption ? caption->GetComponent<platform::Text>() : nullptr)
         text->text = tree->ID.value_or("");
 }

@@ -118,7 +118,12 @@ void CopyProduct(ObjectProperties& p, platform::Text* name, const MorvelaTreeNod
     p.DownloadPreview = true;
 }
 
-GameObject* Caption(const char* name) { return GameObject::Find(name); }
+// The list's caption stands beside its content; hidden lists' captions count too.
+GameObject* Caption(GameObject* content, const char* name) {
+    if (platform::Transform* parent = content->transform()->parent())
+        if (platform::Transform* t = parent->Find(name)) return t->gameObject();
+    return GameObject::Find(name);
+}
 
 template <class Script>
 void OpenLevel(Script& script, bool texture) {
@@ -182,7 +187,7 @@ void OpenLevel(Script& script, bool texture) {
         if (item) HookItemPress(x, k);
         if (!texture && k->ID && settings.GetString(*k->ID) == "cached") Tint(name);
     }
-    if (GameObject* caption = Caption(captionName))
+    if (GameObject* caption = Caption(content, captionName))
         if (auto* text = caption->GetComponent<platform::Text>()) {
             const std::optional<std::string>* english = n->NodeObject ? &n->NodeObject->ID_EN
                                                         : n->Node     ? &n->Node->ID_EN

@@ -18,34 +18,52 @@ using platform::Color32;
 using platform::GameObject;
 using platform::Ref;
 
-// A category card: its preview in "Texture" (which takes the click), the name in
-// "Text", the count and its word beside it.
-std::shared_ptr<GameObject> CategoryTemplate(const std::string& name, bool texture, const std::string& tag) {
-    auto card = build::TemplateRect(name, {0, 1}, {0, 1}, {0, 0}, {400, 96});
-    card->SetTag(tag);
-    card->AddComponent<platform::Image>()->color = Color32(255, 255, 255, 255).ToColor();
-    // The caption is the card's first text, so "Text" comes first.
-    GameObject* text = build::TemplateChildRect(card.get(), "Text", {0, 0.5f}, {0, 0.5f}, {104, 12}, {290, 44});
-    auto* caption = text->AddComponent<platform::Text>();
-    caption->fontSize = 26;
-    caption->alignment = platform::TextAnchor::MiddleLeft;
-    caption->raycastTarget = false;
-    GameObject* picture = build::TemplateChildRect(card.get(), "Texture", {0, 0.5f}, {0, 0.5f}, {8, 0}, {88, 88});
-    auto* raw = picture->AddComponent<platform::RawImage>();
-    raw->texture = build::SolidTexture({210, 210, 215, 255});
-    GameObject* count = build::TemplateChildRect(card.get(), "txtNumberOfItem", {0, 0.5f}, {0, 0.5f}, {104, -24}, {60, 34});
-    auto* countText = count->AddComponent<platform::Text>();
-    countText->fontSize = 20;
-    countText->raycastTarget = false;
-    GameObject* label = build::TemplateChildRect(card.get(), "lblNumberOfItem", {0, 0.5f}, {0, 0.5f}, {168, -24}, {160, 34});
-    auto* labelText = label->AddComponent<platform::Text>();
-    labelText->fontSize = 20;
-    labelText->alignment = platform::TextAnchor::MiddleLeft;
-    labelText->raycastTarget = false;
+}  // namespace
+
+void DressCatalogTemplate(GameObject* card, int kind) {
+    const bool category = kind % 2 == 1;
+    const bool texture = kind >= 4;
+    platform::Vector2 size = platform::GetRectTransform(card)->sizeDelta();
+    const float side = size.y - 8;
+    GameObject* picture = build::TemplateChildRect(card, "Texture", {0, 0.5f}, {0, 0.5f}, {4, 0}, {side, side});
+    picture->AddComponent<platform::RawImage>()->texture = build::SolidTexture({210, 210, 215, 255});
+    if (platform::Transform* t = card->transform()->Find("Text")) {
+        // The name beside the picture.
+        auto* rect = platform::GetRectTransform(t->gameObject());
+        rect->SetAnchors({0, 0}, {1, 1});
+        rect->SetPivot({0, 0.5f});
+        rect->SetSizeDelta({-(side + 12), 0});
+        rect->SetAnchoredPosition({side + 12, category ? 10.f : 0.f});
+        t->gameObject()->GetComponent<platform::Text>()->alignment = platform::TextAnchor::MiddleLeft;
+    }
+    if (!category) return;
+    auto label = [&](const char* name, platform::Vector2 position, platform::Vector2 extent) {
+        GameObject* g = build::TemplateChildRect(card, name, {0, 0.5f}, {0, 0.5f}, position, extent);
+        auto* text = g->AddComponent<platform::Text>();
+        text->fontSize = 18;
+        text->alignment = platform::TextAnchor::MiddleLeft;
+        text->raycastTarget = false;
+    };
+    label("txtNumberOfItem", {side + 12, -size.y / 4}, {50, size.y / 2 - 4});
+    label("lblNumberOfItem", {side + 66, -size.y / 4}, {160, size.y / 2 - 4});
     card->AddComponent<CategoryProperties>()->altKategorisiVarMi = true;
     card->AddComponent<CategoryProperitesEN>();
     if (texture) card->AddComponent<TextureCategoryScript>();
     else card->AddComponent<ObjectCategoryScript>();
+    if (kind == 3) card->SetTag("OtherCategory");
+}
+
+namespace {
+
+// A category card of the panel's top level.
+std::shared_ptr<GameObject> CategoryTemplate(const std::string& name, int kind) {
+    auto card = build::TemplateRect(name, {0, 1}, {0, 1}, {0, 0}, {400, 96});
+    card->AddComponent<platform::Image>()->color = Color32(255, 255, 255, 255).ToColor();
+    GameObject* text = build::TemplateChildRect(card.get(), "Text", {0, 0.5f}, {0, 0.5f}, {0, 0}, {290, 44});
+    auto* caption = text->AddComponent<platform::Text>();
+    caption->fontSize = 26;
+    caption->raycastTarget = false;
+    DressCatalogTemplate(card.get(), kind);
     return card;
 }
 
@@ -69,9 +87,9 @@ void BuildCatalogPanel(GameObject* scripts, GUIScript* gui, GameObject* ui) {
         gui->texturesPanelGO->transform()->Find("TextureNavigationText")->gameObject()->GetComponent<platform::Text>();
     panel->FirstLoadingPanel = gui->LoadingPanel.get();
 
-    gui->ObjectCategoryPrefab = CategoryTemplate("ObjectCategoryCard", false, "Untagged");
-    gui->OtherObjectCategoryPrefab = CategoryTemplate("OtherObjectCategoryCard", false, "OtherCategory");
-    gui->TextureCategoryPrefab = CategoryTemplate("TextureCategoryCard", true, "Untagged");
+    gui->ObjectCategoryPrefab = CategoryTemplate("ObjectCategoryCard", 1);
+    gui->OtherObjectCategoryPrefab = CategoryTemplate("OtherObjectCategoryCard", 3);
+    gui->TextureCategoryPrefab = CategoryTemplate("TextureCategoryCard", 5);
     panel->ObjectCategoryPrefab = gui->ObjectCategoryPrefab;
     panel->OtherObjectCategoryPrefab = gui->OtherObjectCategoryPrefab;
     panel->TextureCategoryPrefab = gui->TextureCategoryPrefab;

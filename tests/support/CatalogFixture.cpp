@@ -8,6 +8,7 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/web/WebRequest.h"
 #include "projects/Repository.h"
+#include "scenes/LoginScene.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/support/EngineStepping.h"
 
@@ -23,6 +24,7 @@ void CatalogFixture::SetUp() {
     savedConfig_ = app::AppConfiguration::Current();
     app::AppConfiguration config = app::AppConfiguration::Defaults();
     std::string error;
+    ASSERT_TRUE(config.ApplyOption("--backend", Server().BaseUrl(), &error)) << error;
     ASSERT_TRUE(config.ApplyOption("--content", Server().BaseUrl() + "/content", &error)) << error;
     app::AppConfiguration::Install(config);
     Assets::MorvelaConfiguration::Reset();
@@ -63,11 +65,12 @@ void CatalogFixture::StartEngine() {
 
 Repository* CatalogFixture::StartStore() {
     StartEngine();
-    platform::GameObject* object = platform::GameObject::Create("Repository");
-    platform::DontDestroyOnLoad(object);
-    object->AddComponent<RoomRepository>();
-    Step();
+    // The login scene makes the store and the canvas with the catalog's card templates.
+    engine_->Scenes().LoadScene(scenes::kLoginScene);
+    Step(2);
     Repository* store = Repository::Find();
+    EXPECT_TRUE(store);
+    if (!store) return nullptr;
     EXPECT_TRUE(WaitFor([&] { return store->State().KatalogDownloadIsFinished; }));
     return store;
 }

@@ -28,8 +28,9 @@ protected:
     // A preview picture as the server holds it, "<id>.jpg".
     void WritePreview(const std::string& id, std::string_view bytes);
 
-    // A new engine (the old one gone) with the store; returns once every list the
-    // start-up loads has finished, or after the time-out with a test failure.
+    // A new engine (the old one gone) on the login scene, which makes the store; returns
+    // once every list the start-up loads has finished, or after the time-out with a
+    // test failure.
     Repository* StartStore();
     // Engine only, with the scenes registered; no store.
     void StartEngine();
