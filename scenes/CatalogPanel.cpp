@@ -4,6 +4,7 @@
 #include "catalog/CategoryCards.h"
 #include "editor/GUIScript.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -120,8 +121,9 @@ void BuildCatalogPanel(GameObject* scripts, GUIScript* gui, GameObject* ui) {
             screen->texturesPanelGO->SetActive(true);
         }
     };
-    if (auto* trigger = gui->ObjectButton ? gui->ObjectButton->GetComponent<platform::EventTrigger>() : nullptr)
-        trigger->AddEntry(platform::EventTriggerType::PointerClick, [open](platform::BaseEventData&) { open(false); });
+    // A listener of the button, so the switch's trigger lists stay the controller's.
+    if (auto* button = gui->ObjectButton ? gui->ObjectButton->GetComponent<platform::Button>() : nullptr)
+        button->onClick.AddListener([open] { open(false); });
 }
 
 }  // namespace scenes

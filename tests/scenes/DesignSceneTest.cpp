@@ -78,8 +78,14 @@ TEST_F(DesignSceneTest, TheDemoSketchesAnLShapedRoomAndWritesAPictureOfIt) {
     platform::RegisterUiDriverCommands();
     std::ifstream file(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/design.script");
     ASSERT_TRUE(file);
+    // Up to the catalog side panel, which needs the store's catalog (its own test runs
+    // the whole script with the store).
+    std::stringstream whole;
+    whole << file.rdbuf();
+    std::string text = whole.str();
+    text = text.substr(0, text.find("# The catalog side panel"));
     std::stringstream script;
-    script << "load-scene Non_AR_Morvela\n" << file.rdbuf();
+    script << "load-scene Non_AR_Morvela\n" << text << "quit\n";
     std::filesystem::path out = DataDir() / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
     std::ostringstream printed;

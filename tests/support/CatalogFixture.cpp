@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/PackageTypes.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "platform/culture/Culture.h"
 #include "platform/storage/DataFolder.h"
@@ -21,6 +22,7 @@ void CatalogFixture::SetUp() {
     platform::DataFolder::SetPath(dataDir_);
     platform::StoredSettings::ConfigureInstance(dataDir_);
     platform::Culture::SetCurrent("");
+    app::RegisterPackageComponentTypes();
     savedConfig_ = app::AppConfiguration::Current();
     app::AppConfiguration config = app::AppConfiguration::Defaults();
     std::string error;
