@@ -58,8 +58,25 @@ void Insert(const std::shared_ptr<Record>& e, const char* itemType, bool logPare
     }
 }
 
-template <class Record, class Less>
-bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Less less,
+std::optional<std::string_view> View(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+// Stable order of the records by a text in the culture's order (a missing text first),
+// through sort keys made once per record.
+template <class Record, class Key>
+void SortByText(std::vector<std::shared_ptr<Record>>& records, Key key) {
+    std::vector<std::optional<std::string_view>> keys;
+    keys.reserve(records.size());
+    for (const auto& r : records) keys.push_back(View(key(*r)));
+    std::vector<std::shared_ptr<Record>> sorted;
+    sorted.reserve(records.size());
+    for (std::size_t i : platform::Culture::Current().StableOrder(keys)) sorted.push_back(std::move(records[i]));
+    records = std::move(sorted);
+}
+
+template <class Record, class Sort>
+bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
              std::string* error) {
     std::vector<Record> records;
     try {
@@ -74,35 +91,37 @@ bool Analyse(std::string_view json, const char* itemType, bool logParent, const 
         if (IsGrouping(shared->Type)) Insert(shared, itemType, logParent, target);
         else later.push_back(std::move(shared));
     }
-    std::stable_sort(later.begin(), later.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
+    sort(later);
     for (const auto& r : later) Insert(r, itemType, logParent, target);
     return true;
-}
-
-int CompareText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    return platform::Culture::Current().CompareOptional(a ? std::optional<std::string_view>(*a) : std::nullopt,
-                                                        b ? std::optional<std::string_view>(*b) : std::nullopt);
 }
 
 }  // namespace
 
 bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error) {
     if (!target.tree) return false;
+    using Objects = std::vector<std::shared_ptr<NodeObject>>;
     switch (kind) {
         case ListKind::Texture:
             return Analyse<Node>(json, "textureItem", false, target,
-                                 [](const Node& a, const Node& b) { return CompareText(a.Name, b.Name) < 0; }, error);
+                                 [](std::vector<std::shared_ptr<Node>>& r) {
+                                     SortByText(r, [](const Node& n) -> const auto& { return n.Name; });
+                                 },
+                                 error);
         case ListKind::Object:
             return Analyse<NodeObject>(json, "item", true, target,
-                                       [](const NodeObject& a, const NodeObject& b) {
-                                           if (a.Order != b.Order) return a.Order > b.Order;
-                                           return CompareText(a.Name, b.Name) < 0;
+                                       [](Objects& r) {
+                                           // By name, then (stably) by rank, highest first.
+                                           SortByText(r, [](const NodeObject& n) -> const auto& { return n.Name; });
+                                           std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
+                                               return a->Order > b->Order;
+                                           });
                                        },
                                        error);
         case ListKind::OtherObject:
             return Analyse<NodeObject>(json, "item", true, target,
-                                       [](const NodeObject& a, const NodeObject& b) {
-                                           return CompareText(a.ID, b.ID) < 0;
+                                       [](Objects& r) {
+                                           SortByText(r, [](const NodeObject& n) -> const auto& { return n.ID; });
                                        },
                                        error);
     }

@@ -6,18 +6,31 @@
 
 namespace {
 
-// Index key of a text; a missing text has a key no present text can have.
-std::string KeyOf(const std::optional<std::string>& text) {
-    if (!text) return std::string(1, '\0') + "missing";
-    return " " + *text;
-}
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 bool Same(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
 
 }  // namespace
 
 struct MorvelaTreeNode::Index {
-    std::unordered_map<std::string, std::vector<MorvelaTreeNode*>> byKey;
+    // Nodes by the texts they answer to; those with a missing text apart.
+    std::unordered_map<std::string, std::vector<MorvelaTreeNode*>, TextHash, std::equal_to<>> byKey;
+    std::vector<MorvelaTreeNode*> missing;
+
+    std::vector<MorvelaTreeNode*>& For(const std::optional<std::string>& text) {
+        if (!text) return missing;
+        auto found = byKey.find(std::string_view(*text));
+        if (found != byKey.end()) return found->second;
+        return byKey.emplace(*text, std::vector<MorvelaTreeNode*>{}).first->second;
+    }
+    const std::vector<MorvelaTreeNode*>* Find(const std::optional<std::string>& text) const {
+        if (!text) return &missing;
+        auto found = byKey.find(std::string_view(*text));
+        return found == byKey.end() ? nullptr : &found->second;
+    }
 };
 
 MorvelaTreeNode::MorvelaTreeNode(Text id, Template card) : ID(std::move(id)), morvelaLibraryItem(std::move(card)) {}
@@ -48,12 +61,13 @@ void MorvelaTreeNode::Register(MorvelaTreeNode* node) {
     while (!stack.empty()) {
         MorvelaTreeNode* n = stack.back();
         stack.pop_back();
-        std::vector<std::string> keys{KeyOf(n->ID)};
-        if (n->NodeObject) keys.push_back(KeyOf(n->NodeObject->ID_EN));
-        if (n->Node) keys.push_back(KeyOf(n->Node->ID_EN));
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        for (const std::string& k : keys) index_->byKey[k].push_back(n);
+        auto add = [&](const std::optional<std::string>& text) {
+            auto& nodes = index_->For(text);
+            if (nodes.empty() || nodes.back() != n) nodes.push_back(n);  // once per node
+        };
+        add(n->ID);
+        if (n->NodeObject) add(n->NodeObject->ID_EN);
+        if (n->Node) add(n->Node->ID_EN);
         if (n != this) n->index_.reset();
         for (const auto& child : n->children_) stack.push_back(child.second.get());
     }
@@ -66,6 +80,7 @@ void MorvelaTreeNode::Unregister(MorvelaTreeNode* node) {
         MorvelaTreeNode* n = stack.back();
         stack.pop_back();
         for (auto& [key, nodes] : index_->byKey) std::erase(nodes, n);
+        std::erase(index_->missing, n);
         for (const auto& child : n->children_) stack.push_back(child.second.get());
     }
 }
@@ -136,10 +151,10 @@ MorvelaTreeNode* MorvelaTreeNode::findNode(const MorvelaTreeNode* n, const Text&
         root->index_ = std::make_unique<Index>();
         root->Register(root);
     }
-    auto found = root->index_->byKey.find(KeyOf(s));
-    if (found == root->index_->byKey.end()) return nullptr;
+    const std::vector<MorvelaTreeNode*>* found = root->index_->Find(s);
+    if (!found) return nullptr;
     MorvelaTreeNode* best = nullptr;
-    for (MorvelaTreeNode* candidate : found->second)
+    for (MorvelaTreeNode* candidate : *found)
         if (IsWithin(candidate, n) && (!best || Before(candidate, best))) best = candidate;
     return best;
 }
