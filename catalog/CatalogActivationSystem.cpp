@@ -46,6 +46,10 @@ void CatalogActivationSystem::Start() {
     // Only a first start chooses the standard catalog; a stored choice stays.
     auto& settings = platform::StoredSettings::Instance();
     if (!settings.HasKey("katalogAktiveEdildiMi")) settings.SetInt("katalogAktiveEdildiMi", 1);
+    // A downloaded catalog's cards are laid out again at every start.
+    const int active = settings.GetInt("katalogAktiveEdildiMi");
+    if (active == 1) StartRoutine(StandartModeCache());
+    else if (active == 2) StartRoutine(CatalogModeCache());
 }
 
 void CatalogActivationSystem::CategoryCard(List list, const MorvelaTreeNode& node, const std::string* language,

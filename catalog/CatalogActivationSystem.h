@@ -11,7 +11,23 @@
 #include "catalog/MorvelaTreeNode.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+
+namespace catalog {
+// One entry of a package list: "name-version-size in MB".
+struct PackageEntry {
+    std::string name;
+    std::int32_t version = 0;
+    std::int32_t sizeMb = 0;
+};
+// The entries of a list text split at ","; an entry that is not name-version-size
+// (whole numbers, blanks around them tolerated) is nullopt. An empty text names none.
+std::vector<std::optional<PackageEntry>> ParsePackageList(std::string_view text);
+// A catalog number is one or more digits and nothing else.
+bool IsCatalogNumber(std::string_view text);
+}  // namespace catalog
 
 class CatalogActivationSystem : public platform::Component {
     PLATFORM_COMPONENT(CatalogActivationSystem)
@@ -53,6 +69,40 @@ public:
     // Items fetched with an error in the last finished download-all run.
     int LastDownloadFailures() const { return lastFailures_; }
 
+    // ---- Catalog packages: the standard catalog or a numbered one, fetched as card
+    // packages laid out into the lists.
+    platform::Ref<platform::GameObject> firstStartPanel, catalogEntryPanel, AreYouSureToDownloadPanel, progressPanel,
+        progressCompletedPanel, turnOffControlsPanelGO, checkInternetText, chectCatalogText, varolanKatalogSilinecekText,
+        SunucuHatasiText, sceneContentGO;
+    platform::Ref<platform::InputField> catalogNumberInput;
+    platform::Ref<platform::Text> downloadSizeText, updateinfotext, currentPackageText, totalPackageText, percentageText,
+        katalogIsmiText;
+    platform::Ref<platform::Slider> percentageSlider;
+    std::vector<std::string> toDownloadFiles;
+    std::int32_t totalDownloadSize = 0;
+    bool selectionModeIsStandartParam = false;
+    bool catalogNumberIsTrue = false;
+    // The number the last numbered check was run with.
+    std::string checkedCatalogNumber;
+
+    void OpenFirstPanel();
+    void CloseFirstPanel();
+    void BackToFirstPanel();
+    void CloseProgressCompletedPanel();
+    void StandartModeClick();
+    void CatalogModeClick();
+    void CatalogNumberInputClick();
+    void DownloadIzin(std::int32_t izin);
+    void Update() override;
+    // Lays every card of one package into its list by tag.
+    void AlignAllCatalogItems(const std::vector<std::shared_ptr<platform::GameObject>>& bundles);
+    void AlignAllCatalogCards();
+    platform::Routine<> StandartModeCache();
+    platform::Routine<> CatalogModeCache();
+    // The size checks; the numbered one for catalog number N.
+    platform::Routine<> CheckStandardSize();
+    platform::Routine<> CheckCatalogSize(std::string N);
+
     // The panel of the current scene, or null.
     static CatalogActivationSystem* Find();
 
@@ -62,6 +112,11 @@ private:
     void Rebuild(List list);
     platform::Routine<> DownloadAllCoroutine(std::vector<MorvelaTreeNode*> Items);
     platform::Routine<bool> DownloadItem(std::string url, std::int32_t Version);
+
+    platform::Routine<> DownloadPackages(bool standard);
+    // Fetches and lays out one package; false (error in error) when it did not come.
+    platform::Routine<bool> FetchAndAlign(std::string url, std::int32_t version, std::string* error, bool showProgress);
+    platform::Routine<> Restore(bool standard);
 
     bool CancelDownloadAll = false;
     int lastFailures_ = 0;

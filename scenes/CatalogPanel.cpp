@@ -8,6 +8,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/SceneBuilding.h"
 
@@ -71,7 +72,7 @@ std::shared_ptr<GameObject> CategoryTemplate(const std::string& name, int kind) 
 GameObject* ListColumn(GameObject* panel, const std::string& captionName) {
     platform::Text* caption = ui::MakeLabel(panel, captionName, {20, 780, 250, 50}, "", 28);
     caption->alignment = platform::TextAnchor::MiddleLeft;
-    return ui::MakeListContent(panel, "Content", {20, 0, 400, 770}, {400, 96});
+    return ui::MakeListContent(panel, "Content", {20, 0, 400, 730}, {400, 96});
 }
 
 }  // namespace
@@ -108,6 +109,85 @@ void BuildCatalogPanel(GameObject* scripts, GUIScript* gui, GameObject* ui) {
     all->onClick.AddListener([self] {
         if (self) self->DownloadAllItems();
     });
+
+    // The catalog package dialog: the standard catalog or a catalog number, the size
+    // question, the progress and its end.
+    GameObject* blocker = ui::MakeFill(ui, "TurnOffControlsPanel");
+    blocker->GetComponent<platform::Image>()->color = platform::Color(0, 0, 0, 0.35f);
+    blocker->SetActive(false);
+    panel->turnOffControlsPanelGO = blocker;
+    auto dialog = [&](const std::string& name) {
+        GameObject* g = ui::MakeRect(blocker, name, {610, 340, 700, 400}, true);
+        g->SetActive(false);
+        return g;
+    };
+    auto message = [&](GameObject* parent, const std::string& name, const std::string& text) {
+        GameObject* g = ui::MakeLabel(parent, name, {20, 110, 660, 60}, text, 24)->gameObject();
+        g->SetActive(false);
+        return g;
+    };
+    GameObject* first = dialog("FirstStartPanel");
+    ui::MakeLabel(first, "Title", {20, 300, 660, 80}, "Katalog Seçimi", 30);
+    ui::MakeButton(first, "StandardCatalogButton", {40, 200, 300, 80}, "Standart Katalog")->onClick.AddListener([self] {
+        if (self) self->StandartModeClick();
+    });
+    ui::MakeButton(first, "NumberedCatalogButton", {360, 200, 300, 80}, "Katalog Numarası")->onClick.AddListener([self] {
+        if (self) self->CatalogModeClick();
+    });
+    ui::MakeButton(first, "CloseButton", {250, 20, 200, 70}, "Kapat")->onClick.AddListener([self] {
+        if (self) self->CloseFirstPanel();
+    });
+    panel->firstStartPanel = first;
+    panel->checkInternetText = message(first, "CheckInternetText", "İnternet bağlantınızı kontrol edin");
+    panel->varolanKatalogSilinecekText = message(first, "ExistingCatalogText", "Kullanılan katalog silinecek");
+    panel->SunucuHatasiText = message(first, "ServerErrorText", "Sunucu hatası");
+    panel->SunucuHatasiText->transform()->SetAsLastSibling();
+
+    GameObject* entry = dialog("CatalogEntryPanel");
+    panel->catalogNumberInput = ui::MakeInput(entry, "CatalogNumberInput", {150, 220, 400, 70}, "Katalog numarası");
+    ui::MakeButton(entry, "ConfirmButton", {380, 20, 280, 70}, "Tamam")->onClick.AddListener([self] {
+        if (self) self->CatalogNumberInputClick();
+    });
+    ui::MakeButton(entry, "BackButton", {40, 20, 280, 70}, "Geri")->onClick.AddListener([self] {
+        if (self) self->BackToFirstPanel();
+    });
+    panel->catalogEntryPanel = entry;
+    panel->chectCatalogText = message(entry, "CheckCatalogText", "Katalog numarası hatalı");
+
+    GameObject* sure = dialog("AreYouSureToDownloadPanel");
+    panel->updateinfotext = ui::MakeLabel(sure, "UpdateInfoText", {20, 280, 660, 80}, "Katalog İndirilecek. Emin Misiniz ?", 26);
+    panel->downloadSizeText = ui::MakeLabel(sure, "DownloadSizeText", {20, 190, 660, 70}, "", 30);
+    ui::MakeButton(sure, "YesButton", {380, 20, 280, 70}, "Evet")->onClick.AddListener([self] {
+        if (self) self->DownloadIzin(1);
+    });
+    ui::MakeButton(sure, "NoButton", {40, 20, 280, 70}, "Hayır")->onClick.AddListener([self] {
+        if (self) self->DownloadIzin(0);
+    });
+    panel->AreYouSureToDownloadPanel = sure;
+
+    GameObject* progress = dialog("ProgressPanel");
+    panel->currentPackageText = ui::MakeLabel(progress, "CurrentPackageText", {20, 280, 320, 70}, "", 28);
+    panel->totalPackageText = ui::MakeLabel(progress, "TotalPackageText", {360, 280, 320, 70}, "", 28);
+    GameObject* bar = ui::MakeRect(progress, "PercentageSlider", {50, 170, 600, 40}, true);
+    auto* slider = bar->AddComponent<platform::Slider>();
+    slider->SetMinValue(0);
+    slider->SetMaxValue(100);
+    panel->percentageSlider = slider;
+    panel->percentageText = ui::MakeLabel(progress, "PercentageText", {20, 80, 660, 70}, "", 28);
+    panel->progressPanel = progress;
+
+    GameObject* completed = dialog("ProgressCompletedPanel");
+    ui::MakeLabel(completed, "CompletedText", {20, 200, 660, 100}, "Katalog indirildi", 30);
+    ui::MakeButton(completed, "OkButton", {250, 20, 200, 70}, "Tamam")->onClick.AddListener([self] {
+        if (self) self->CloseProgressCompletedPanel();
+    });
+    panel->progressCompletedPanel = completed;
+
+    panel->katalogIsmiText = ui::MakeLabel(gui->rightPanelGO.get(), "CatalogNameText", {20, 740, 250, 36}, "", 20);
+    ui::MakeButton(gui->rightPanelGO.get(), "CatalogPackagesButton", {280, 736, 140, 44}, "Katalog")->onClick.AddListener(
+        [self] {
+            if (self) self->OpenFirstPanel();
+        });
 
     // The switches beside the panel open it on its products or its textures.
     Ref<GUIScript> screen(gui);
