@@ -91,11 +91,12 @@ void BM_CatalogStartUpFromCache(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-// The reference: plain structs, the same sort keys, a hash map from ID and English key
-// to the entry, children as index lists.
+// The reference: every key of the texts into plain structs, the same sort keys (plain
+// byte order, where the start-up collates by the culture), a hash map from ID and English
+// key to the entry, children as index lists.
 struct PlainEntry {
-    std::string id, idEn, name, type, parent, objectUrl, previewUrl;
-    int64_t order = 0, version = 0;
+    std::string id, idEn, name, nameEn, type, parent, objectUrl, previewUrl, chardCode, layer;
+    int64_t order = 0, version = 0, textures = 0;
     std::vector<std::size_t> children;
 };
 
@@ -123,6 +124,10 @@ void BM_ReferenceSimdjsonSortHashMap(benchmark::State& state) {
                     else if (key == "PreviewURL") e.previewUrl = std::string(v.get_string().value());
                     else if (key == "Order") e.order = v.get_int64().value();
                     else if (key == "Version") e.version = v.get_int64().value();
+                    else if (key == "Name_EN") e.nameEn = std::string(v.get_string().value());
+                    else if (key == "ChardCode") e.chardCode = std::string(v.get_string().value());
+                    else if (key == "Layer") e.layer = std::string(v.get_string().value());
+                    else if (key == "Textures") e.textures = v.get_int64().value();
                 }
                 entries.push_back(std::move(e));
             }
