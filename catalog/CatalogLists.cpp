@@ -78,16 +78,17 @@ void SortByText(std::vector<std::shared_ptr<Record>>& records, Key key) {
 template <class Record, class Sort>
 bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
              std::string* error) {
-    std::vector<Record> records;
+    auto records = std::make_shared<std::vector<Record>>();
     try {
-        records = platform::json::ListFromText<Record>(json);
+        *records = platform::json::ListFromText<Record>(json);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return false;
     }
+    // The records stay where they were read; each node's handle shares the list.
     std::vector<std::shared_ptr<Record>> later;
-    for (Record& r : records) {
-        auto shared = std::make_shared<Record>(std::move(r));
+    for (Record& r : *records) {
+        std::shared_ptr<Record> shared(records, &r);
         if (IsGrouping(shared->Type)) Insert(shared, itemType, logParent, target);
         else later.push_back(std::move(shared));
     }
