@@ -3,6 +3,7 @@
 #include "catalog/CatalogLists.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoredSettings.h"
 #include "projects/Repository.h"
@@ -200,8 +201,14 @@ TEST_F(CatalogStartUpTest, TheOfferScreenLoadsOnlyTheObjects) {
 TEST_F(CatalogStartUpTest, ADamagedOrFailingListIsNotKeptAndTheCatalogStillFinishes) {
     WriteCatalog("standartpaketler/nesneler.txt", R"([{"ID": "OTURMA", "Type": "category"},)");
     std::filesystem::remove(contentDir_ / "pre/Quarlin/furnitureapp_2018/standartpaketler/diger.txt");
+    platform::LogCapture log;
     StartStore();  // waits for the finished flag
     ExpectTrees(1, 0, 0);
+    // Each failure is logged with its address and its reason.
+    EXPECT_TRUE(log.Contains(CatalogBase() + "standartpaketler/diger.txt?p=")) << log.Joined();
+    EXPECT_TRUE(log.Contains("404 Not Found")) << log.Joined();
+    EXPECT_TRUE(log.Contains(CatalogBase() + "standartpaketler/nesneler.txt?p=")) << log.Joined();
+    EXPECT_TRUE(log.Contains("malformed JSON")) << log.Joined();
     EXPECT_FALSE(Cached("nesneler.txt").has_value());
     EXPECT_FALSE(Cached("digernesneler.txt").has_value());
     EXPECT_EQ(Settings().GetInt("ObjectCatalogDownloaded"), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "catalog/CatalogActivationSystem.h"
 #include "catalog/CategoryCards.h"
 #include "platform/core/Transform.h"
@@ -190,9 +192,21 @@ TEST_F(CatalogPackagesTest, ACatalogNumberIsDigitsAndAFailureIsNotAWrongNumber) 
     EXPECT_FALSE(panel_->catalogNumberIsTrue);
     EXPECT_TRUE(Shown(panel_->chectCatalogText));
 
-    // Downloaded: the numbered catalog is the active one.
+    // Downloaded: the numbered catalog is the active one. The package trickles in, so
+    // its progress shows on the way.
     enter("1001");
+    Server().SetContentThrottle(3000);
     panel_->DownloadIzin(1);
+    ASSERT_TRUE(WaitFor([&] {
+        float v = panel_->percentageSlider->value();
+        return v > 0 && v < 100;
+    }));
+    EXPECT_TRUE(Shown(panel_->progressPanel));
+    EXPECT_EQ(panel_->totalPackageText->text, "1");
+    EXPECT_EQ(panel_->currentPackageText->text, "1");
+    const std::string shown = panel_->percentageText->text;
+    EXPECT_EQ(shown, "%" + std::to_string(std::lround(panel_->percentageSlider->value()))) << shown;
+    Server().SetContentThrottle(0);
     ASSERT_TRUE(WaitForReload());
     EXPECT_EQ(platform::StoredSettings::Instance().GetInt("katalogAktiveEdildiMi"), 2);
     EXPECT_EQ(platform::StoredSettings::Instance().GetString("katalogNumaram"), "1001");
