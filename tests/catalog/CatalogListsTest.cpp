@@ -244,3 +244,15 @@ TEST_F(CatalogStartUpTest, AnUnreachableVersionFileLeavesTheFlagsAsTheyAre) {
               (std::vector<std::string>{"standartpaketler/version.txt", "standartpaketler/dokular.txt"}));
     ExpectTrees(1, 1, 1);
 }
+
+TEST_F(CatalogStartUpTest, TheCatalogLoadsOncePerStore) {
+    StartStore();
+    TakeContentRequests();
+    // The store outlives scene loads; going back to the login scene starts nothing again.
+    Engine().Scenes().LoadScene("Non_AR_Morvela");
+    Step(3);
+    Engine().Scenes().LoadScene("ZAVLoginScene");
+    Step(3);
+    for (const auto& r : TakeContentRequests()) EXPECT_EQ(r.find("standartpaketler/"), std::string::npos) << r;
+    ExpectTrees(1, 1, 1);
+}
