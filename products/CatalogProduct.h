@@ -12,7 +12,7 @@
 //                                              "product:CODE/PART"
 #include <string>
 
-#include "catalog/NodeObject.h"
+#include "catalog/CatalogRecords.h"
 #include "platform/core/GameObject.h"
 
 class ObjectProperties;

@@ -1,5 +1,7 @@
 #include "projects/Repository.h"
 
+#include "catalog/CatalogLists.h"
+
 #include "app/AppConfiguration.h"
 #include "app/LoginScript.h"
 #include "platform/core/Engine.h"
@@ -44,7 +46,7 @@ platform::GameObject* Repository::RepoCanvas() {
     return s.canvas.get();
 }
 
-void Repository::DownloadCategories() { State().KatalogDownloadIsFinished = true; }
+void Repository::DownloadCategories() { StartRoutine(catalog::DownloadCategories(*this)); }
 
 void Repository::Awake() {
     State();

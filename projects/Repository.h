@@ -22,6 +22,7 @@
 class AppBuilder;
 class Appartment;
 using CornerList = std::vector<platform::Vector3>;
+class MorvelaTreeNode;
 
 struct RepositoryState {
     RepositoryState();
@@ -59,6 +60,11 @@ struct RepositoryState {
     std::shared_ptr<platform::Material> WallMaterial;
     // Quick decoration without a project.
     bool SkipScene = false;
+    // The catalog trees of textures, objects and other objects, made by the catalog
+    // start-up and shared by reference with the design screen's catalog panel.
+    std::shared_ptr<MorvelaTreeNode> MorvelaTextureLibraryTree;
+    std::shared_ptr<MorvelaTreeNode> MorvelaObjectLibraryTree;
+    std::shared_ptr<MorvelaTreeNode> MorvelaOtherObjectLibraryTree;
     // Item card templates whose category was not found.
     std::vector<platform::Ref<platform::GameObject>> MorvelaLibraryTreeOrphan;
     bool KatalogDownloadIsFinished = false;
@@ -91,8 +97,8 @@ public:
     platform::GameObject* RepoCanvas();
     void SetRepoCanvas(platform::GameObject* canvas) { State().canvas = canvas; }
 
-    // The store's catalog start-up, run once per store when it starts. The catalog
-    // library has not been wired in yet: the catalog counts as complete at once.
+    // The store's catalog start-up (the catalog library's), run once per store when it
+    // starts.
     void DownloadCategories();
 
     // The room shell of the linked sketch editor, or null.

@@ -26,6 +26,7 @@
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/PlacingParts.h"
+#include "scenes/CatalogPanel.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -587,6 +588,8 @@ void BuildDesignScene(platform::Scene&) {
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
     });
+
+    BuildCatalogPanel(scripts, g, ui);
 }
 
 namespace {

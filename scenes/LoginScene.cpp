@@ -1,5 +1,7 @@
 #include "scenes/LoginScene.h"
 
+#include "scenes/CatalogPanel.h"
+
 #include "app/ListWidgets.h"
 #include "app/LoadingAndError.h"
 #include "app/Localization.h"
@@ -119,10 +121,11 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
                    {"OtherObjectCategory", 0}, {"TextureItem", 2}, {"TextureCategory", 0}};
     std::vector<GameObject*> made;
     for (const auto& c : catalog) {
-        GameObject* t = templates.MakeTemplate(c.name, {164, 45});
-        MakeLabel(t, "Text", {0, 0, 164, 45}, "", 20);
+        GameObject* t = templates.MakeTemplate(c.name, {400, 96});
+        MakeLabel(t, "Text", {0, 0, 400, 96}, "", 24);
         if (c.record == 1) t->AddComponent<ObjectProperties>();
         if (c.record == 2) t->AddComponent<TextureProperties>();
+        DressCatalogTemplate(t, static_cast<int>(made.size()));
         made.push_back(t);
     }
     auto* wrapper = canvas->GetComponent<WebServiceWrapper>();

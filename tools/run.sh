@@ -34,12 +34,13 @@ echo "devserver at $base"
 # The design part goes on from the room's designs, where the login part stops.
 out="$PWD/build/run-output"
 mkdir -p "$out"
-{ grep -v '^quit$' tools/demo/login.script; grep -v '^quit$' tools/demo/design.script; cat tools/demo/furnish.script; } \
-  >"$work/demo.script"
+{ grep -v '^quit$' tools/demo/login.script; grep -v '^quit$' tools/demo/design.script; cat tools/demo/catalog.script; \
+  cat tools/demo/furnish.script; } >"$work/demo.script"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/demo.script"
 echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
+echo "picture of the catalog panel: $out/catalog.png"
 echo "picture of the furnished room: $out/products.png"
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"

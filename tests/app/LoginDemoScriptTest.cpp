@@ -74,7 +74,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     products::RegisterProductScriptCommands();
     StartApp();
     std::stringstream script;
-    for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/furnish.script"}) {
+    for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
+                             "/tools/demo/furnish.script"}) {
         std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
         ASSERT_TRUE(file) << name;
         for (std::string line; std::getline(file, line);)
@@ -118,9 +119,10 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
                              "applied DVR-MAVI to"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_NE(text.find("ObjectCategoryCard(Clone)/Text: visible, text 'OTURMA'"), std::string::npos);
 
     // Every picture shows the floor's wood in the middle.
-    for (const char* name : {"room.png", "room-reopened.png", "products.png"}) {
+    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
         auto bytes = platform::DataFolder::ReadBytes(out / name);

@@ -115,6 +115,8 @@ TEST_F(PreProcessorDownloadTest, EachPackageIsCachedOnceAskedAndNothingStaysLoad
     StoreSettings({{"Dil", "TR"}});
     StartApp();
     ASSERT_TRUE(WaitFor([] { return Repository::Find() && Repository::Find()->hasStarted(); }));
+    // The store's catalog start-up has asked for its lists before the packages are counted.
+    ASSERT_TRUE(WaitFor([] { return Repository::Find()->State().KatalogDownloadIsFinished; }));
     auto* pre = Repository::Find()->GetComponent<PreProcessor>();
     Server().ClearRequests();
     const std::string base = "/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/";

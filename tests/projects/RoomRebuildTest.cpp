@@ -88,6 +88,7 @@ TEST_F(RoomRebuildTest, ASavedRoomIsRebuiltOnceTheCatalogIsComplete) {
 
 TEST_F(RoomRebuildTest, ARoomWithoutWallsShowsTheNewRoomPanelAndKeepsTheShell) {
     RepositoryState& s = MakeStore();
+    s.KatalogDownloadIsFinished = true;  // the catalog read, as a design opens after it
     Select(s, {});
     LoadDesignScene();
     Step(2);
@@ -107,6 +108,7 @@ TEST_F(RoomRebuildTest, ARoomWithoutWallsShowsTheNewRoomPanelAndKeepsTheShell) {
 
 TEST_F(RoomRebuildTest, RectangleAndLShapesAreCheckedAndBuiltFromTheTypedEdges) {
     RepositoryState& s = MakeStore();
+    s.KatalogDownloadIsFinished = true;  // the catalog read, as a design opens after it
     Select(s, {});
     LoadDesignScene();
     Step(2);
