@@ -124,6 +124,14 @@ void RegisterSelectionScriptCommands() {
         record->Dokular = *kind;
         record->Version = 1;
         surfaces::MakeTextureCardDraggable(card);
+        // The card's package is loaded before the finger goes down, as for a cached card.
+        record->DownloadTexture();
+        if (!c.RunUntil([record] { return record->material != nullptr; }, 30)) {
+            platform::Object::Destroy(card);
+            return ScriptResult::Fail("the texture package " + a[0] + " did not load");
+        }
+        if (GUIScript* gui = Gui()) gui->tasiyici = nullptr;
+        if (TouchControl* touch = Touch()) touch->SetEnabled(true);
         platform::Ref<GameObject> targetRef(target);
         const std::string before = LookOf(target);
         platform::UiDriver driver(c);
@@ -132,6 +140,7 @@ void RegisterSelectionScriptCommands() {
         c.RunFrames(1);
         if (!r.ok) return r;
         if (!targetRef) return ScriptResult::Fail(a[4] + " went away");
+        if (LookOf(targetRef.get()) == before) return ScriptResult::Fail(a[4] + " did not take " + a[1]);
         c.out << "dropped " << a[1] << " on " << a[4] << ": " << LookOf(targetRef.get()) << "\n";
         return ScriptResult::Ok();
     });
@@ -159,6 +168,7 @@ void RegisterSelectionScriptCommands() {
         GameObject* swatch = platform::UiDriver::Resolve(panel + "ColorItem");
         if (!swatch) return ScriptResult::Fail("no colour swatch");
         platform::Ref<GameObject> targetRef(target);
+        const std::string before = LookOf(target);
         ScriptResult r = driver.Drag(CentreOf(swatch), *to, static_cast<float>(seconds));
         palette->isPanelOpen = false;
         gui->colorPalettePanelGO->SetActive(false);
@@ -166,6 +176,7 @@ void RegisterSelectionScriptCommands() {
         c.RunFrames(1);
         if (!r.ok) return r;
         if (!targetRef) return ScriptResult::Fail(a[3] + " went away");
+        if (LookOf(targetRef.get()) == before) return ScriptResult::Fail(a[3] + " did not take the colour");
         c.out << "dropped colour on " << a[3] << ": " << LookOf(targetRef.get()) << "\n";
         return ScriptResult::Ok();
     });

@@ -11,6 +11,7 @@
 //   drag-colour R G B PATH [SECONDS] the palette opened, the colour typed and applied,
 //                                    its swatch dragged onto the object, the palette closed
 //   expect-selected CODE|none        the product that the tap selection holds
+// The drags fail when the object did not take the texture or colour.
 #include <optional>
 #include <string>
 

@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "products/CatalogProduct.h"
+#include "editor/SelectionScriptCommands.h"
 #include "products/ObjectFunctionalities.h"
 #include "products/TouchControl.h"
 #include "platform/render/Camera.h"
@@ -324,6 +325,7 @@ TEST_F(ProductPlacingTest, TexturesGoOnAFabricSlotAWallAndTheFloor) {
 TEST_F(ProductPlacingTest, TheDemoFurnishesTheSketchedRoomAndWritesAPictureOfIt) {
     platform::RegisterUiDriverCommands();
     products::RegisterProductScriptCommands();
+    editor::RegisterSelectionScriptCommands();
     platform::Culture::SetCurrent("");
     std::string script = "load-scene Non_AR_Morvela\n";
     for (const char* f : {"/tools/demo/design.script", "/tools/demo/furnish.script"}) {
@@ -338,9 +340,19 @@ TEST_F(ProductPlacingTest, TheDemoFurnishesTheSketchedRoomAndWritesAPictureOfIt)
     ASSERT_TRUE(runner.RunText(script, "demo")) << runner.error();
     unsetenv("OUT");
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
-                             "applied DVR-MAVI to"})
+                             "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
+                             "Walls/1: colour 214 160 60", "selected KLT-001"})
         EXPECT_NE(printed.str().find(line), std::string::npos) << line << "\n" << printed.str();
     EXPECT_TRUE(std::filesystem::exists(out / "products.png"));
+    EXPECT_TRUE(std::filesystem::exists(out / "selection.png"));
+    // The whole seat slot took the dragged fabric, and the sofa shows the selection tint.
+    GameObject* sofa = products::FindPlacedProduct("KLT-001");
+    ASSERT_NE(sofa, nullptr);
+    for (const char* part : {"Govde", "Kolcak_Sol", "Kolcak_Sag"})
+        EXPECT_EQ(sofa->transform()->Find(part)->gameObject()->GetComponent<MaterialChanged>()->materialURL, "KTN-BEJ")
+            << part;
+    EXPECT_EQ(sofa->transform()->Find("Govde")->gameObject()->GetComponent<platform::Renderer>()->sharedMaterial()->color(),
+              platform::Color(0.8666667f, 0.21176471f, 0.21176471f, 1));
 }
 
 TEST(ProductRecordTest, DimensionTextIsReadInTheInvariantCulture) {

@@ -165,6 +165,13 @@ GameObject* FurnishedRoomFixture::TextureCard(const std::string& package, const 
     r->Dokular = static_cast<DokuEnum>(kind);
     r->Version = 1;
     surfaces::MakeTextureCardDraggable(card);
+    // Its package loaded first, as a card already in the cache: the drags of the tests
+    // run on the virtual clock, the devserver on the real one.
+    r->DownloadTexture();
+    EXPECT_TRUE(Until([r] { return r->material != nullptr; })) << package;
+    Step(1);
+    Gui()->tasiyici = nullptr;
+    Touch()->SetEnabled(true);
     return card;
 }
 
