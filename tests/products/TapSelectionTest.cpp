@@ -139,6 +139,27 @@ TEST_F(TapSelectionTest, ToolbarFollowsTheSelectionFromTheNextFrame) {
     EXPECT_TRUE(orbit->allowPinchZoom);
 }
 
+TEST_F(TapSelectionTest, SelectionCanvasShowsWithItsChildrenHiddenOnlyForTheSelectedProduct) {
+    auto canvasOf = [](GameObject* product) {
+        GameObject* canvas = GameObject::Create("SelectedCanvas");
+        canvas->SetTag("SelectedCanvas");
+        canvas->transform()->SetParent(product->transform(), false);
+        GameObject::Create("Distance")->transform()->SetParent(canvas->transform(), false);
+        return canvas;
+    };
+    GameObject* sofaCanvas = canvasOf(sofa_);
+    GameObject* tableCanvas = canvasOf(table_);
+    Tap(sofa_);
+    EXPECT_TRUE(sofaCanvas->activeSelf());
+    EXPECT_FALSE(sofaCanvas->transform()->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_FALSE(tableCanvas->activeSelf());
+    Tap(sofa_);
+    EXPECT_FALSE(sofaCanvas->activeSelf());
+    Tap(table_);
+    EXPECT_TRUE(tableCanvas->activeSelf());
+    EXPECT_FALSE(sofaCanvas->activeSelf());
+}
+
 TEST_F(TapSelectionTest, PartTapsSelectTheProductAndResizeModeSelectsAtOnce) {
     // With the product's own box off, the tap lands on the seat part, which is no
     // "SceneObject" itself: its tagged parent is selected.
