@@ -16,6 +16,7 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<ObjectPropertiesDE>("ObjectPropertiesDE");
     ComponentRegistry::Register<ObjectPropertiesRU>("ObjectPropertiesRU");
     ComponentRegistry::Register<TBDragToMove>("TBDragToMove");
+    ComponentRegistry::Register<TBTwistToRotate>("TBTwistToRotate");
     ComponentRegistry::Register<GlassEffectScript>("GlassEffectScript");
     ComponentRegistry::Register<TextureProperties>("TextureProperties");
     ComponentRegistry::Register<TexturePropertiesEN>("TexturePropertiesEN");

@@ -240,6 +240,8 @@ public:
     platform::Vector3 hit;
     // Skip the snap and cut of the start-up step.
     bool ObjectRepeatingMode = false;
+    // Touching another product; the selection clears it and deselection sets it.
+    bool colliding = false;
     // Id of the finger that started the current drag.
     std::optional<int> draggingFinger;
     platform::Ref<platform::GestureRecognizer> gestureRecognizer;

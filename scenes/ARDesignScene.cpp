@@ -24,6 +24,8 @@ void BuildARDesignScene(platform::Scene&) {
 
     GameObject* sceneObjects = GameObject::Create("SceneObjects");
     auto* touch = sceneObjects->AddComponent<TouchControl>();
+    // A press on products or the detected plane is no press on empty space.
+    touch->ignoredLayers = (1 << 8) | (1 << 9) | (((1 << 10) - 1) << 11) | (1 << 23) | (1 << 29);
     GameObject* marker = GameObject::Create("Marker");
     GameObject* root = GameObject::Create("StartScene");
     root->SetTag("Scene");

@@ -27,6 +27,7 @@
 #include "scenes/BuildHelpers.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
+#include "scenes/SelectionParts.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -562,6 +563,7 @@ void BuildDesignScene(platform::Scene&) {
     g->SketchPanel = sketch;
 
     ConnectPlacing(g, loading);
+    AddSelectionParts(ui, sceneObjects, g, orbit);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

@@ -1,9 +1,10 @@
 #pragma once
+// The picture import on "DirectoryPanel". Only the wall-picture preview that the photo
+// mode hides and shows, and the bytes of an imported wall picture, exist so far.
 #include <cstdint>
 #include <optional>
 #include <vector>
-// The picture import on "DirectoryPanel". Only the wall-picture preview that the photo
-// mode hides and shows exists so far.
+
 #include "platform/core/GameObject.h"
 
 class DirectoryHandler : public platform::Component {

@@ -24,6 +24,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
+#include "editor/SelectionScriptCommands.h"
 #include "sales/MailRecords.h"
 #include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     platform::RegisterUiDriverCommands();
     products::RegisterProductScriptCommands();
     scenes::RegisterDesignCommands();
+    editor::RegisterSelectionScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

@@ -13,7 +13,10 @@
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "editor/SelectionScriptCommands.h"
+#include "platform/render/Renderer.h"
 #include "products/CatalogProduct.h"
+#include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
 
 namespace {
@@ -72,6 +75,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     platform::RegisterUiDriverCommands();
     scenes::RegisterDesignCommands();
     products::RegisterProductScriptCommands();
+    editor::RegisterSelectionScriptCommands();
     StartApp();
     std::stringstream script;
     for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
@@ -117,12 +121,21 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").size(), 2u) << "the project is read again after the save";
 
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
-                             "applied DVR-MAVI to"})
+                             "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
+                             "Walls/1: colour 214 160 60", "selected KLT-001"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The whole seat slot took the dragged fabric, and the sofa shows the selection tint.
+    platform::GameObject* sofa = products::FindPlacedProduct("KLT-001");
+    ASSERT_NE(sofa, nullptr);
+    for (const char* part : {"Govde", "Kolcak_Sol", "Kolcak_Sag"})
+        EXPECT_EQ(sofa->transform()->Find(part)->gameObject()->GetComponent<MaterialChanged>()->materialURL, "KTN-BEJ")
+            << part;
+    EXPECT_EQ(sofa->transform()->Find("Govde")->gameObject()->GetComponent<platform::Renderer>()->sharedMaterial()->color(),
+              platform::Color(0.8666667f, 0.21176471f, 0.21176471f, 1));
     EXPECT_NE(text.find("ObjectCategoryCard(Clone)/Text: visible, text 'OTURMA'"), std::string::npos);
 
     // Every picture shows the floor's wood in the middle.
-    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png"}) {
+    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
         auto bytes = platform::DataFolder::ReadBytes(out / name);

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "products/CatalogProduct.h"
+#include "editor/SelectionScriptCommands.h"
 #include "products/ObjectFunctionalities.h"
 #include "products/TouchControl.h"
 #include "platform/render/Camera.h"
