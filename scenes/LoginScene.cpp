@@ -1,4 +1,5 @@
 #include "scenes/LoginScene.h"
+#include "scenes/TaskScreen.h"
 
 #include "app/ListWidgets.h"
 #include "app/LoadingAndError.h"
@@ -619,7 +620,6 @@ void BuildLoginScene(platform::Scene&) {
     bind(repoCanvas, "MvlHomePanel/OpenProjectDetailsButton", onPanels(&PanelHandler::OpenAllProjectsPanel));
     bind(repoCanvas, "MvlHomePanel/OpenProposalButton", onPanels(&PanelHandler::OpenOfferSceneDirectly));
     bind(repoCanvas, "MvlHomePanel/QuickDecorationButton", onPanels(&PanelHandler::OpenARandNormalModePanel));
-    ButtonAt(repoCanvas, "MvlHomePanel/TaskListButton");
 
     bind(repoCanvas, "ProjectsPanel/RefreshButton", [script] {
         if (script) script->RefreshProjects();
@@ -713,6 +713,8 @@ void BuildLoginScene(platform::Scene&) {
     bind(repoCanvas, "ARandNormalModePanel/ARModeButton", onPanels(&PanelHandler::OpenARSceneDirectly));
     bind(repoCanvas, "ARandNormalModePanel/CloseButton", onPanels(&PanelHandler::CloseARandNormalModePanel));
     bind(repoCanvas, "AreYouSureDeleteCard/AreYouSureDeleteNo", onPanels(&PanelHandler::CloseAreYouSureDeleteCard));
+
+    BuildTaskScreen(repoCanvas);
 }
 
 }  // namespace scenes
