@@ -260,7 +260,8 @@ void TaskOperations::OpenSelectedTask(std::shared_ptr<Task> task) {
     assignees_.clear();
     if (task->Assigned)
         for (const auto& a : *task->Assigned) AddAssignee(a.Id.value_or(""), a.FullName.value_or(""));
-    ShowAssignees();
+    // Without assignees the ids stay unset, as in a cleared form.
+    if (!assignees_.empty()) ShowAssignees();
     SetActive(RemoveLastAssignmentButton, true);
     SetText(TaskProcessText, task->TaskProcessType ? task->TaskProcessType->Title.value_or("") : "");
     NewTask.TaskProcessTypeId = task->TaskProcessTypeId;

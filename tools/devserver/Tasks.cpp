@@ -160,7 +160,7 @@ void RegisterTaskEndpoints(ApiRoutes& api) {
     });
     api.Get("/api/Task/get/*", [](ApiCall& call) {
         RequireStaff(call);
-        const std::string id = Lower(PathTail(call.Request(), "/api/Task/get").value_or(""));
+        const std::string id = Lower(PathTail(call.Request(), "/api/Task/get/").value_or(""));
         for (const auto& task : call.Collection("Tasks"))
             if (Lower(TextMember(task, "Id")) == id) return Ok(ListEntry(call, task));
         throw ApiError(404, "Task not found.");
@@ -207,7 +207,7 @@ void RegisterTaskEndpoints(ApiRoutes& api) {
     // The term has no blanks; names match with their blanks left out, ignoring letter case.
     api.Get("/api/employee/Search/*", [](ApiCall& call) {
         RequireStaff(call);
-        const std::string term = Lower(PathTail(call.Request(), "/api/employee/Search").value_or(""));
+        const std::string term = Lower(PathTail(call.Request(), "/api/employee/Search/").value_or(""));
         json hits = json::array();
         for (const auto& e : call.Collection("Employees")) {
             std::string name = TextMember(e, "FullName");
