@@ -16,6 +16,23 @@ using namespace ui;
 using platform::GameObject;
 using platform::Ref;
 
+// Captures show the screen's pictures only, so its parts get colours of their own.
+const platform::Color kBackdrop{0.93f, 0.94f, 0.96f};
+const platform::Color kWell{0.80f, 0.84f, 0.90f};
+const platform::Color kCard{1, 1, 1};
+const platform::Color kAccent{0.20f, 0.45f, 0.80f};
+const platform::Color kMessage{0.15f, 0.20f, 0.30f};
+
+void Paint(GameObject* g, platform::Color colour) { g->GetComponent<platform::Image>()->color = colour; }
+
+// A coloured bar that leaves the pointer to the card's controls.
+void Bar(GameObject* card, const std::string& name, platform::Rect r, platform::Color colour) {
+    GameObject* bar = MakeRect(card, name, r, true);
+    auto* image = bar->GetComponent<platform::Image>();
+    image->color = colour;
+    image->raycastTarget = false;
+}
+
 // A button that covers its card without showing anything, on top of the card's texts.
 void CoverButton(GameObject* card, platform::Vector2 size) {
     MakeButton(card, "BackGround", {0, 0, size.x, size.y}, "")->GetComponent<platform::Image>()->color =
@@ -25,11 +42,16 @@ void CoverButton(GameObject* card, platform::Vector2 size) {
 void BuildTemplates(SceneTemplates& templates, TaskOperations& tasks) {
     const platform::Vector2 entry{880, 80};
     GameObject* picker = templates.MakeTemplate("TaskPickerCard", entry);
+    Paint(picker, kCard);
+    Bar(picker, "Line", {0, 0, entry.x, 3}, kWell);
     MakeLabel(picker, "Title", {20, 10, 840, 60}, "", 28)->alignment = platform::TextAnchor::MiddleLeft;
     CoverButton(picker, entry);
 
     const platform::Vector2 card{1780, 120};
     GameObject* task = templates.MakeTemplate("TaskCard", card);
+    Paint(task, kCard);
+    Bar(task, "Mark", {0, 8, 10, card.y - 16}, kAccent);
+    Bar(task, "Line", {0, 0, card.x, 4}, kWell);
     MakeLabel(task, "Title", {20, 65, 600, 45}, "", 30)->alignment = platform::TextAnchor::MiddleLeft;
     MakeLabel(task, "Type", {640, 65, 300, 45}, "", 24);
     MakeLabel(task, "State", {960, 65, 300, 45}, "", 24);
@@ -45,6 +67,7 @@ void BuildTemplates(SceneTemplates& templates, TaskOperations& tasks) {
 // A picker's container (shown and hidden as a whole) with its cards' content.
 GameObject* MakePicker(GameObject* form, const std::string& name) {
     GameObject* container = MakeRect(form, name, {960, 130, 900, 450}, true);
+    Paint(container, kWell);
     GameObject* content = MakeListContent(container, "Content", {10, 0, 880, 450}, {880, 80});
     container->SetActive(false);
     return content;
@@ -53,6 +76,7 @@ GameObject* MakePicker(GameObject* form, const std::string& name) {
 GameObject* BuildPanel(GameObject* canvas) {
     GameObject* panel = MakeRect(canvas, "TaskPanel", {0, 0, 1920, 1000}, true);
     auto* tasks = panel->AddComponent<TaskOperations>();
+    Paint(panel, kBackdrop);
     MakeLabel(panel, "Title", {60, 910, 900, 70}, "GÖREVLER", 36)->alignment = platform::TextAnchor::MiddleLeft;
     MakeButton(panel, "CloseButton", {1620, 910, 240, 70}, "Kapat");
 
@@ -61,6 +85,7 @@ GameObject* BuildPanel(GameObject* canvas) {
     MakeButton(list, "AllTasksButton", {400, 800, 320, 70}, "Tüm Görevler");
     MakeButton(list, "NewTaskButton", {1540, 800, 320, 70}, "Yeni Görev");
     GameObject* container = MakeRect(list, "TaskList", {60, 40, 1800, 740}, true);
+    Paint(container, kWell);
     GameObject* content = MakeListContent(container, "Content", {10, 0, 1780, 740}, {1780, 120});
     container->SetActive(false);
 
@@ -101,12 +126,19 @@ GameObject* BuildPanel(GameObject* canvas) {
     tasks->EmployeeListContent = MakePicker(form, "EmployeeList");
     tasks->CloseAllContentsButton = MakeButton(form, "CloseAllContentsButton", {1620, 40, 240, 70}, "Kapat")->gameObject();
     tasks->CloseAllContentsButton->SetActive(false);
+    for (const char* button : {"TaskTypeButton", "TaskProcessButton", "TaskStateButton", "AssignSelfButton",
+                               "RemoveLastAssignmentButton", "AddUpdateButton", "BackButton", "CloseAllContentsButton"})
+        Paint(Child(form, button), kAccent);
     form->SetActive(false);
 
     GameObject* message = MakeRect(panel, "MessagePanel", {660, 400, 600, 200}, true);
+    Paint(message, kMessage);
     tasks->MessageText = MakeLabel(message, "MessageText", {20, 20, 560, 160}, "", 32);
     message->SetActive(false);
 
+    for (const char* button : {"CloseButton", "TaskListPanel/MyTasksButton", "TaskListPanel/AllTasksButton",
+                               "TaskListPanel/NewTaskButton"})
+        Paint(Child(panel, button), kAccent);
     tasks->TaskPanel = panel;
     tasks->TaskListPanel = list;
     tasks->CreateTaskPanel = form;

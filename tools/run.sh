@@ -38,5 +38,10 @@ OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
 echo "picture of the furnished room: $out/products.png"
+# The field tasks: a new session in the same data folder logs in again, lists the own
+# tasks, creates one assigned to the salesperson and prints the list.
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/tasks.script
+echo "picture of the field tasks: $out/tasks.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true
