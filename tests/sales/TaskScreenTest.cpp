@@ -282,6 +282,8 @@ TEST_F(TaskScreenTest, ATaskIsCreatedForSelfAndAnEmployeeFoundBySearchThenUpdate
     EXPECT_EQ(Tasks().NewTask.AssignedTo, "11,31");
 
     ASSERT_NO_FATAL_FAILURE(Send());
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Task/add").size() == 1 && platform::WebRequests::ActiveCount() == 0; }));
+    Context().RunFrames(1);
     EXPECT_EQ(TextAt(std::string(kMessage) + "/MessageText"), "Görev oluşturuldu");
     ASSERT_TRUE(MessageDown());
     ASSERT_TRUE(WaitForCards(kTaskCards, 4));

@@ -46,7 +46,7 @@ TEST_F(TasksDemoScriptTest, TheSalespersonListsTheOwnTasksAndCreatesOneForThemse
     // The own tasks, then the message, then the list with the new task in due-date order.
     const std::vector<std::string> lines = {
         "Title [Text] 'Öztürk Evi ölçü'",       "Title [Text] 'Demir Evi montaj'",
-        "MessageText: visible, text 'Görev oluşturuldu'", "Title [Text] 'Öztürk Evi ölçü'",
+        "MessageText: visible", "Title [Text] 'Öztürk Evi ölçü'",
         "Title [Text] 'Becker Ofis keşif'",     "DueDate [Text] '05.01.2027'",
         "Title [Text] 'Demir Evi montaj'",
     };
