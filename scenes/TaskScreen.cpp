@@ -74,8 +74,10 @@ GameObject* MakePicker(GameObject* form, const std::string& name) {
 }
 
 GameObject* BuildPanel(GameObject* canvas) {
+    // The component stays active while its panel is hidden, so it starts (and reads the
+    // language) before the first opening and its routines run with the panel closed.
+    auto* tasks = MakeRect(canvas, "TaskOperations", {0, 0, 0, 0})->AddComponent<TaskOperations>();
     GameObject* panel = MakeRect(canvas, "TaskPanel", {0, 0, 1920, 1000}, true);
-    auto* tasks = panel->AddComponent<TaskOperations>();
     Paint(panel, kBackdrop);
     MakeLabel(panel, "Title", {60, 910, 900, 70}, "GÖREVLER", 36)->alignment = platform::TextAnchor::MiddleLeft;
     MakeButton(panel, "CloseButton", {1620, 910, 240, 70}, "Kapat");
@@ -156,11 +158,12 @@ void BuildTaskScreen(GameObject* repoCanvas) {
     GameObject* panel = repoCanvas->transform()->Find("TaskPanel") ? Child(repoCanvas, "TaskPanel") : nullptr;
     if (!panel) {
         panel = BuildPanel(repoCanvas);
-        BuildTemplates(*repoCanvas->GetComponent<SceneTemplates>(), *panel->GetComponent<TaskOperations>());
+        BuildTemplates(*repoCanvas->GetComponent<SceneTemplates>(),
+                       *Child(repoCanvas, "TaskOperations")->GetComponent<TaskOperations>());
         repoCanvas->GetComponent<WebServiceWrapper>()->TaskPanel = panel;
     }
 
-    Ref<TaskOperations> tasks(panel->GetComponent<TaskOperations>());
+    Ref<TaskOperations> tasks(Child(repoCanvas, "TaskOperations")->GetComponent<TaskOperations>());
     auto bind = [](GameObject* root, const std::string& path, std::function<void()> action) {
         ButtonAt(root, path)->onClick.AddListener(std::move(action));
     };

@@ -37,9 +37,9 @@ protected:
     }
 
     TaskOperations& Tasks() {
-        platform::GameObject* panel = platform::UiDriver::Resolve("RepoCanvas/TaskPanel");
-        EXPECT_NE(panel, nullptr);
-        return *panel->GetComponent<TaskOperations>();
+        platform::GameObject* holder = platform::UiDriver::Resolve("RepoCanvas/TaskOperations");
+        EXPECT_NE(holder, nullptr);
+        return *holder->GetComponent<TaskOperations>();
     }
 
     bool MessageDown() { return WaitFor([&] { return !IsVisible(kMessage); }); }
@@ -528,6 +528,40 @@ TEST_F(TaskScreenTest, RepliesWithoutTypesStatesOrAssigneesStillBuildTheListAndT
               R"({"Title":"Boş alanlar","StartDate":"2026-12-01T08:30:15",)"
               R"("DueDate":"2026-12-30T00:00:00"})");
     Server().ClearFaults();
+}
+
+TEST_F(TaskScreenTest, MessagesAndCaptionsAreWrittenOnlyInTurkishOrEnglish) {
+    struct Case {
+        const char* lang;
+        const char* loading;  // what the message text holds once the list is in
+        const char* createHeader;
+        const char* createButton;
+        const char* updateHeader;
+        const char* updateButton;
+    } cases[] = {
+        {"TR", "Görev Listesi yükleniyor", "Görev Oluşturma", "Görev Ata", "Görev Güncelleme", "Güncelle"},
+        {"EN", "Loading task list", "Create Task", "Assign Task", "Update Task", "Update"},
+        // Any other language leaves the layout's texts.
+        {"DE", "", "Görev Oluşturma", "Görev Ata", "Görev Oluşturma", "Görev Ata"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff, c.lang));
+        ASSERT_NO_FATAL_FAILURE(OpenTasks(3));
+        const std::string form(kForm);
+        EXPECT_EQ(Tasks().MessageText->text, c.loading);
+        ASSERT_NO_FATAL_FAILURE(OpenNewForm());
+        EXPECT_EQ(TextAt(form + "/TaskHeaderText"), c.createHeader);
+        EXPECT_EQ(TextAt(form + "/AddUpdateButton/Text"), c.createButton);
+        ASSERT_NO_FATAL_FAILURE(Click(form + "/BackButton"));
+        ASSERT_TRUE(WaitForCards(kTaskCards, 3));
+        ASSERT_TRUE(MessageDown());
+        ASSERT_NO_FATAL_FAILURE(Press(CardTitled(kTaskCards, "Montaj"), "BackGround"));
+        Context().RunFrames(1);
+        EXPECT_EQ(TextAt(form + "/TaskHeaderText"), c.updateHeader);
+        EXPECT_EQ(TextAt(form + "/AddUpdateButton/Text"), c.updateButton);
+        StopApp();
+    }
 }
 
 }  // namespace
