@@ -1,5 +1,4 @@
 #include "scenes/LoginScene.h"
-#include "scenes/TaskScreen.h"
 
 #include "app/ListWidgets.h"
 #include "app/LoadingAndError.h"
@@ -17,6 +16,7 @@
 #include "projects/RoomCards.h"
 #include "projects/WebServiceWrapper.h"
 #include "sales/offer/RoomOfferSummary.h"
+#include "scenes/TaskScreen.h"
 #include "surfaces/TextureProperties.h"
 
 namespace scenes {
