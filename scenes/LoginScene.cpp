@@ -21,6 +21,7 @@
 #include "projects/WebServiceWrapper.h"
 #include "scenes/BuildHelpers.h"
 #include "sales/offer/RoomOfferSummary.h"
+#include "scenes/TaskScreen.h"
 #include "surfaces/TextureProperties.h"
 
 namespace scenes {
@@ -697,7 +698,6 @@ void BuildLoginScene(platform::Scene&) {
     bind(repoCanvas, "MvlHomePanel/OpenProjectDetailsButton", onPanels(&PanelHandler::OpenAllProjectsPanel));
     bind(repoCanvas, "MvlHomePanel/OpenProposalButton", onPanels(&PanelHandler::OpenOfferSceneDirectly));
     bind(repoCanvas, "MvlHomePanel/QuickDecorationButton", onPanels(&PanelHandler::OpenARandNormalModePanel));
-    ButtonAt(repoCanvas, "MvlHomePanel/TaskListButton");
 
     bind(repoCanvas, "ProjectsPanel/RefreshButton", [script] {
         if (script) script->RefreshProjects();
@@ -791,6 +791,8 @@ void BuildLoginScene(platform::Scene&) {
     bind(repoCanvas, "ARandNormalModePanel/ARModeButton", onPanels(&PanelHandler::OpenARSceneDirectly));
     bind(repoCanvas, "ARandNormalModePanel/CloseButton", onPanels(&PanelHandler::CloseARandNormalModePanel));
     bind(repoCanvas, "AreYouSureDeleteCard/AreYouSureDeleteNo", onPanels(&PanelHandler::CloseAreYouSureDeleteCard));
+
+    BuildTaskScreen(repoCanvas);
 }
 
 }  // namespace scenes

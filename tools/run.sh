@@ -48,5 +48,10 @@ mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
   --script tools/demo/login-en.script
 echo "picture of the English home screen: $out/home-en.png"
+# The field tasks: a new session in the same data folder logs in again, lists the own
+# tasks, creates one assigned to the salesperson and prints the list.
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/tasks.script
+echo "picture of the field tasks: $out/tasks.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

@@ -21,6 +21,7 @@
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
 #include "tools/devserver/SignUp.h"
+#include "tools/devserver/Tasks.h"
 
 namespace devserver {
 namespace {
@@ -372,6 +373,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     RegisterProjectEndpoints(routes_);
     RegisterRoomSaveEndpoints(routes_);
     RegisterSignUpEndpoints(routes_);
+    RegisterTaskEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
