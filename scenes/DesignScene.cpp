@@ -22,6 +22,7 @@
 #include "room/ObjectGestures.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
@@ -495,6 +496,9 @@ void BuildDesignScene(platform::Scene&) {
     g->SketchPanel = sketch;
 
     ConnectPlacing(g, loading);
+
+    // The offer of the placed products.
+    AddOfferPanels(ui, scripts, false);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

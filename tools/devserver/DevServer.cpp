@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "tools/devserver/Accounts.h"
+#include "tools/devserver/Catalog.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
 
@@ -369,6 +370,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     if (options_.contentPrefix.back() != '/') options_.contentPrefix += '/';
     RegisterAccountEndpoints(routes_);
     RegisterProjectEndpoints(routes_);
+    RegisterCatalogEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
