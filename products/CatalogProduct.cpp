@@ -92,6 +92,8 @@ GameObject* CardFor(const std::string& package, const std::string& code, int ver
     entry.Name = code;
     entry.ObjectURL = package;
     entry.Version = version;
+    // The demo catalog's products are all offered.
+    entry.IncludeToProposal = true;
     return MakeProductCard(entry, holder);
 }
 

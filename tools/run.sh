@@ -38,5 +38,6 @@ OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
 echo "picture of the furnished room: $out/products.png"
+echo "picture of the offer: $out/offer.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true
