@@ -33,7 +33,8 @@ platform::Text* Left(platform::Text* t) {
 // The line card: also the search result card.
 void LineCard(GameObject* card) {
     GameObject* picture = MakeRect(card, "OfferObjectTexture", {5, 5, 100, 100}, true);
-    picture->GetComponent<platform::Image>()->SetEnabled(false);
+    // Clear: it only takes the presses; the picture shows through the raw image.
+    picture->GetComponent<platform::Image>()->color = platform::Color(1, 1, 1, 0);
     picture->AddComponent<platform::RawImage>();
     Left(MakeLabel(card, "OfferObjectNameText", {115, 58, 270, 45}, "", 26));
     Left(MakeLabel(card, "OfferObjectMarkaText", {115, 10, 130, 40}, "", 20));
@@ -86,6 +87,14 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
     offer->PreviewImage = build::SolidTexture({200, 200, 205, 255}, 16);
     Ref<OfferSystem> editor(offer);
 
+    if (!offerScreen) {
+        // The designer's info button opens the offer while no product is selected; made
+        // first, so the panels cover it.
+        MakeButton(canvas, "InfoTexturesInObjectButton", {180, 160, 140, 100}, "Teklif")->onClick.AddListener([editor] {
+            if (editor) editor->ShowOffer();
+        });
+    }
+
     // ---- The offer panel.
     GameObject* panel = Panel(canvas, "OfferPanel", {100, 60, 1720, 940}, {246, 246, 248, 250});
     MakeLabel(panel, "OfferTitle", {460, 870, 800, 60}, "TEKLİF", 40);
@@ -128,8 +137,8 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
     Button* closeSearch = MakeButton(search, "CloseSearchButton", {1400, 20, 300, 80}, "Kapat");
 
     // ---- Messages.
-    GameObject* message = Panel(canvas, "SearchMessagePanel", {560, 470, 800, 120}, {40, 44, 52, 235});
-    platform::Text* messageText = MakeLabel(message, "SearchMessage", {20, 10, 760, 100}, "", 28);
+    GameObject* message = Panel(canvas, "SearchMessagePanel", {460, 1005, 1000, 70}, {40, 44, 52, 235});
+    platform::Text* messageText = MakeLabel(message, "SearchMessage", {20, 5, 960, 60}, "", 28);
     messageText->color = platform::Color::white();
     message->SetActive(false);
     GameObject* warning = Panel(canvas, "OfferWarningPanel", {560, 470, 800, 120}, {255, 255, 255, 240});
@@ -191,12 +200,6 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
         if (editor) editor->CloseSearchPanel();
     });
 
-    if (!offerScreen) {
-        // The designer's info button opens the offer while no product is selected.
-        MakeButton(canvas, "InfoTexturesInObjectButton", {180, 160, 140, 100}, "Teklif")->onClick.AddListener([editor] {
-            if (editor) editor->ShowOffer();
-        });
-    }
     return offer;
 }
 

@@ -151,6 +151,7 @@ void OfferSystem::AddObjectSearchPanel(ObjectProperties* object, OnWall*) {
     GameObject* content = FoundContent();
     GameObject* card = platform::Instantiate(*offerSceneItem, content ? content->transform() : nullptr);
     StripClone(card);
+    card->SetName(object->objeninIsmi.value_or(card->name()));
     MakeCardTexts(card, *object);
     if (auto* picture = ChildComponent<platform::RawImage>(card, "OfferObjectTexture"))
         picture->texture = object->onizlemesi ? object->onizlemesi : PreviewImage;

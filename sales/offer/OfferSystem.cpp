@@ -105,8 +105,13 @@ std::string OfferSystem::Money(const Decimal& amount, const std::string& currenc
 
 std::string OfferSystem::MoneyText(const CurrencyAmounts& amounts) const {
     if (amounts.sums.empty()) return platform::FormatDecimal(Tr(), Decimal(), "N") + currency;
+    // The home currency first, then by code, whatever order the lines came in.
+    auto sums = amounts.sums;
+    std::stable_sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first != "TRY", a.first) < std::pair(b.first != "TRY", b.first);
+    });
     std::string out;
-    for (const auto& [code, sum] : amounts.sums) {
+    for (const auto& [code, sum] : sums) {
         if (!out.empty()) out += " + ";
         out += Money(sum, code);
     }
@@ -194,6 +199,7 @@ void OfferSystem::ShowOffer() {
             if (d) d->SetActive(false);
     OpenOfferPanel();
     OfferSceneObjects.clear();
+    DestroyChildren(OfferedObjectContentGO.get());
     for (auto& g : sahnedekiObjeler) {
         auto* r = g ? g->GetComponent<ObjectProperties>() : nullptr;
         if (!r || !r->teklifeDahilEdilecekMi) continue;
@@ -523,7 +529,8 @@ void OfferSystem::ClearAllLists() {
 void OfferSystem::OpenOfferPanel() { ShowPanel(offerPanelGO.get(), true); }
 
 void OfferSystem::CloseOfferPanel() {
-    if (GameObject::Find("OfferedObjectsContent")) DestroyChildren(OfferedObjectContentGO.get());
+    // The line cards stay (hidden) while the panel is closed: the offer mail is built from
+    // them. The next opening rebuilds them from the placed products.
     for (auto& g : sahnedekiObjeler)
         if (auto* r = g ? g->GetComponent<ObjectProperties>() : nullptr) r->offerActive = true;
     offerSceneObjectList.clear();

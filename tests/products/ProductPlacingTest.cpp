@@ -328,8 +328,11 @@ TEST_F(ProductPlacingTest, TheDemoFurnishesTheSketchedRoomAndWritesAPictureOfIt)
     std::string script = "load-scene Non_AR_Morvela\n";
     for (const char* f : {"/tools/demo/design.script", "/tools/demo/furnish.script"}) {
         std::ifstream in(std::string(MORVELA_SOURCE_DIR) + f);
-        for (std::string line; std::getline(in, line);)
-            if (line != "quit" || std::string(f).find("furnish") != std::string::npos) script += line + "\n";
+        for (std::string line; std::getline(in, line);) {
+            // The offer part needs the backend: its own test runs it.
+            if (line.starts_with("# The offer of the placed products")) break;
+            if (line != "quit") script += line + "\n";
+        }
     }
     std::filesystem::path out = data_ / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
