@@ -347,3 +347,31 @@ TEST_F(OfferLinesTest, OlderListGroupsPlacedProductsByCodeAndExportLogsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OfferLinesTest, EnglishScreensNameTheDiscountFieldAndTheRefusalsInEnglish) {
+    Start(false, "EN");
+    Place("SHP-001", "Table");
+    Step(2);
+    OpenOffer(1);
+    auto* discount = offercards::ChildComponent<platform::InputField>(Line("Table"), "OfferObjectDiscount");
+    EXPECT_EQ(dynamic_cast<platform::Text*>(discount->placeholder.get())->text, "Discount");
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    for (const Case& k : {Case{"OfferObjectCountText", "two", "Invalid value"},
+                          Case{"AlternativeCode", "12a", "Invalid stock number"},
+                          Case{"AlternativeCode", "4242", "The ERP price could not be read"}}) {
+        SCOPED_TRACE(k.typed);
+        RunFor(2.1);
+        TypeInto("Table", k.field, k.typed);
+        ASSERT_TRUE(Until([&] { return Message() == k.message; }));
+    }
+    EXPECT_EQ(Item("Table")->Quantity, 1);
+    EXPECT_EQ(Item("Table")->Price, Decimal::Parse("4750.5"));
+}
+
+}  // namespace
