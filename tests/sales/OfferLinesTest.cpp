@@ -375,3 +375,48 @@ TEST_F(OfferLinesTest, EnglishScreensNameTheDiscountFieldAndTheRefusalsInEnglish
 }
 
 }  // namespace
+
+namespace {
+
+// The placed product's refresh that the offer waits for.
+TEST_F(OfferLinesTest, ProductRefreshTakesTheBackendsExactPricesAndLeavesTheRecordOnFailures) {
+    Start();
+    struct Case {
+        const char* name;
+        const char* code;
+        bool loggedIn;
+        bool fault;
+        bool refreshed;
+    };
+    for (const Case& k : {Case{"found", "LKS-001", true, false, true}, Case{"no login", "LKS-001", false, false, false},
+                          Case{"unknown code", "YOK-1", true, false, false},
+                          Case{"server error", "LKS-001", true, true, false}}) {
+        SCOPED_TRACE(k.name);
+        ObjectProperties* r = Place(k.code, "Adı kalır");
+        r->birimFiyat = 5;
+        std::string token = ZAV::Integration::ZAVConnectionPool::AccessToken;
+        if (!k.loggedIn) ZAV::Integration::ZAVConnectionPool::AccessToken.clear();
+        if (k.fault) Server().ScriptFault("/api/catalog/ProductWCodeDetailOnly/", {.status = 500, .body = "{}", .times = 1});
+        platform::LogCapture log;
+        auto handle = engine_->StartRoutine(r->ExternalSystemConnectionGameObject());
+        ASSERT_TRUE(Until([&] { return handle.IsDone(); }));
+        ZAV::Integration::ZAVConnectionPool::AccessToken = token;
+        EXPECT_EQ(r->objeninIsmi, "Adı kalır");
+        EXPECT_EQ(log.Contains("request error: "), k.fault);
+        if (k.refreshed) {
+            EXPECT_EQ(r->Price, Decimal::Parse("1234567.89"));
+            EXPECT_FLOAT_EQ(r->birimFiyat, 1234567.89f);
+            EXPECT_EQ(r->SalesPrice, Decimal());
+            EXPECT_EQ(r->ProductId, 1011);
+            EXPECT_EQ(r->currencyCode, "TRY");
+            EXPECT_FLOAT_EQ(r->ölçüz, 220);
+            EXPECT_EQ(r->aciklamasi, "Deri köşe takımı");
+        } else {
+            EXPECT_FALSE(r->Price.has_value());
+            EXPECT_FLOAT_EQ(r->birimFiyat, 5);
+            EXPECT_EQ(r->ProductId, 0);
+        }
+    }
+}
+
+}  // namespace
