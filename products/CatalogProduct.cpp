@@ -100,6 +100,8 @@ GameObject* CardFor(const std::string& package, const std::string& code, int ver
                                             &entry.TextureField9};
     for (size_t i = 0; i < fabrics.size() && i < std::size(fields); ++i) *fields[i] = fabrics[i];
     entry.TextureFilter = !fabrics.empty();
+    // The demo catalog's products are all offered.
+    entry.IncludeToProposal = true;
     return MakeProductCard(entry, holder);
 }
 

@@ -25,6 +25,7 @@
 #include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
 #include "scenes/SelectionParts.h"
@@ -564,6 +565,9 @@ void BuildDesignScene(platform::Scene&) {
 
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
+
+    // The offer of the placed products.
+    AddOfferPanels(ui, scripts, false);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

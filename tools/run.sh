@@ -42,6 +42,7 @@ echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
 echo "picture of the catalog panel: $out/catalog.png"
 echo "picture of the furnished room: $out/products.png"
+echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"

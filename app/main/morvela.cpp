@@ -25,6 +25,7 @@
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
 #include "editor/SelectionScriptCommands.h"
+#include "sales/offer/OfferScriptCommands.h"
 #include "sales/MailRecords.h"
 #include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     products::RegisterProductScriptCommands();
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
+    sales::RegisterOfferScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

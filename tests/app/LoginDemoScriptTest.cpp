@@ -16,6 +16,7 @@
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "products/CatalogProduct.h"
+#include "sales/offer/OfferScriptCommands.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
 
@@ -76,6 +77,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     scenes::RegisterDesignCommands();
     products::RegisterProductScriptCommands();
     editor::RegisterSelectionScriptCommands();
+    sales::RegisterOfferScriptCommands();
     StartApp();
     std::stringstream script;
     for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
@@ -123,6 +125,15 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
                              "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
                              "Walls/1: colour 214 160 60", "selected KLT-001"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The offer of the placed products, with the changed count and discount.
+    EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
+    for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
+                             "total 54.999,80 TRY",
+                             "offer line SHP-001 | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "
+                             "total 4.275,45 TRY",
+                             "offer subtotal 54.999,80 TRY", "offer discounted lines 4.275,45 TRY",
+                             "offer total 59.275,25 TRY", "offer grand total 59.275,25 TRY"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // The whole seat slot took the dragged fabric, and the sofa shows the selection tint.
     platform::GameObject* sofa = products::FindPlacedProduct("KLT-001");

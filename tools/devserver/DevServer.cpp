@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "tools/devserver/Accounts.h"
+#include "tools/devserver/Catalog.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
 #include "tools/devserver/SignUp.h"
@@ -374,6 +375,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     RegisterRoomSaveEndpoints(routes_);
     RegisterSignUpEndpoints(routes_);
     RegisterTaskEndpoints(routes_);
+    RegisterCatalogEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
