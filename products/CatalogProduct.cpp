@@ -144,13 +144,19 @@ void RegisterProductScriptCommands() {
         std::vector<std::string> fabrics(a.size() > 5 ? a.begin() + 5 : a.end(), a.end());
         GameObject* card = CardFor(a[0], a[1], version, fabrics);
         PressProductCard(card);
-        auto tapWaiting = [] {
+        // A wall product needs no tap: it snaps onto the wall the camera faces.
+        auto onWall = [&] {
+            GameObject* p = FindPlacedProduct(a[1]);
+            return p && p->GetComponent<OnWall>();
+        };
+        auto tapWaiting = [&] {
             GameObject* panel = platform::UiDriver::Resolve("InGameUI/InstantiatePanel");
-            return panel && panel->activeInHierarchy();
+            return (panel && panel->activeInHierarchy()) || onWall();
         };
         if (!c.RunUntil(tapWaiting, 30)) return ScriptResult::Fail("the product was not ready to place");
         platform::UiDriver driver(c);
-        if (auto r = driver.Press({x, y}); !r.ok) return r;
+        if (!onWall())
+            if (auto r = driver.Press({x, y}); !r.ok) return r;
         auto positioned = [&] {
             GameObject* p = FindPlacedProduct(a[1]);
             auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;

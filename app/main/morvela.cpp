@@ -25,6 +25,7 @@
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
 #include "editor/SelectionScriptCommands.h"
+#include "editor/HistoryScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "sales/MailRecords.h"
 #include "scenes/DesignScene.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
     products::RegisterProductScriptCommands();
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
+    editor::RegisterHistoryScriptCommands();
     sales::RegisterOfferScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
