@@ -160,8 +160,9 @@ void RegisterProductScriptCommands() {
         auto positioned = [&] {
             GameObject* p = FindPlacedProduct(a[1]);
             auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
-            return r && r->positioned;
+            return r && (r->positioned || dynamic_cast<OnWall*>(r));
         };
+        if (onWall()) c.RunFrames(2);
         if (!c.RunUntil(positioned, 5)) return ScriptResult::Fail("the product was not placed");
         platform::Vector3 at = FindPlacedProduct(a[1])->transform()->position();
         c.out << "placed " << a[1] << " at " << at.x << " " << at.y << " " << at.z << "\n";

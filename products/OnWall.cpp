@@ -1,7 +1,9 @@
 // Wall-mounted products: snapping onto the wall a ray meets, cutting an opening into the
 // wall box and closing it again, dragging along the walls, and the re-snap after the
 // room's walls are rebuilt.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Object.h"
 #include "platform/culture/Culture.h"
@@ -70,7 +72,9 @@ void OnWall::Start() {
 
 void OnWall::Move(const platform::Ray& ray) {
     platform::RaycastHit hit;
+    fprintf(stderr, "DEBUG move ray %f %f %f dir %f %f %f mask %d\n", ray.origin.x, ray.origin.y, ray.origin.z, ray.direction.x, ray.direction.y, ray.direction.z, wallLayer.value);
     if (!platform::Physics::Raycast(ray, hit, 100.f, wallLayer.value)) return;
+    fprintf(stderr, "DEBUG hit %s\n", hit.collider->gameObject()->name().c_str());
     Transform* wall = hit.collider->transform();
     if (Vector3::Angle(wall->forward(), hit.normal) < 150.f) {
         platform::RaycastHit second;
@@ -90,8 +94,9 @@ void OnWall::Move(const platform::Ray& ray) {
     const float lx = wall->localScale().x;
     const float halfW = 0.5f - (size.x + 0.1f) / (2 * lx);
     const float halfH = 0.5f - size.y / (2 * h);
-    const float x = std::clamp(p.x, -halfW, halfW);
-    const float y = fromBot ? -halfH : std::clamp(p.y, -halfH, halfH);
+    // A product wider or taller than the wall has no room to move: it sits at the middle.
+    const float x = halfW > 0 ? std::clamp(p.x, -halfW, halfW) : 0.f;
+    const float y = fromBot ? -halfH : halfH > 0 ? std::clamp(p.y, -halfH, halfH) : 0.f;
     transform()->SetPosition(wall->TransformPoint({x, y, 0}));
     ShowDistances(halfW, x, lx, halfH, y, h, Quaternion::Angle(transform()->rotation(), wall->rotation()) > 170.f);
 }
@@ -106,10 +111,15 @@ void OnWall::ShowDistances(float halfW, float x, float lx, float halfH, float y,
 
 void OnWall::Placed() {
     platform::RaycastHit hit;
-    const Vector3 from = transform()->TransformPoint({0, 0, -0.2f});
-    const float reach = 0.5f * transform()->lossyScale().z;
+    // From one depth scale in front of the wall's middle plane, so the probe starts
+    // outside thick wall boxes too.
+    const float depth = transform()->lossyScale().z;
+    const Vector3 from = transform()->position() - transform()->forward() * depth;
+    const float reach = 2.f * depth;
     if (!platform::Physics::Raycast(platform::Ray(from, transform()->forward()), hit, reach, wallLayer.value) ||
         !(hit.collider->transform()->localScale().x > size.x)) {
+        for (auto& h2 : platform::Physics::RaycastAll(platform::Ray(from, transform()->forward()), 100.f, -1)) fprintf(stderr, "DEBUG all %s %d %f\n", h2.collider->gameObject()->name().c_str(), h2.collider->gameObject()->layer(), h2.distance);
+        fprintf(stderr, "DEBUG placed miss pos %f %f %f fwd %f %f %f scale %f\n", transform()->position().x, transform()->position().y, transform()->position().z, transform()->forward().x, transform()->forward().y, transform()->forward().z, depth);
         platform::Object::Destroy(gameObject());
         return;
     }
@@ -172,12 +182,15 @@ void OnWall::Taken() {
     platform::Ref<GameObject> below = extraStaff[0];
     if (extraStaff[1]) platform::Object::Destroy(extraStaff[1].get());
     extraStaff = {};
-    Transform* parent = transform()->parent();
-    const float reach = size.x * 0.5f * (parent ? parent->lossyScale().x : 1.f);
+    // From just inside each edge of the opening (sizes are metres, the shell's scale makes
+    // them scene units), so the ray starts outside the side piece it looks for.
+    auto* hostObject = dynamic_cast<platform::Component*>(Host());
+    const float metres = hostObject ? hostObject->transform()->lossyScale().x : 1.f;
+    const float reach = size.x * 0.5f * metres;
     for (int i = 0; i < 2; ++i) {
         const float sign = i == 0 ? 1.f : -1.f;
         platform::RaycastHit hit;
-        const Vector3 from = transform()->TransformPoint({0.5f - static_cast<float>(i), 0, 0});
+        const Vector3 from = transform()->position() + sign * transform()->right() * (size.x / 2 - 0.01f) * metres;
         if (!platform::Physics::Raycast(platform::Ray(from, sign * transform()->right()), hit, reach, wallLayer.value))
             continue;
         if (std::fmod(Vector3::Angle(transform()->right(), hit.collider->transform()->right()), 178.f) < 3.f)
