@@ -95,6 +95,19 @@ void ApplicationHistoryStack::Movement(platform::Transform* moved) {
     Push(std::move(e));
 }
 
+bool ApplicationHistoryStack::MovedSinceDrag(GameObject* product) {
+    if (!product) return false;
+    auto* wall = product->GetComponent<OnWall>();
+    auto* drag = product->GetComponent<TBDragToMove>();
+    const Vector3 first = wall ? wall->FirstPosition : drag ? drag->FirstPosition : Vector3::zero();
+    const Vector3 now = product->transform()->localPosition();
+    if ((now - first).magnitude() < 1e-4f) return false;
+    const std::uint64_t id = InstanceOf(product);
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        if (it->kind == "Movement" && it->instanceId == id) return (it->lastPosition - now).magnitude() >= 1e-4f;
+    return true;
+}
+
 void ApplicationHistoryStack::AddMaterial(const std::string& oldMaterialCode, const std::string& newMaterialCode,
                                           std::vector<int> childIndexes, std::int32_t objectID,
                                           GameObject* sceneObject) {

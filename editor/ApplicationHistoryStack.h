@@ -47,6 +47,9 @@ public:
     void RemoveObject(platform::Transform* removed, const std::string& code);
     // A move: from where the latest drag began to where the product is now.
     void Movement(platform::Transform* moved);
+    // The product stands elsewhere than where its latest drag began, and its newest move
+    // record does not already end here.
+    bool MovedSinceDrag(platform::GameObject* product);
     void AddMaterial(const std::string& oldMaterialCode, const std::string& newMaterialCode,
                      std::vector<int> childIndexes, std::int32_t objectID, platform::GameObject* sceneObject);
     void ColorChange(platform::Color newColor, platform::Color oldColor, std::int32_t objectID,

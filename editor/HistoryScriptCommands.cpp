@@ -32,7 +32,13 @@ ScriptResult PressWithControl(ScriptContext& c, const char* key) {
     if (!r.ok) return r;
     if (!c.RunUntil([h] { return !h->busy; }, 30)) return ScriptResult::Fail("the history did not finish");
     c.RunFrames(1);
-    c.out << "history: " << h->undo.size() << " to undo, " << h->redo.size() << " to redo\n";
+    c.out << "history: " << h->undo.size() << " to undo, " << h->redo.size() << " to redo";
+    // What the step brought back, when it made a removed product again.
+    const auto& done = std::string(key) == "Z" ? h->redo : h->undo;
+    if (!done.empty() && done.back().kind == "AddObject" && ApplicationHistoryStack::FindProduct(
+                                                                 const_cast<ApplicationHistoryStack::Entry&>(done.back())))
+        c.out << "; " << done.back().code << " is back";
+    c.out << "\n";
     return ScriptResult::Ok();
 }
 
@@ -51,10 +57,11 @@ void RegisterHistoryScriptCommands() {
         GameObject* target = products::ResolveScriptTarget(a[0]);
         auto* record = target ? target->GetComponent<ObjectProperties>() : nullptr;
         if (!record) return ScriptResult::Fail("no product at " + a[0]);
-        if (ApplicationHistoryStack* h = History()) h->RemoveObject(target->transform(), record->kodu.value_or(""));
+        const std::string code = record->kodu.value_or("");
+        if (ApplicationHistoryStack* h = History()) h->RemoveObject(target->transform(), code);
         platform::Object::Destroy(target);
         c.RunFrames(1);
-        c.out << "removed " << record->kodu.value_or("?") << "\n";
+        c.out << "removed " << code << "\n";
         return ScriptResult::Ok();
     });
     platform::ScriptRunner::RegisterGlobalCommand("drag-wall-product", [](ScriptContext& c, const Args& a) {

@@ -3,7 +3,6 @@
 // room's walls are rebuilt.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/core/Object.h"
 #include "platform/culture/Culture.h"
@@ -72,9 +71,7 @@ void OnWall::Start() {
 
 void OnWall::Move(const platform::Ray& ray) {
     platform::RaycastHit hit;
-    fprintf(stderr, "DEBUG move ray %f %f %f dir %f %f %f mask %d\n", ray.origin.x, ray.origin.y, ray.origin.z, ray.direction.x, ray.direction.y, ray.direction.z, wallLayer.value);
     if (!platform::Physics::Raycast(ray, hit, 100.f, wallLayer.value)) return;
-    fprintf(stderr, "DEBUG hit %s\n", hit.collider->gameObject()->name().c_str());
     Transform* wall = hit.collider->transform();
     if (Vector3::Angle(wall->forward(), hit.normal) < 150.f) {
         platform::RaycastHit second;
@@ -118,8 +115,6 @@ void OnWall::Placed() {
     const float reach = 2.f * depth;
     if (!platform::Physics::Raycast(platform::Ray(from, transform()->forward()), hit, reach, wallLayer.value) ||
         !(hit.collider->transform()->localScale().x > size.x)) {
-        for (auto& h2 : platform::Physics::RaycastAll(platform::Ray(from, transform()->forward()), 100.f, -1)) fprintf(stderr, "DEBUG all %s %d %f\n", h2.collider->gameObject()->name().c_str(), h2.collider->gameObject()->layer(), h2.distance);
-        fprintf(stderr, "DEBUG placed miss pos %f %f %f fwd %f %f %f scale %f\n", transform()->position().x, transform()->position().y, transform()->position().z, transform()->forward().x, transform()->forward().y, transform()->forward().z, depth);
         platform::Object::Destroy(gameObject());
         return;
     }
