@@ -13,6 +13,7 @@
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "editor/HistoryScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "products/CatalogProduct.h"
@@ -77,6 +78,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     scenes::RegisterDesignCommands();
     products::RegisterProductScriptCommands();
     editor::RegisterSelectionScriptCommands();
+    editor::RegisterHistoryScriptCommands();
     sales::RegisterOfferScriptCommands();
     StartApp();
     std::stringstream script;
@@ -124,7 +126,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
 
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
                              "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
-                             "Walls/1: colour 214 160 60", "selected KLT-001"})
+                             "Walls/1: colour 214 160 60", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
+                             "placed KPI-001 at", "removed SHP-001", "SHP-001 is back"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // The offer of the placed products, with the changed count and discount.
     EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
@@ -146,7 +149,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_NE(text.find("ObjectCategoryCard(Clone)/Text: visible, text 'OTURMA'"), std::string::npos);
 
     // Every picture shows the floor's wood in the middle.
-    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png"}) {
+    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",
+                             "openings.png"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
         auto bytes = platform::DataFolder::ReadBytes(out / name);
