@@ -35,9 +35,10 @@ ScriptResult PressWithControl(ScriptContext& c, const char* key) {
     c.out << "history: " << h->undo.size() << " to undo, " << h->redo.size() << " to redo";
     // What the step brought back, when it made a removed product again.
     const auto& done = std::string(key) == "Z" ? h->redo : h->undo;
-    if (!done.empty() && done.back().kind == "AddObject" && ApplicationHistoryStack::FindProduct(
-                                                                 const_cast<ApplicationHistoryStack::Entry&>(done.back())))
-        c.out << "; " << done.back().code << " is back";
+    if (!done.empty() && done.back().kind == "AddObject") {
+        ApplicationHistoryStack::Entry last = done.back();
+        if (ApplicationHistoryStack::FindProduct(last)) c.out << "; " << last.code << " is back";
+    }
     c.out << "\n";
     return ScriptResult::Ok();
 }

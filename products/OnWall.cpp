@@ -199,8 +199,8 @@ void OnWall::Taken() {
             Vector3 lp = t->localPosition();
             lp.y = 0;
             t->SetLocalPosition(lp);
-            Host() ? t->SetLocalScale({size.x, Host()->RoomHeight(), t->localScale().z})
-                   : t->SetLocalScale({size.x, t->localScale().y, t->localScale().z});
+            const float h = Host() ? Host()->RoomHeight() : t->localScale().y;
+            t->SetLocalScale({size.x, h, t->localScale().z});
         }
         extraStaff = {};
         return;
