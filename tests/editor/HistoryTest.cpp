@@ -7,6 +7,7 @@
 #include "platform/assets/AssetCache.h"
 #include "platform/input/InputInjector.h"
 #include "platform/render/ReflectionProbe.h"
+#include "platform/ui/Button.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "products/ObjectProperties.h"
@@ -124,12 +125,17 @@ TEST_F(HistoryTest, PressesDuringARecreationAreIgnored) {
     history->RemoveObject(table->transform(), "SHP-001");
     platform::Object::Destroy(table);
     Step(2);
-    // Three presses of the buttons before the package is there.
+    // Presses of the buttons before the package is there: greyed, they do nothing.
     history->Undo();
     ASSERT_TRUE(history->busy);
+    auto* undoButton = history->UndoButton->GetComponent<platform::Button>();
+    auto* redoButton = history->RedoButton->GetComponent<platform::Button>();
+    EXPECT_FALSE(undoButton->interactable);
+    EXPECT_FALSE(redoButton->interactable);
     history->Undo();
     history->Redo();
     Settle();
+    EXPECT_TRUE(undoButton->interactable);
     // Only the removal was undone: the sofa's placement is still on the undo stack.
     EXPECT_EQ(Products("KLT-001").size(), 1u);
     EXPECT_EQ(Products("SHP-001").size(), 1u);
