@@ -18,6 +18,10 @@
 #include "platform/ui/Text.h"
 #include "platform/web/WebRequest.h"
 
+namespace Assets::HOQIntegration::DataModel {
+class Scene;
+}
+
 struct RepositoryState {
     RepositoryState();
 
@@ -51,6 +55,8 @@ struct RepositoryState {
     bool Rectengular = false;
     bool LRoom = false;
     bool ShowCase = false;
+    // The showcase being opened or built; set with ShowCase.
+    std::shared_ptr<Assets::HOQIntegration::DataModel::Scene> SelectedScene;
     std::shared_ptr<platform::Material> WallMaterial;
     // Quick decoration without a project.
     bool SkipScene = false;

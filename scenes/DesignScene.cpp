@@ -15,6 +15,7 @@
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
+#include "projects/Screenshots.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
@@ -138,6 +139,32 @@ std::shared_ptr<GameObject> GuideTemplate() {
     line->raycastTarget = false;
     guide->AddComponent<Wall>()->Box = platform::GetRectTransform(guide.get());
     return guide;
+}
+
+// The screenshot button and its choice panel, and the panel that tells the outcome.
+void BuildScreenshotPanel(GameObject* ui, GameObject* scripts) {
+    auto* shots = scripts->AddComponent<DemoScript>();
+    platform::Button* open = MakeButton(ui, "ScreenshotButton", {1640, 620, 160, 80}, "Ekran Görüntüsü");
+    GameObject* choice = Hidden(Picture(ui, "SavePicturePanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
+    platform::Button* save = MakeButton(choice, "SaveToGallery", {40, 160, 520, 100}, "Galeriye Kaydet");
+    platform::Button* share = MakeButton(choice, "Share", {40, 40, 520, 100}, "Paylaş");
+    GameObject* done = Hidden(Picture(ui, "FinishedSavingPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
+    MakeLabel(done, "Text", {20, 40, 460, 120}, "", 30);
+    shots->SavePicturePanel = choice;
+    shots->finishedSavingPanel = done;
+    for (const char* name : {"GridnWalls", "BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "Logo",
+                             "VersionText", "ObjectCode", "RightPanelButtons", "ScreenshotButton"})
+        if (platform::Transform* t = ui->transform()->Find(name)) shots->UI.emplace_back(t->gameObject());
+    Ref<DemoScript> self(shots);
+    open->onClick.AddListener([self] {
+        if (self) self->OpenScreenshotSelections();
+    });
+    save->onClick.AddListener([self] {
+        if (self) self->TakeScreenshot();
+    });
+    share->onClick.AddListener([self] {
+        if (self) self->TakeScreenShotAndShare();
+    });
 }
 
 struct Room {
@@ -521,6 +548,7 @@ void BuildDesignScene(platform::Scene&) {
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
     });
+    BuildScreenshotPanel(ui, scripts);
 }
 
 }  // namespace scenes

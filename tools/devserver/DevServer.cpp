@@ -20,6 +20,7 @@
 #include "tools/devserver/Accounts.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
+#include "tools/devserver/Showcases.h"
 
 namespace devserver {
 namespace {
@@ -369,6 +370,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     if (options_.contentPrefix.back() != '/') options_.contentPrefix += '/';
     RegisterAccountEndpoints(routes_);
     RegisterProjectEndpoints(routes_);
+    RegisterShowcaseEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }

@@ -1,0 +1,85 @@
+#include "projects/Screenshots.h"
+
+#include "editor/GUIScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/ui/Text.h"
+#include "products/TouchControl.h"
+#include "projects/HomeScreen.h"
+
+namespace {
+void Show(const platform::Ref<platform::GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+}  // namespace
+
+void DemoScript::OpenScreenshotSelections() { Show(SavePicturePanel, true); }
+void DemoScript::CloseScreenshotSelections() { Show(SavePicturePanel, false); }
+
+void DemoScript::Deselect() {
+    platform::GameObject* g = platform::GameObject::Find("SceneObjects");
+    if (auto* touch = g ? g->GetComponent<TouchControl>() : nullptr) {
+        touch->selectedObject = nullptr;
+        touch->IsObjectSelected = false;
+    }
+    shotTime = platform::Time::time();
+}
+
+void DemoScript::TakeScreenshot() {
+    Deselect();
+    for (auto& g : UI) Show(g, false);
+    Show(SavePicturePanel, false);
+    StartRoutine(Capture());
+}
+
+platform::Routine<> DemoScript::Capture() {
+    co_await platform::WaitForEndOfFrame{};
+    std::shared_ptr<platform::Texture2D> picture = platform::ScreenCapture::CaptureScreenshotAsTexture();
+    platform::GallerySave result = platform::Device::Current().SavePngToAlbum(*picture, kAlbum, kFileName);
+    platform::Log::Info(std::string("Permission result: ") + platform::PermissionResultName(result.permission));
+    lastSaved = result.path;
+    if (!result.path.empty()) platform::Log::Info("screenshot finished saving to " + result.path);
+    else platform::Log::Warning("screenshot not saved: " + result.error);
+    co_await HideInterface(!result.path.empty());
+}
+
+platform::Routine<> DemoScript::HideInterface(bool saved) {
+    co_await platform::WaitForSeconds{1};
+    for (auto& g : UI) Show(g, true);
+    platform::GameObject* scripts = platform::GameObject::Find("SCRIPTS");
+    if (auto* gui = scripts ? scripts->GetComponent<::GUIScript>() : nullptr) gui->CloseRightPanel();
+    if (finishedSavingPanel) {
+        if (!saved)
+            home::SetChildText(finishedSavingPanel.get(), "Text",
+                               home::Language() == "TR" ? "Ekran görüntüsü kaydedilemedi"
+                                                        : "The screenshot could not be saved");
+        else
+            home::SetChildText(finishedSavingPanel.get(), "Text",
+                               home::Language() == "TR" ? "Ekran görüntüsü kaydedildi" : "The screenshot was saved");
+        Show(finishedSavingPanel, true);
+    }
+}
+
+void DemoScript::TakeScreenShotAndShare() {
+    Deselect();
+    for (auto& g : UI) Show(g, false);
+    Show(SavePicturePanel, false);
+    struct Share {
+        static platform::Routine<> Run(DemoScript* self) {
+            co_await platform::WaitForEndOfFrame{};
+            platform::Device::Current().ShareScreenshot("");
+            co_await platform::WaitForSeconds{1};
+            for (auto& g : self->UI) Show(g, true);
+        }
+    };
+    StartRoutine(Share::Run(this));
+}
+
+void DemoScript::TakeScreenshotWithoutGalerie() { Deselect(); }
+
+void DemoScript::Update() {
+    if (finishedSavingPanel && finishedSavingPanel->activeSelf() && platform::Time::time() - shotTime > 3)
+        Show(finishedSavingPanel, false);
+}
