@@ -3,7 +3,9 @@
 # demo content, and the application against it, driven by the demo scripts: the demo
 # salesperson logs in through the login form, opens the project list, a project's rooms
 # and a room's designs, each printed; in the designer an L-shaped room is sketched, shown
-# in 3D and captured into build/run-output/room.png, which stays after the run.
+# in 3D and captured into build/run-output/room.png, which stays after the run. Last, a
+# showcase is opened from the showcase list, another one by showing the QR reader a QR
+# picture of it (made here with qrencode), and a screenshot of it saved into the gallery.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -38,5 +40,13 @@ OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --
   --script "$work/design.script"
 echo "picture of the room: $out/room.png"
 echo "picture of the furnished room: $out/products.png"
+# Showcases: the QR picture holds the id of showcase 1.
+qrencode -o "$work/qr.png" -s 8 -m 4 "1"
+WORK="$work" OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/showcase.script
+shot=$(find "$work/data/gallery/QuarlinScreenShot" -name 'My img *.png' | sort | tail -n 1)
+[ -n "$shot" ] || { echo "no screenshot in the gallery"; exit 1; }
+cp "$shot" "$out/screenshot.png"
+echo "screenshot saved in the gallery: $shot (kept as $out/screenshot.png)"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true
