@@ -87,6 +87,8 @@ void Repository::OnSceneLoaded(int, const std::string& name) {
 
     if (auto* products = GetComponent<MorvelaObjectRepository>()) products->GetAllProducts();
 
+    // A picture picked in an earlier design scene is not this scene's picture.
+    if (name == "Non_AR_Morvela") State().ImagePath.clear();
     // A showcase is built once the design screen has started.
     if (name == "Non_AR_Morvela" && State().ShowCase && State().SelectedScene)
         if (auto* builder = GetComponent<ShowCaseBuilder>()) {

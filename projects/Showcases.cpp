@@ -28,6 +28,7 @@
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
 #include "room/TBOrbit.h"
+#include "surfaces/DirectoryHandler.h"
 #include "surfaces/TextureProperties.h"
 
 using ZAV::Integration::ZAV_URL;
@@ -540,3 +541,134 @@ void RegisterShowCaseScriptCommands() {
 }
 
 }  // namespace showcase
+
+// ---- save as showcase ----
+
+// Save steps the showcase save borrows; the full wall and design saves take their place.
+// Each reports its outcome in the store's flag, as those saves do: a room or design the
+// backend has not given an id cannot be saved into.
+namespace designsave {
+
+platform::Routine<> SaveWallsCoroutine(RepositoryState& s) {
+    s.SavingWalls = s.SelectedRoom && s.SelectedRoom->Id > 0;
+    co_return;
+}
+
+platform::Routine<> SaveRoomDesignCoroutine(RepositoryState& s) {
+    s.SavingDesign = s.SelectedDesign && s.SelectedDesign->Id > 0;
+    co_return;
+}
+
+std::string Base64(std::span<const std::uint8_t> bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = std::uint32_t(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= std::uint32_t(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// The design's picture; no record is posted without bytes.
+platform::Routine<bool> UploadDesignPhotoToTheServer(std::int32_t designId, std::vector<std::uint8_t> bytes) {
+    if (bytes.empty()) co_return false;
+    platform::WWWForm form;
+    form.AddField("RoomDesignId", std::to_string(designId));
+    form.AddField("Image", Base64(bytes));
+    platform::WebHeaders headers = form.Headers();
+    headers["Authorization"] = "Bearer " + ZAVConnectionPool::AccessToken;
+    auto request = platform::WebRequest::Post(ZAV_URL::baseURL() + "/api/Projects/AddDesignPreviewImage",
+                                              form.Data(), headers);
+    co_await request;
+    co_return request->Error().empty();
+}
+
+}  // namespace designsave
+
+void ShowCaseBuilder::SaveShowCase() {
+    if (saving_) return;
+    saving_ = true;
+    StartRoutine(SaveRoomAsShowCase());
+}
+
+platform::Routine<> ShowCaseBuilder::SaveRoomAsShowCase() {
+    Repository* store = Repository::Find();
+    ::GUIScript* gui = Gui();
+    Ref<::GUIScript> guiRef(gui);
+    if (!store) {
+        saving_ = false;
+        co_return;
+    }
+    RepositoryState& s = store->State();
+    const std::string language = home::Language();
+    auto say = [&](const char* tr, const char* en) {
+        if (guiRef && guiRef->UploadMessage)
+            if (auto* t = guiRef->UploadMessage->GetComponent<platform::Text>())
+                t->text = language == "TR" ? tr : language == "EN" ? en : t->text;
+    };
+    auto finish = [&](bool ok) {
+        if (guiRef) {
+            Show(guiRef->UploadPanel.get(), false);
+            ok ? guiRef->SavedSuccessfully() : guiRef->SavedUnSuccessfully();
+        }
+        saving_ = false;
+    };
+    s.SavingWalls = false;
+    s.SavingDesign = false;
+    if (gui) Show(gui->UploadPanel.get(), true);
+    if (s.SelectedDesign && s.SelectedRoom) s.SelectedDesign->CustomerRoomId = s.SelectedRoom->Id;
+    say("Oda kaydediliyor.", "Saving room.");
+    co_await designsave::SaveWallsCoroutine(s);
+    if (!s.SavingWalls) {
+        finish(false);
+        co_return;
+    }
+    if (s.SelectedDesign && s.SelectedProject) s.SelectedDesign->ProjectId = s.SelectedProject->Id;
+    if (Appartment* shell = RoomShell(); shell && shell->GetFloor() && s.SelectedDesign)
+        if (auto* r = shell->GetFloor()->GetComponent<platform::MeshRenderer>(); r && r->sharedMaterial()) {
+            std::string name = r->sharedMaterial()->name;
+            if (auto at = name.find("(Instance)"); at != std::string::npos) name.erase(at, 10);
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+            s.SelectedDesign->FloorTextureCode = name;
+        }
+    co_await designsave::SaveRoomDesignCoroutine(s);
+    if (!s.SavingDesign) {
+        finish(false);
+        co_return;
+    }
+    GameObject* directory = GameObject::Find("DirectoryPanel");
+    auto* import = directory ? directory->GetComponent<DirectoryHandler>() : nullptr;
+    if (import && !import->Background.empty()) {
+        say("Arkaplan resmi yükleniyor", "Saving background image.");
+        const bool sent = co_await designsave::UploadDesignPhotoToTheServer(s.SelectedDesign->Id, import->Background);
+        if (!sent) {
+            finish(false);
+            co_return;
+        }
+    }
+    const bool created = co_await CreateShowCase();
+    finish(created);
+}
+
+platform::Routine<bool> ShowCaseBuilder::CreateShowCase() {
+    Repository* store = Repository::Find();
+    Assets::HOQIntegration::DataModel::SceneCreate create;
+    create.RoomDesignId = store && store->State().SelectedDesign ? store->State().SelectedDesign->Id : 0;
+    create.Title = "Vitrin";
+    auto request = ZAVConnectionPool::GenerateJsonRequest(ZAV_URL::baseURL() + "/api/scene/CreateShowCaseFromRoom/",
+                                                          create.ToJSON(), "POST");
+    co_await request;
+    std::string error;
+    auto reply = ReplyEnvelope::FromRequest(*request, &error);
+    if (!reply || !reply->Result()) {
+        platform::Log::Warning("showcase not created: " + (error.empty() ? std::string("no showcase in the reply") : error));
+        co_return false;
+    }
+    co_return true;
+}

@@ -15,7 +15,9 @@
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
+#include "projects/Repository.h"
 #include "projects/Screenshots.h"
+#include "projects/Showcases.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
@@ -549,6 +551,11 @@ void BuildDesignScene(platform::Scene&) {
         if (screen) screen->DeactivateBackground();
     });
     BuildScreenshotPanel(ui, scripts);
+    // Save as showcase, on the store so that it outlives a closing design screen.
+    ButtonAt(ui, "SideButtons/ShowCaseButton")->onClick.AddListener([] {
+        Repository* store = Repository::Find();
+        if (auto* builder = store ? store->GetComponent<ShowCaseBuilder>() : nullptr) builder->SaveShowCase();
+    });
 }
 
 }  // namespace scenes
