@@ -83,3 +83,52 @@ void DemoScript::Update() {
     if (finishedSavingPanel && finishedSavingPanel->activeSelf() && platform::Time::time() - shotTime > 3)
         Show(finishedSavingPanel, false);
 }
+
+void DeviceCameraController::Start() {
+    const auto& devices = platform::Cameras::Current().devices();
+    if (devices.empty()) {
+        platform::Log::Info("No devices cameras found");
+        return;
+    }
+    frontCameraDevice = devices.back();
+    backCameraDevice = devices.front();
+    frontCameraTexture = std::make_shared<platform::WebCamTexture>(frontCameraDevice.name);
+    backCameraTexture = std::make_shared<platform::WebCamTexture>(backCameraDevice.name);
+    frontCameraTexture->filterMode = platform::FilterMode::Trilinear;
+    backCameraTexture->filterMode = platform::FilterMode::Trilinear;
+    SetActiveCamera(frontCameraTexture);
+}
+
+void DeviceCameraController::SwitchCamera() {
+    if (!frontCameraTexture) return;
+    SetActiveCamera(activeCameraTexture == frontCameraTexture ? backCameraTexture : frontCameraTexture);
+}
+
+void DeviceCameraController::SetActiveCamera(const std::shared_ptr<platform::WebCamTexture>& camera) {
+    if (activeCameraTexture) activeCameraTexture->Stop();
+    activeCameraTexture = camera;
+    for (const auto& d : platform::Cameras::Current().devices())
+        if (d.name == camera->deviceName()) {
+            activeCameraDevice = d;
+            break;
+        }
+    if (image) image->texture = camera->texture();
+    camera->Play();
+}
+
+void DeviceCameraController::Update() {
+    if (!activeCameraTexture) return;
+    if (activeCameraTexture->width() < 100) {
+        platform::Log::Info("Still waiting another frame for correct info...");
+        return;
+    }
+    rotationVector.z = -static_cast<float>(activeCameraTexture->videoRotationAngle());
+    if (image) {
+        image->texture = activeCameraTexture->texture();
+        image->transform()->SetLocalEulerAngles(rotationVector);
+        image->uvRect = activeCameraTexture->videoVerticallyMirrored() ? fixedRect : defaultRect;
+    }
+    if (imageFitter)
+        imageFitter->aspectRatio = float(activeCameraTexture->width()) / float(activeCameraTexture->height());
+    if (imageParent) imageParent->SetLocalScale(activeCameraDevice.isFrontFacing ? fixedScale : defaultScale);
+}

@@ -152,6 +152,13 @@ void BuildScreenshotPanel(GameObject* ui, GameObject* scripts) {
     platform::Button* share = MakeButton(choice, "Share", {40, 40, 520, 100}, "Paylaş");
     GameObject* done = Hidden(Picture(ui, "FinishedSavingPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
     MakeLabel(done, "Text", {20, 40, 460, 120}, "", 30);
+    // The camera preview, off until the screen shows it.
+    GameObject* preview = Hidden(MakeRect(ui, "CameraPreview", {660, 290, 600, 500}));
+    GameObject* previewImage = MakeRect(preview, "CameraImage", {0, 0, 600, 500});
+    auto* camera = preview->AddComponent<DeviceCameraController>();
+    camera->image = previewImage->AddComponent<platform::RawImage>();
+    camera->imageParent = platform::GetRectTransform(preview);
+    camera->imageFitter = previewImage->AddComponent<platform::AspectRatioFitter>();
     shots->SavePicturePanel = choice;
     shots->finishedSavingPanel = done;
     for (const char* name : {"GridnWalls", "BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "Logo",
