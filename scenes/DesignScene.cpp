@@ -150,8 +150,9 @@ void BuildScreenshotPanel(GameObject* ui, GameObject* scripts) {
     GameObject* choice = Hidden(Picture(ui, "SavePicturePanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
     platform::Button* save = MakeButton(choice, "SaveToGallery", {40, 160, 520, 100}, "Galeriye Kaydet");
     platform::Button* share = MakeButton(choice, "Share", {40, 40, 520, 100}, "Paylaş");
-    GameObject* done = Hidden(Picture(ui, "FinishedSavingPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
-    MakeLabel(done, "Text", {20, 40, 460, 120}, "", 30);
+    // Above the choice panel, which a next screenshot may open while it shows.
+    GameObject* done = Hidden(Picture(ui, "FinishedSavingPanel", {710, 720, 500, 120}, {255, 255, 255, 240}));
+    MakeLabel(done, "Text", {20, 10, 460, 100}, "", 30);
     // The camera preview, off until the screen shows it.
     GameObject* preview = Hidden(MakeRect(ui, "CameraPreview", {660, 290, 600, 500}));
     GameObject* previewImage = MakeRect(preview, "CameraImage", {0, 0, 600, 500});
