@@ -3,6 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
+#include "projects/AugmentedReality.h"
 #include "surfaces/TextureProperties.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<TexturePropertiesEN>("TexturePropertiesEN");
     ComponentRegistry::Register<TexturePropertiesDE>("TexturePropertiesDE");
     ComponentRegistry::Register<TexturePropertiesRU>("TexturePropertiesRU");
+    ComponentRegistry::Register<AugmentedVideoObject>("AugmentedVideoObject");
 }
 
 }  // namespace app
