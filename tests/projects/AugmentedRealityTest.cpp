@@ -44,15 +44,19 @@ protected:
         DevServerFixture::TearDown();
     }
     void LoadArScene() {
+        engine_.reset();
         engine_ = std::make_unique<platform::Engine>();
         scenes::RegisterScenes(engine_->Scenes());
         engine_->Scenes().LoadScene(scenes::kARDesignScene);
     }
+    // Null until the scene has loaded.
     static AugmentedRealityExtension* Ar() {
-        return GameObject::Find("SCRIPTS/AugmentedRealityPackage")->GetComponent<AugmentedRealityExtension>();
+        GameObject* g = GameObject::Find("SCRIPTS/AugmentedRealityPackage");
+        return g ? g->GetComponent<AugmentedRealityExtension>() : nullptr;
     }
     static std::vector<std::string> Items() {
         std::vector<std::string> names;
+        if (!Ar()) return names;
         for (const auto& child : Ar()->BindingObject->children()) names.push_back(child->name());
         std::sort(names.begin(), names.end());
         return names;
@@ -89,7 +93,7 @@ TEST_F(AugmentedRealityTest, EveryListedPackagePlacesItsItemsAndTheVideoItemGets
     // Slow packages show that both downloads run side by side.
     Server().ScriptFault(std::string(kLocation) + "standartpaketler/ar_salon.mpk", {.delayMs = 150});
     LoadArScene();
-    ASSERT_TRUE(Until([&] { return Ar()->runningPackages == 2; }));
+    ASSERT_TRUE(Until([&] { return Ar() && Ar()->runningPackages == 2; }));
     ASSERT_TRUE(Until([&] { return Items().size() == 3 && Ar()->runningPackages == 0; }));
     EXPECT_EQ(Items(), (std::vector<std::string>{"SalonKutusu", "SalonKutusu", "TanitimPanosu"}));
     EXPECT_EQ(Server().Requests().front().path, std::string(kLocation) + "AR.txt");
@@ -134,14 +138,23 @@ TEST_F(AugmentedRealityTest, FailedDownloadsLeaveALogLineAndTheRestGoesOn) {
         Server().ScriptFault(c.path, {.status = 500, .body = "{}"});
         LoadArScene();
         ASSERT_TRUE(Until([&] {
-            return !Server().Requests().empty() && Ar()->runningPackages == 0 && Items().size() == c.items.size();
+            return Ar() && !Server().Requests().empty() && Ar()->runningPackages == 0 && Items().size() == c.items.size();
         }));
-        for (int i = 0; i < 30; ++i) engine_->Step(1.f / 60);
+        auto hasVideo = [&] {
+            for (const auto& child : Ar()->BindingObject->children())
+                if (child->name() == "TanitimPanosu" && child->transform()->childCount() == 1) return true;
+            return false;
+        };
+        // Settled: the video item has its video, or the last download ended with its log line.
+        if (c.video) {
+            EXPECT_TRUE(Until(hasVideo));
+        } else if (c.line) {
+            EXPECT_TRUE(Until([&] { return Logged(c.line); }));
+        } else {
+            for (int i = 0; i < 30; ++i) engine_->Step(1.f / 60);
+        }
         EXPECT_EQ(Items(), c.items);
-        bool hasVideo = false;
-        for (const auto& child : Ar()->BindingObject->children())
-            if (child->name() == "TanitimPanosu") hasVideo = child->transform()->childCount() == 1;
-        EXPECT_EQ(hasVideo, c.video);
+        EXPECT_EQ(hasVideo(), c.video);
         if (c.line) {
             EXPECT_TRUE(Logged(c.line));
         }
