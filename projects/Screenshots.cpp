@@ -27,9 +27,19 @@ void DemoScript::Deselect() {
     shotTime = platform::Time::time();
 }
 
+void DemoScript::HideUI() {
+    hidden_ = true;
+    for (auto& g : UI) Show(g, false);
+}
+
+void DemoScript::LateUpdate() {
+    if (hidden_)
+        for (auto& g : UI) Show(g, false);
+}
+
 void DemoScript::TakeScreenshot() {
     Deselect();
-    for (auto& g : UI) Show(g, false);
+    HideUI();
     Show(SavePicturePanel, false);
     StartRoutine(Capture());
 }
@@ -47,6 +57,7 @@ platform::Routine<> DemoScript::Capture() {
 
 platform::Routine<> DemoScript::HideInterface(bool saved) {
     co_await platform::WaitForSeconds{1};
+    hidden_ = false;
     for (auto& g : UI) Show(g, true);
     platform::GameObject* scripts = platform::GameObject::Find("SCRIPTS");
     if (auto* gui = scripts ? scripts->GetComponent<::GUIScript>() : nullptr) gui->CloseRightPanel();
@@ -64,13 +75,14 @@ platform::Routine<> DemoScript::HideInterface(bool saved) {
 
 void DemoScript::TakeScreenShotAndShare() {
     Deselect();
-    for (auto& g : UI) Show(g, false);
+    HideUI();
     Show(SavePicturePanel, false);
     struct Share {
         static platform::Routine<> Run(DemoScript* self) {
             co_await platform::WaitForEndOfFrame{};
             platform::Device::Current().ShareScreenshot("");
             co_await platform::WaitForSeconds{1};
+            self->hidden_ = false;
             for (auto& g : self->UI) Show(g, true);
         }
     };

@@ -35,9 +35,13 @@ public:
     void TakeScreenshotWithoutGalerie();
 
     void Update() override;
+    // The screen's own layout may show some of UI again during the frame; they stay hidden.
+    void LateUpdate() override;
 
 private:
     void Deselect();
+    void HideUI();
+    bool hidden_ = false;
     platform::Routine<> Capture();
     platform::Routine<> HideInterface(bool saved);
     bool saved_ = false;

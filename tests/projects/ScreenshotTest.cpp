@@ -59,6 +59,9 @@ TEST_F(ScreenshotTest, TheRoomViewIsSavedWithoutTheInterfaceWhichReturnsASecondL
     ASSERT_TRUE(picture);
     const auto corner = picture->pixels32()[static_cast<size_t>(picture->height() - 30) * picture->width() + picture->width() - 60];
     EXPECT_LT(corner.r - corner.g, 30) << int(corner.r) << " " << int(corner.g);
+    // The logo, which the screen's layout shows again every frame, is not in it either.
+    const auto logo = picture->pixels32()[static_cast<size_t>(930) * picture->width() + 100];
+    EXPECT_LT(int(logo.b) - int(logo.r), 30) << int(logo.r) << " " << int(logo.b);
 
     RunFor(1.05);
     EXPECT_TRUE(Active("InGameUI/CloseButton"));
