@@ -7,7 +7,9 @@
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
 # (products.png); then the login road runs in English from a fresh data folder and the
-# English home screen is captured into build/run-output/home-en.png. The pictures stay.
+# English home screen is captured into build/run-output/home-en.png; the field tasks are listed
+# and one made; a showcase is opened from the list, another by a QR picture (made here with
+# qrencode), and a screenshot saved into the gallery. The pictures stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -54,5 +56,13 @@ echo "picture of the English home screen: $out/home-en.png"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script tools/demo/tasks.script
 echo "picture of the field tasks: $out/tasks.png"
+# Showcases: the QR picture holds the id of showcase 1.
+qrencode -o "$work/qr.png" -s 8 -m 4 "1"
+WORK="$work" OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/showcase.script
+shot=$(find "$work/data/gallery/QuarlinScreenShot" -name 'My img *.png' | sort | tail -n 1)
+[ -n "$shot" ] || { echo "no screenshot in the gallery"; exit 1; }
+cp "$shot" "$out/screenshot.png"
+echo "screenshot saved in the gallery: $shot (kept as $out/screenshot.png)"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

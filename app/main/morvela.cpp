@@ -26,6 +26,7 @@
 #include "products/CatalogProduct.h"
 #include "editor/SelectionScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
+#include "projects/Showcases.h"
 #include "sales/MailRecords.h"
 #include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
     sales::RegisterOfferScriptCommands();
+    showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

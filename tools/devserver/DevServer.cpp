@@ -23,6 +23,7 @@
 #include "tools/devserver/Projects.h"
 #include "tools/devserver/SignUp.h"
 #include "tools/devserver/Tasks.h"
+#include "tools/devserver/Showcases.h"
 
 namespace devserver {
 namespace {
@@ -376,6 +377,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     RegisterSignUpEndpoints(routes_);
     RegisterTaskEndpoints(routes_);
     RegisterCatalogEndpoints(routes_);
+    RegisterShowcaseEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
