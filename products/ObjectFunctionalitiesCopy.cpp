@@ -680,7 +680,8 @@ void ObjectFunctionalities::repeatObject() {
     const std::string overlapText = TextOf(RepeatBackAmount.get());
     auto overlap = overlapText.empty() ? std::nullopt : Whole(overlapText, 0);
     if (!overlap) return;
-    const float wcm = wall->size.x * 100;
+    // Metres held in single precision: 0.6 m must count as 60 cm, not 60.000002.
+    const float wcm = static_cast<float>(std::round(static_cast<double>(wall->size.x) * 100 * 1000) / 1000);
     // An overlap as wide as the product leaves no step to repeat by.
     if (*overlap >= wcm) {
         Say(ErrorTextOnWall.get(), "Bindirme payı ürünün genişliğinden küçük olmalı.",

@@ -1,9 +1,11 @@
 #include "scenes/CopyParts.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "products/ObjectFunctionalities.h"
+#include "products/TouchControl.h"
 #include "room/TBOrbit.h"
 #include "scenes/SceneBuilding.h"
 
@@ -22,6 +24,24 @@ GameObject* Hide(GameObject* g) {
 GameObject* Tinted(GameObject* g, platform::Color32 c) {
     if (auto* image = g->GetComponent<platform::Image>()) image->color = c.ToColor();
     return g;
+}
+
+// A press on these controls is no press on the room: it keeps the selection.
+void KeepSelection(GameObject* root, const Ref<TouchControl>& touch) {
+    std::vector<GameObject*> controls;
+    for (auto* b : root->GetComponentsInChildren<platform::Button>(true)) controls.push_back(b->gameObject());
+    for (auto* f : root->GetComponentsInChildren<platform::InputField>(true)) controls.push_back(f->gameObject());
+    if (root->GetComponent<platform::Image>()) controls.push_back(root);
+    for (GameObject* g : controls) {
+        auto* trigger = g->GetComponent<platform::EventTrigger>();
+        if (!trigger) trigger = g->AddComponent<platform::EventTrigger>();
+        trigger->AddEntry(platform::EventTriggerType::PointerDown, [touch](platform::BaseEventData&) {
+            if (touch) touch->OnGUIDisable();
+        });
+        trigger->AddEntry(platform::EventTriggerType::PointerUp, [touch](platform::BaseEventData&) {
+            if (touch) touch->OnGUIEnable();
+        });
+    }
 }
 
 }  // namespace
@@ -109,6 +129,10 @@ void AddCopyParts(GameObject* ui, GameObject* scripts, TBOrbit* orbit) {
     });
     f->ErrorTextOnWall = ui::MakeLabel(wall, "ErrorTextOnWall", {20, 20, 660, 60}, "", 22);
     f->CopyPanelOnWall = wall;
+
+    GameObject* objects = GameObject::Find("SceneObjects");
+    Ref<TouchControl> touch(objects ? objects->GetComponent<TouchControl>() : nullptr);
+    for (GameObject* g : {sub, floor, wall}) KeepSelection(g, touch);
 
     // Over everything while a copy check waits.
     f->DisableInput = Hide(Tinted(ui::MakeFill(ui, "DisableInput"), {0, 0, 0, 0}));
