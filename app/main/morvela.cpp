@@ -24,6 +24,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
+#include "editor/CopyScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "sales/MailRecords.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
     products::RegisterProductScriptCommands();
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
     sales::RegisterOfferScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
