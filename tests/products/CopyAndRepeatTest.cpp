@@ -4,6 +4,7 @@
 // budgets, the reference codes, the heights and the repeat counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/ApplicationHistoryStack.h"
@@ -191,22 +192,24 @@ TEST_F(CopyAndRepeatTest, ACopyIntoAWallIsDestroyedWithTheMessageAndTheBlockerWa
     EXPECT_EQ(All("SHP-001").size(), 1 + f->copiedObjects.size());
 }
 
-TEST_F(CopyAndRepeatTest, CopyChecksStartedTogetherKeepTheBlockerUntilTheLastEnds) {
+TEST_F(CopyAndRepeatTest, OverlappingChecksKeepTheBlockerUntilTheLastEnds) {
+    GameObject* other = Place("berjer_01", "BRJ-001", centre_.x - 6, centre_.z - 4);
+    ASSERT_NE(other, nullptr);
     auto* f = F();
     f->copyObject = table_;
     f->CopyCount->text = "1";
     f->CopyButtons(4);
+    EXPECT_TRUE(Shows("InGameUI/DisableInput"));
     RunFor(0.05);
-    // A second product's check starts half-way through the first.
-    GameObject* other = Place("berjer_01", "BRJ-001", centre_.x - 6, centre_.z - 4);
-    ASSERT_NE(other, nullptr);
+    // A second check starts half-way through the first.
     f->copyObject = other;
     f->CopyButtons(3);
-    const int running = f->RunningChecks();
-    ASSERT_GE(running, 1);
-    Step(1);
-    EXPECT_TRUE(Shows("InGameUI/DisableInput"));
-    RunFor(0.3);
+    EXPECT_EQ(f->RunningChecks(), 2);
+    RunFor(0.07);
+    EXPECT_EQ(f->RunningChecks(), 1);
+    EXPECT_TRUE(Shows("InGameUI/DisableInput")) << "the first check ended, the second still runs";
+    RunFor(0.1);
+    EXPECT_EQ(f->RunningChecks(), 0);
     EXPECT_FALSE(Shows("InGameUI/DisableInput"));
 }
 
@@ -259,6 +262,114 @@ TEST_F(CopyAndRepeatTest, AGroupIsCopiedByItsWholeWidthOrDepthAlongTheWorldAxes)
     EXPECT_EQ(GameObject::Find("GroupedObjects") != nullptr, table_->transform()->parent() &&
                                                                  table_->transform()->parent()->gameObject()->name() ==
                                                                      "GroupedObjects");
+}
+
+// The chair is placed beside the table by the reference codes; offsets are from the
+// table's centre, e = (m × own.x + ref.x) / 2 and f = (m × own.z + ref.z) / 2.
+TEST_F(CopyAndRepeatTest, ReferenceCodesReplaceOnlyTheirOwnSideAndAlignByTheSizeFactor) {
+    GameObject* chair = Place("berjer_01", "BRJ-001", centre_.x - 6, centre_.z - 4);
+    ASSERT_NE(chair, nullptr);
+    auto* f = F();
+    f->ColidedObject = table_;
+    f->InstantiatedObj = chair;
+    const Vector3 r = table_->transform()->position();
+    chair->transform()->SetPosition({r.x, chair->transform()->position().y, r.z});
+    const Vector3 own = chair->GetComponent<platform::BoxCollider>()->bounds().size();
+    const Vector3 ref = table_->GetComponent<platform::BoxCollider>()->bounds().size();
+    auto e = [&](float m) { return (m * own.x + ref.x) / 2; };
+    auto fz = [&](float m) { return (m * own.z + ref.z) / 2; };
+    struct Case {
+        int code;
+        float dx, dz;
+        int vertical, horizontal;
+    };
+    const Case cases[] = {
+        {2, e(1), 0, 2, -1},            // right
+        {4, e(1), fz(1), 2, 4},         // and front, the right kept
+        {1, -e(1), fz(1), 1, 4},        // left replaces right, front kept
+        {13, -e(1), 0, 1, -1},          // front dropped, left kept
+        {7, -e(1), -fz(0), 1, 7},       // back, centre on the edge
+        {14, 0, -fz(0), -1, 7},         // left/right dropped
+        {5, -e(0), -fz(0), 5, 7},       // centre on the left edge
+        {10, e(-1), -fz(0), 10, 7},     // inside, flush with the right edge
+    };
+    for (const Case& c : cases) {
+        f->InstantiatedObject(c.code);
+        const Vector3 p = chair->transform()->position();
+        EXPECT_NEAR(p.x - r.x, c.dx, 1e-3f) << c.code;
+        EXPECT_NEAR(p.z - r.z, c.dz, 1e-3f) << c.code;
+        EXPECT_EQ(f->VerticalIndex, c.vertical) << c.code;
+        EXPECT_EQ(f->HorizontalIndex, c.horizontal) << c.code;
+        EXPECT_TRUE(f->instantiated);
+    }
+    RunFor(0.3);
+    // Heights: ref.y + term, own and reference heights of their boxes.
+    const float ownH = own.y, refH = ref.y;
+    struct Height {
+        int code;
+        float dy;
+    };
+    for (Height h : {Height{1, refH - ownH}, Height{2, -ownH}, Height{3, (refH - ownH) / 2}, Height{4, refH - 0.5f * ownH},
+                     Height{5, -0.5f * ownH}, Height{6, (refH - 0.5f * ownH) / 2}, Height{7, refH}, Height{8, 0},
+                     Height{9, refH / 2}}) {
+        const Vector3 before = chair->transform()->position();
+        f->InstantiateObjectYAxis(h.code);
+        const Vector3 p = chair->transform()->position();
+        EXPECT_NEAR(p.y - r.y, h.dy, 1e-3f) << h.code;
+        EXPECT_NEAR(p.x, before.x, 1e-4f);
+        EXPECT_EQ(f->VerticalIndex, 10) << "heights leave the side indexes";
+    }
+    // Simple placing starts from the reference whatever the offsets, at its height.
+    struct Simple {
+        int code;
+        float dx, dz;
+    };
+    for (Simple c : {Simple{1, -e(1), 0}, Simple{2, e(1), 0}, Simple{3, 0, -fz(1)}, Simple{4, 0, fz(1)}}) {
+        f->SimplePositioning(c.code);
+        const Vector3 p = chair->transform()->position();
+        EXPECT_NEAR(p.x - r.x, c.dx, 1e-3f) << c.code;
+        EXPECT_NEAR(p.z - r.z, c.dz, 1e-3f) << c.code;
+        EXPECT_NEAR(p.y, r.y, 1e-4f);
+    }
+    RunFor(0.3);
+    f->FinishInstantiate();
+    EXPECT_EQ(f->VerticalIndex, -1);
+    EXPECT_EQ(f->HorizontalIndex, -1);
+    EXPECT_FALSE(f->instantiated);
+    EXPECT_FALSE(f->Alignment);
+    EXPECT_EQ(f->CollisionError ? f->CollisionError->text : std::string(), "");
+}
+
+TEST_F(CopyAndRepeatTest, AReferenceRowPlacesEachNewProductBesideThePreviousOne) {
+    GameObject* chair = Place("berjer_01", "BRJ-001", centre_.x - 6, centre_.z - 4);
+    ASSERT_NE(chair, nullptr);
+    auto* f = F();
+    GameObject* countHolder = GameObject::Create("Count");
+    auto* count = countHolder->AddComponent<platform::Text>();
+    count->text = "3";
+    f->InstantiateCountText = count;
+    f->ColidedObject = table_;
+    f->InstantiatedObj = chair;
+    const Vector3 r = table_->transform()->position();
+    chair->transform()->SetPosition({r.x, chair->transform()->position().y, r.z});
+    const size_t before = Added();
+    f->InstantiateObject(4);
+    ASSERT_EQ(All("BRJ-001").size(), 3u);
+    // The reference moved on to the newest product, each one in front of the one before.
+    EXPECT_NE(f->ColidedObject.get(), table_);
+    std::vector<float> zs;
+    for (GameObject* g : All("BRJ-001")) zs.push_back(g->transform()->position().z);
+    std::sort(zs.begin(), zs.end());
+    const float depth = chair->GetComponent<platform::BoxCollider>()->bounds().size().z;
+    EXPECT_NEAR(zs[1] - zs[0], depth, 1e-3f);
+    EXPECT_NEAR(zs[2] - zs[1], depth, 1e-3f);
+    RunFor(0.3);
+    // One that met a wall stays a trigger to be moved again; the others are recorded.
+    size_t passed = 0;
+    for (GameObject* g : All("BRJ-001")) passed += !g->GetComponent<platform::BoxCollider>()->isTrigger;
+    EXPECT_GE(passed, 2u);
+    EXPECT_EQ(Added(), before + passed) << "each passing reference placement is recorded";
+    f->InstantiateCountText = nullptr;
 }
 
 // A curtain hung on a wall: l and r are its free distances in centimetres.
