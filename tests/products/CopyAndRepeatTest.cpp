@@ -173,6 +173,16 @@ TEST_F(CopyAndRepeatTest, APressReplacesTheLastPressAndCancelLeavesNeitherCopies
     EXPECT_EQ(All("SHP-001").size(), 1u);
     EXPECT_EQ(Added(), before);
     EXPECT_EQ(Touch()->selectedObject.get(), nullptr);
+
+    // Confirmed while the copy's check still waits: it is recorded when the check passes.
+    auto* f = F();
+    f->copyObject = table_;
+    f->CopyButtons(4);
+    f->CloseCopyPanelWithOkey();
+    EXPECT_EQ(Added(), before);
+    RunFor(0.3);
+    EXPECT_EQ(Added(), before + 1);
+    EXPECT_TRUE(f->copiedObjects.empty());
 }
 
 TEST_F(CopyAndRepeatTest, ACopyIntoAWallIsDestroyedWithTheMessageAndTheBlockerWaitsForTheLastCheck) {
