@@ -8,6 +8,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiDriver.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/TextureProperties.h"
@@ -148,9 +151,27 @@ void RegisterProductScriptCommands() {
             GameObject* panel = platform::UiDriver::Resolve("InGameUI/InstantiatePanel");
             return panel && panel->activeInHierarchy();
         };
-        if (!c.RunUntil(tapWaiting, 30)) return ScriptResult::Fail("the product was not ready to place");
-        platform::UiDriver driver(c);
-        if (auto r = driver.Press({x, y}); !r.ok) return r;
+        // A wall product comes into the room without waiting for a tap.
+        auto wallProduct = [&] {
+            GameObject* p = FindPlacedProduct(a[1]);
+            return p && p->GetComponent<OnWall>();
+        };
+        if (!c.RunUntil([&] { return tapWaiting() || wallProduct(); }, 30))
+            return ScriptResult::Fail("the product was not ready to place");
+        if (wallProduct()) {
+            // Hung where the point's ray meets a wall, turned like that wall.
+            platform::Camera* cam = platform::Camera::main();
+            platform::RaycastHit hit;
+            if (!cam || !platform::Physics::Raycast(cam->ScreenPointToRay({x, y, 0}), hit) || !hit.collider ||
+                !hit.collider->gameObject()->CompareTag("Wall"))
+                return ScriptResult::Fail("no wall at " + a[2] + " " + a[3]);
+            GameObject* p = FindPlacedProduct(a[1]);
+            platform::Transform* wall = hit.collider->transform();
+            p->transform()->SetPositionAndRotation({hit.point.x, hit.point.y, hit.point.z}, wall->rotation());
+        } else {
+            platform::UiDriver driver(c);
+            if (auto r = driver.Press({x, y}); !r.ok) return r;
+        }
         auto positioned = [&] {
             GameObject* p = FindPlacedProduct(a[1]);
             auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;

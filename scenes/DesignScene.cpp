@@ -13,6 +13,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "products/ObjectFunctionalities.h"
+#include "scenes/CopyParts.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
 #include "platform/core/ScriptRunner.h"
@@ -602,6 +603,7 @@ void BuildDesignScene(platform::Scene&) {
 
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
+    AddCopyParts(ui, scripts, orbit);
 
     // The offer of the placed products.
     AddOfferPanels(ui, scripts, false);

@@ -24,6 +24,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
+#include "editor/CopyScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "projects/Showcases.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     products::RegisterProductScriptCommands();
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();
