@@ -636,6 +636,9 @@ void BuildDesignScene(platform::Scene&) {
 
     BuildCatalogPanel(scripts, g, ui);
     BuildScreenshotPanel(ui, scripts);
+    // The offer's panels open over every button of the screen, the screenshot button too.
+    for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})
+        if (platform::Transform* t = ui->transform()->Find(name)) t->SetAsLastSibling();
     // Save as showcase, on the store so that it outlives a closing design screen.
     ButtonAt(ui, "SideButtons/ShowCaseButton")->onClick.AddListener([] {
         Repository* store = Repository::Find();
