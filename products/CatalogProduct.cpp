@@ -123,6 +123,19 @@ bool Version(const std::vector<std::string>& a, size_t at, int& version) {
     return a.size() <= at || platform::ScriptRunner::ParseFrameCount(a[at], version);
 }
 
+// Until the placed product's placement check has ended; then its position is printed.
+ScriptResult WaitUntilPlaced(ScriptContext& c, const std::string& code, float seconds) {
+    auto positioned = [&] {
+        GameObject* p = FindPlacedProduct(code);
+        auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
+        return r && r->positioned;
+    };
+    if (!c.RunUntil(positioned, seconds)) return ScriptResult::Fail("the product was not placed");
+    platform::Vector3 at = FindPlacedProduct(code)->transform()->position();
+    c.out << "placed " << code << " at " << at.x << " " << at.y << " " << at.z << "\n";
+    return ScriptResult::Ok();
+}
+
 }  // namespace
 
 GameObject* ResolveScriptTarget(const std::string& path) {
@@ -172,15 +185,30 @@ void RegisterProductScriptCommands() {
             platform::UiDriver driver(c);
             if (auto r = driver.Press({x, y}); !r.ok) return r;
         }
-        auto positioned = [&] {
-            GameObject* p = FindPlacedProduct(a[1]);
-            auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
-            return r && r->positioned;
-        };
-        if (!c.RunUntil(positioned, 5)) return ScriptResult::Fail("the product was not placed");
-        platform::Vector3 at = FindPlacedProduct(a[1])->transform()->position();
-        c.out << "placed " << a[1] << " at " << at.x << " " << at.y << " " << at.z << "\n";
-        return ScriptResult::Ok();
+        return WaitUntilPlaced(c, a[1], 5);
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("press-card", [](ScriptContext& c, const Args& a) {
+        if (a.size() != 2) return ScriptResult::Fail("usage: press-card LIST CAPTION");
+        GameObject* list = platform::UiDriver::Resolve(a[0]);
+        if (!list) return ScriptResult::Fail("no list at " + a[0]);
+        for (int i = 0; i < list->transform()->childCount(); ++i) {
+            GameObject* card = list->transform()->GetChild(i)->gameObject();
+            platform::Transform* caption = card->transform()->Find("Text");
+            platform::Transform* face = card->transform()->Find("Texture");
+            std::string text;
+            if (card->IsDestroyRequested() || !caption || !face || !platform::UiDriver::TextOf(caption->gameObject(), text) ||
+                text != a[1])
+                continue;
+            platform::UiDriver driver(c);
+            return driver.ClickObject(face->gameObject());
+        }
+        return ScriptResult::Fail("no card captioned '" + a[1] + "' under " + a[0]);
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("expect-placed", [](ScriptContext& c, const Args& a) {
+        float seconds = 0;
+        if (a.size() != 2 || !Number(a[1], seconds) || !(seconds >= 0 && seconds <= 3600))
+            return ScriptResult::Fail("usage: expect-placed CODE SECONDS");
+        return WaitUntilPlaced(c, a[0], seconds);
     });
     platform::ScriptRunner::RegisterGlobalCommand("apply-texture", [](ScriptContext& c, const Args& a) {
         int version = 1;

@@ -145,7 +145,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
     for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
                              "total 54.999,80 TRY",
-                             "offer line SHP-001 | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "
+                             // The table came from its catalog card, which names it.
+                             "offer line Orta Sehpa | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "
                              "total 4.275,45 TRY",
                              "offer subtotal 54.999,80 TRY", "offer discounted lines 4.275,45 TRY",
                              "offer total 59.275,25 TRY", "offer grand total 59.275,25 TRY"})
