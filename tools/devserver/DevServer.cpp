@@ -21,6 +21,7 @@
 #include "tools/devserver/Catalog.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
+#include "tools/devserver/Proposals.h"
 #include "tools/devserver/SignUp.h"
 #include "tools/devserver/Tasks.h"
 
@@ -376,6 +377,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     RegisterSignUpEndpoints(routes_);
     RegisterTaskEndpoints(routes_);
     RegisterCatalogEndpoints(routes_);
+    RegisterProposalEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
