@@ -18,6 +18,7 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/web/Url.h"
+#include "products/ObjectProperties.h"
 #include "projects/Repository.h"
 #include "sales/ProposalRecords.h"
 #include "sales/offer/OfferSystem.h"
@@ -634,4 +635,70 @@ platform::Routine<> OfferSystem::ProposalMailRoutine(std::int32_t id) {
     else SayOnPanel("Teklif maili gönderilemedi", "The proposal mail could not be sent");
     co_await platform::WaitForSeconds(1.5);
     Show(ErrorMessagePanel.get(), false);
+}
+
+// ---- A saved proposal back into the offer: one line per item, priced and in the
+// currency it was saved with.
+
+platform::Routine<> OfferSystem::AddProposal(std::string id) {
+    SalesReply reply = co_await CreateRequest(Base() + "/api/Proposal/get/?id=" + id, "GET");
+    if (!reply.ok) co_return;
+    ClearCards(ProposalContent.get());
+    auto details = ResultOf<dm::ProposalDetails>(reply);
+    if (!details) co_return;
+    std::vector<std::shared_ptr<GameObject>> holders;
+    for (const auto& item : details->ProposalItems.value_or(std::vector<dm::ProposalItemDetails>{})) {
+        if (item.ProductId == 0 || item.Quantity <= 0) continue;
+        std::shared_ptr<GameObject> holder(GameObject::CreateDetached("ProposalItem").release());
+        auto* r = holder->AddComponent<ObjectProperties>();
+        const dm::ProductShortDetails* p = item.Product.get();
+        r->objeninIsmi = p ? p->Title : std::nullopt;
+        r->kodu = p ? p->Code : std::nullopt;
+        r->aciklamasi = p ? p->Description : std::nullopt;
+        r->Price = item.Price;
+        r->SalesPrice = item.SalesPrice;
+        r->birimFiyat = item.Price.ToFloat();
+        r->fiyat1 = item.SalesPrice.ToFloat();
+        r->ProductId = item.ProductId;
+        r->currencyCode = item.CurrencyCode;
+        if (p && p->Dimensions && !p->Dimensions->empty()) {
+            std::string d = *p->Dimensions;
+            std::replace(d.begin(), d.end(), 'X', 'x');
+            float* axes[] = {&r->ölçüx, &r->ölçüy, &r->ölçüz};
+            size_t at = 0;
+            for (float* axis : axes) {
+                size_t end = d.find('x', at);
+                std::string part = d.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                char* stop = nullptr;
+                float v = part.empty() ? 0.f : std::strtof(part.c_str(), &stop);
+                *axis = part.empty() || *stop != '\0' ? 0.f : v;
+                if (end == std::string::npos) break;
+                at = end + 1;
+            }
+        }
+        if (p && p->PreviewUrl && !p->PreviewUrl->empty()) co_await GetPreviewImage(*p->PreviewUrl, Ref<ObjectProperties>(r));
+        separateLines_ = true;
+        AddObject(r);
+        separateLines_ = false;
+        holders.push_back(holder);
+        if (OfferSceneObjects.empty()) continue;
+        GameObject* card = OfferSceneObjects.back().get();
+        auto* line = card ? card->GetComponent<OfferSceneItem>() : nullptr;
+        if (!line) continue;
+        line->LoadedLine = true;
+        if (item.Quantity > 1) {
+            if (auto* count = card->transform()->Find("OfferObjectCountText"))
+                if (auto* field = count->gameObject()->GetComponent<platform::InputField>())
+                    field->SetText(std::to_string(item.Quantity));
+            ChangeCountOn({card});
+        }
+    }
+    discountedSalePrice = details->TotalSalesPrice;
+    if (DiscountedPriceText) {
+        std::string code;
+        auto lines = Lines();
+        if (!lines.empty()) code = lines.front()->CurrencyCode.value_or("");
+        DiscountedPriceText->text = Money(details->TotalSalesPrice, code);
+    }
+    Show(SearchMessagePanel.get(), false);
 }

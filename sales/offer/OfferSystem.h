@@ -60,6 +60,8 @@ public:
     platform::Decimal DiscountPercent;
     // Priced at the product's own sales price: no discount of its own can be typed.
     bool SalesPriced = false;
+    // A line of a loaded proposal: its fields act on this card alone.
+    bool LoadedLine = false;
 
     static const platform::json::RecordTable<OfferSceneItem>& JsonFields();
 };
@@ -279,7 +281,14 @@ public:
     // "EN" takes the English one).
     void ShowMessage(const std::string& tr, const std::string& en, double seconds);
 
+    // The count or discount field of this one card was edited (a card of a loaded
+    // proposal may share its product with another line).
+    void ChangeCountOn(const std::vector<platform::GameObject*>& cards);
+    void ChangeDiscountOn(const std::vector<platform::GameObject*>& cards);
+
 private:
+    // While a saved proposal loads: every item a line of its own.
+    bool separateLines_ = false;
     bool EndUser() const;
     bool InOfferScene() const;
     std::vector<platform::GameObject*> CardsNamed(const std::string& name) const;
