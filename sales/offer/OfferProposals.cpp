@@ -278,7 +278,7 @@ platform::Routine<> OfferSystem::SaveProposalRoutine(bool designer, std::string 
     SayOnPanel("Teklif kaydediliyor.", "Saving proposal.");
     Show(SendMailButton.get(), false);
     // A loaded proposal is saved as a new one.
-    const bool fromLoaded = ProposalID != 0 && !designer && InOfferScene();
+    const bool fromLoaded = LoadedProposal && !designer;
     if (!CheckSingleCurrency()) co_return;
     SalesReply reply = co_await CreateRequest(Base() + "/api/Proposal/add",
                                               ProposalBody(designer ? "TestTeklif" : "Lirvo Teklif", customerId));
@@ -528,9 +528,13 @@ platform::Routine<> OfferSystem::ProposalListRoutine(std::string customerId) {
     platform::Log::Info(reply.text);
     auto list = SortedList(reply);
     if (!list) co_return;
+    BuildProposalCards(*list);
+}
+
+void OfferSystem::BuildProposalCards(const std::vector<dm::ProposalShortList>& list) {
     ClearCards(ProposalContent.get());
     Ref<OfferSystem> self(this);
-    for (const auto& entry : *list) {
+    for (const auto& entry : list) {
         if (!proposalCard) break;
         GameObject* card = platform::Instantiate(*proposalCard, ProposalContent.get());
         card->SetActive(true);
@@ -567,7 +571,7 @@ platform::Routine<> OfferSystem::ProposalListDesignRoutine() {
         co_return;
     }
     SayOnPanel("Teklifler yükleniyor.", "Loading proposal list.");
-    co_await ProposalListRoutine(customerId);
+    BuildProposalCards(*list);
     Show(SavePanel.get(), true);
     OpenCustomerProposalListPanel();
 }

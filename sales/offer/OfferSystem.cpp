@@ -157,6 +157,7 @@ void OfferSystem::Start() {
             ShowPanel(SendMailButton.get(), true);
             ProposalID = s.ProposalID;
             s.Proposal = false;
+            LoadedProposal = true;
             StartRoutine(AddProposal(std::to_string(ProposalID)));
         }
         if (s.User) ShowPanel(WebServiceButton.get(), false);

@@ -25,6 +25,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "sales/MailBodies.h"
+#include "sales/ProposalRecords.h"
 
 class ObjectProperties;
 class OnWall;
@@ -162,6 +163,8 @@ public:
     std::optional<std::string> CurrentCustomerID;
     bool Anonymous = false;
     bool SaveProjectOnly = false;
+    // The offer holds the lines of a saved proposal opened here: a save makes a new one.
+    bool LoadedProposal = false;
     platform::Ref<platform::GameObject> SavePanel, CreateCustomerPanel, CustomerProposalListPanel, UserProjectPanel;
     platform::Ref<platform::GameObject> ErrorMessagePanel;
     platform::Ref<platform::Text> ErrorMessages;
@@ -208,6 +211,8 @@ public:
     platform::Routine<bool> RoomAndDesign(std::string description);
     platform::Routine<> ProposalListRoutine(std::string customerId);
     platform::Routine<> ProposalListDesignRoutine();
+    // Proposal cards under ProposalContent, newest first, in place of the cards there.
+    void BuildProposalCards(const std::vector<Assets::HOQIntegration::DataModel::ProposalShortList>& list);
     platform::Routine<> ProposalDetailRoutine(std::int32_t id);
     platform::Routine<> ProposalPdfRoutine(std::int32_t id);
     platform::Routine<> ProposalMailRoutine(std::int32_t id);
