@@ -177,12 +177,6 @@ void AddProposalPanels(GameObject* canvas, OfferSystem* offer, bool offerScreen)
     if (offerScreen) {
         MakeButton(canvas, "SaveProposalButton", {1500, 1005, 300, 70}, "Teklifi Kaydet")
             ->onClick.AddListener(on(&OfferSystem::OpenSavePanel));
-    } else {
-        MakeButton(canvas, "ProposalButton", {340, 160, 160, 100}, "Teklif Kaydet")
-            ->onClick.AddListener(on(&OfferSystem::DesignSceneSaveProposal));
-        MakeButton(canvas, "SaveProjectButton", {520, 160, 160, 100}, "Proje Kaydet")->onClick.AddListener([editor] {
-            if (editor) editor->CreateProjectDesign(false);
-        });
     }
 }
 
@@ -209,6 +203,18 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
         MakeButton(canvas, "InfoTexturesInObjectButton", {180, 160, 140, 100}, "Teklif")->onClick.AddListener([editor] {
             if (editor) editor->ShowOffer();
         });
+        // The proposal and save-as-project buttons: beneath every other control of the
+        // screen, so that none of them is covered.
+        Button* proposal = MakeButton(canvas, "ProposalButton", {20, 380, 140, 100}, "Teklif Kaydet");
+        proposal->onClick.AddListener([editor] {
+            if (editor) editor->DesignSceneSaveProposal();
+        });
+        Button* saveProject = MakeButton(canvas, "SaveProjectButton", {20, 490, 140, 100}, "Proje Kaydet");
+        saveProject->onClick.AddListener([editor] {
+            if (editor) editor->CreateProjectDesign(false);
+        });
+        saveProject->transform()->SetAsFirstSibling();
+        proposal->transform()->SetAsFirstSibling();
     }
 
     // ---- The offer panel.

@@ -38,6 +38,8 @@ protected:
         Start(offerScreen);
         RepositoryState& s = Store();
         s.Project = project;
+        // The designer in 3D, its sketch closed, as after a room was made.
+        if (platform::GameObject* sketch = platform::UiDriver::Resolve("InGameUI/SketchAppartment")) sketch->SetActive(false);
         Step(2);
         Server().ClearRequests();
     }
