@@ -205,11 +205,11 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
         });
         // The proposal and save-as-project buttons: beneath every other control of the
         // screen, so that none of them is covered.
-        Button* proposal = MakeButton(canvas, "ProposalButton", {20, 380, 140, 100}, "Teklif Kaydet");
+        Button* proposal = MakeButton(canvas, "ProposalButton", {180, 760, 160, 100}, "Teklif Kaydet");
         proposal->onClick.AddListener([editor] {
             if (editor) editor->DesignSceneSaveProposal();
         });
-        Button* saveProject = MakeButton(canvas, "SaveProjectButton", {20, 490, 140, 100}, "Proje Kaydet");
+        Button* saveProject = MakeButton(canvas, "SaveProjectButton", {180, 650, 160, 100}, "Proje Kaydet");
         saveProject->onClick.AddListener([editor] {
             if (editor) editor->CreateProjectDesign(false);
         });

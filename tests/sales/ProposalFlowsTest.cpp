@@ -197,7 +197,7 @@ TEST_F(ProposalFlowsTest, QuickProjectSendsItsChainChecksItsInputsAndUndoesAFail
                            Check{"kötü", "123", "Geçersiz mail adresi"},
                            Check{"a@b.com.tr", "5321234567", "Geçersiz telefon numarası"},
                            Check{"a@b.com.tr", "15321234567", "Geçersiz telefon numarası"}}) {
-        Click("SaveProjectButton");
+        if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
         Type("MailAddress", c.mail);
         Type("PhoneNumber", c.phone);
         Offer()->CreateProject();
@@ -227,7 +227,7 @@ TEST_F(ProposalFlowsTest, QuickProjectSendsItsChainChecksItsInputsAndUndoesAFail
     Server().ClearRequests();
     Type("Firstname", "Ece");
     Type("MailAddress", "ece@ornek.com");
-    Click("SaveProjectButton");
+    if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
     Click(std::string(kForm) + "/NewCustomerSaveButton");
     ASSERT_TRUE(WaitMessage("Teklif kaydedildi."));
     ASSERT_TRUE(Idle());
