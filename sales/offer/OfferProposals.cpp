@@ -218,7 +218,10 @@ platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
         SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
         co_return;
     }
+    // Another customer: the earlier proposal is not this one's to mail.
     if (offerScene) CurrentCustomerID.reset();
+    ProposalID = 0;
+    Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(AnonymousCustomerEmail);
     if (!found) {
         SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");
@@ -346,6 +349,8 @@ void OfferSystem::CreateProject() {
 platform::Routine<> OfferSystem::StaffCheckRoutine() {
     SayOnPanel("Kayıtlı müşteriler kontrol ediliyor.", "Checking existing users.");
     CurrentCustomerID.reset();
+    ProposalID = 0;
+    Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(TextOf(MailAddress));
     if (!found) {
         SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");

@@ -178,6 +178,19 @@ TEST_F(ProposalFlowsTest, FailedLookupsAndSavesStopAndNeverLeaveAnotherProposalT
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Offer()->ProposalID, 0);
     EXPECT_FALSE(Offer()->SendMailButton->activeSelf());
+
+    // The anonymous customer's failed lookup: stopped with its message, the earlier
+    // proposal no longer named for a mail.
+    OfferSystem::AnonymousCustomerEmail = "anonim@morvela.test";
+    Offer()->ProposalID = 6001;
+    Server().ClearRequests();
+    Server().ScriptFault("/api/customer/FindByEmail/", {.status = 500, .body = "{}", .times = 1});
+    Offer()->SaveProposalAnonymously(true);
+    ASSERT_TRUE(WaitMessage("Müşteri bilgisi alınamadı"));
+    Step(120);
+    EXPECT_EQ(Offer()->ProposalID, 0);
+    EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+    OfferSystem::AnonymousCustomerEmail = "";
 }
 
 // The quick project from the designer's quick decoration: the requests it sends, its input
