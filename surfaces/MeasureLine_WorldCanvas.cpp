@@ -24,8 +24,6 @@ Ref<GameObject> MeasureLine_WorldCanvas::staticTarget;
 
 namespace {
 
-const char* const kAnchorNames[] = {"AxisDummyRight", "AxisDummyLeft", "AxisDummyUp",
-                                    "AxisDummyDown",  "AxisDummyFront", "AxisDummyBack"};
 const char* const kBarNames[] = {"line_R", "line_L", "line_U", "line_D", "line_F", "line_B"};
 const char kLetters[] = {'R', 'L', 'U', 'D', 'F', 'B'};
 // Labels are made left first, then right, up, down, forward, back.

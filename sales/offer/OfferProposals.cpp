@@ -202,7 +202,7 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
     auto created = ResultOf<dm::CustomerQel>(reply);
     if (!created || !created->Id) {
         SayOnPanel("Müşteri oluşturulamadı.", "Creating customer failed.");
-        co_await platform::WaitForSeconds(1.5);
+        co_await platform::WaitForSeconds{1.5f};
         Show(ErrorMessagePanel.get(), false);
         CloseSavePanel();
         co_return;
@@ -240,7 +240,7 @@ platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
         auto created = ResultOf<dm::CustomerQel>(reply);
         if (!created || !created->Id) {
             SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
-            co_await platform::WaitForSeconds(1.5);
+            co_await platform::WaitForSeconds{1.5f};
             Show(ErrorMessagePanel.get(), false);
             co_return;
         }
@@ -296,7 +296,7 @@ platform::Routine<> OfferSystem::SaveProposalRoutine(bool designer, std::string 
         ProposalID = 0;
         SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
     }
-    co_await platform::WaitForSeconds(1.5);
+    co_await platform::WaitForSeconds{1.5f};
     if (designer) CloseSavePanel();
     Show(SendMailButton.get(), ok);
     Show(ErrorMessagePanel.get(), false);
@@ -409,7 +409,7 @@ platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
             SayOnPanel("Proje Oluşturulamadı", "Creating Project Failed");
         } else {
             SayOnPanel("Proje oluşturulamadı. Admin mail adresinize proje oluşturamazsınız", "Creating Project Failed !");
-            if (Dil() == "TR" || Dil() == "EN") co_await platform::WaitForSeconds(3);
+            if (Dil() == "TR" || Dil() == "EN") co_await platform::WaitForSeconds{3.f};
             OpenSavePanel();
         }
         Show(SaveMaskPanel.get(), false);
@@ -642,7 +642,7 @@ platform::Routine<> OfferSystem::ProposalMailRoutine(std::int32_t id) {
     auto envelope = reply.ok ? ReplyEnvelope::FromText(reply.text) : std::nullopt;
     if (id != 0 && envelope && envelope->ErrorMessage().empty()) SayOnPanel("Teklif maili gönderildi", "The proposal mail was sent");
     else SayOnPanel("Teklif maili gönderilemedi", "The proposal mail could not be sent");
-    co_await platform::WaitForSeconds(1.5);
+    co_await platform::WaitForSeconds{1.5f};
     Show(ErrorMessagePanel.get(), false);
 }
 
