@@ -8,6 +8,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiDriver.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/TextureProperties.h"
@@ -120,6 +123,19 @@ bool Version(const std::vector<std::string>& a, size_t at, int& version) {
     return a.size() <= at || platform::ScriptRunner::ParseFrameCount(a[at], version);
 }
 
+// Until the placed product's placement check has ended; then its position is printed.
+ScriptResult WaitUntilPlaced(ScriptContext& c, const std::string& code, float seconds) {
+    auto positioned = [&] {
+        GameObject* p = FindPlacedProduct(code);
+        auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
+        return r && r->positioned;
+    };
+    if (!c.RunUntil(positioned, seconds)) return ScriptResult::Fail("the product was not placed");
+    platform::Vector3 at = FindPlacedProduct(code)->transform()->position();
+    c.out << "placed " << code << " at " << at.x << " " << at.y << " " << at.z << "\n";
+    return ScriptResult::Ok();
+}
+
 }  // namespace
 
 GameObject* ResolveScriptTarget(const std::string& path) {
@@ -143,6 +159,12 @@ void RegisterProductScriptCommands() {
             return ScriptResult::Fail("usage: place-product PACKAGE CODE X Y [VERSION [FABRICS0 ... FABRICS9]]");
         std::vector<std::string> fabrics(a.size() > 5 ? a.begin() + 5 : a.end(), a.end());
         GameObject* card = CardFor(a[0], a[1], version, fabrics);
+        // The wall under the point, taken before the new product stands in the way.
+        platform::Camera* cam = platform::Camera::main();
+        platform::RaycastHit hit;
+        const bool aimed = x != 0 || y != 0;
+        const bool wallAt = aimed && cam && platform::Physics::Raycast(cam->ScreenPointToRay({x, y, 0}), hit) &&
+                            hit.collider && hit.collider->gameObject()->CompareTag("Wall");
         PressProductCard(card);
         // A wall product needs no tap: it snaps onto the wall the camera faces.
         auto onWall = [&] {
@@ -154,19 +176,49 @@ void RegisterProductScriptCommands() {
             return (panel && panel->activeInHierarchy()) || onWall();
         };
         if (!c.RunUntil(tapWaiting, 30)) return ScriptResult::Fail("the product was not ready to place");
+        if (onWall()) {
+            // It snaps onto the wall the camera faces; for a point other than 0 0 the
+            // camera looks towards the wall under that point while it snaps, so it lands
+            // on that wall and not on one that may be too narrow for it.
+            if (aimed && !wallAt) return ScriptResult::Fail("no wall at " + a[2] + " " + a[3]);
+            const platform::Quaternion look = cam ? cam->transform()->rotation() : platform::Quaternion{};
+            if (aimed) {
+                platform::Vector3 d = hit.point - cam->transform()->position();
+                d.y = 0;
+                if (d.sqrMagnitude() > 0) cam->transform()->SetRotation(platform::Quaternion::LookRotation(d, {0, 1, 0}));
+            }
+            c.RunFrames(2);
+            if (aimed) cam->transform()->SetRotation(look);
+            // No wall behind its snap point: it took itself away again.
+            if (!FindPlacedProduct(a[1])) return ScriptResult::Fail("no wall took " + a[1]);
+            return WaitUntilPlaced(c, a[1], 5);
+        }
         platform::UiDriver driver(c);
-        if (!onWall())
-            if (auto r = driver.Press({x, y}); !r.ok) return r;
-        auto positioned = [&] {
-            GameObject* p = FindPlacedProduct(a[1]);
-            auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
-            return r && (r->positioned || dynamic_cast<OnWall*>(r));
-        };
-        if (onWall()) c.RunFrames(2);
-        if (!c.RunUntil(positioned, 5)) return ScriptResult::Fail("the product was not placed");
-        platform::Vector3 at = FindPlacedProduct(a[1])->transform()->position();
-        c.out << "placed " << a[1] << " at " << at.x << " " << at.y << " " << at.z << "\n";
-        return ScriptResult::Ok();
+        if (auto r = driver.Press({x, y}); !r.ok) return r;
+        return WaitUntilPlaced(c, a[1], 5);
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("press-card", [](ScriptContext& c, const Args& a) {
+        if (a.size() != 2) return ScriptResult::Fail("usage: press-card LIST CAPTION");
+        GameObject* list = platform::UiDriver::Resolve(a[0]);
+        if (!list) return ScriptResult::Fail("no list at " + a[0]);
+        for (int i = 0; i < list->transform()->childCount(); ++i) {
+            GameObject* card = list->transform()->GetChild(i)->gameObject();
+            platform::Transform* caption = card->transform()->Find("Text");
+            platform::Transform* face = card->transform()->Find("Texture");
+            std::string text;
+            if (card->IsDestroyRequested() || !caption || !face || !platform::UiDriver::TextOf(caption->gameObject(), text) ||
+                text != a[1])
+                continue;
+            platform::UiDriver driver(c);
+            return driver.ClickObject(face->gameObject());
+        }
+        return ScriptResult::Fail("no card captioned '" + a[1] + "' under " + a[0]);
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("expect-placed", [](ScriptContext& c, const Args& a) {
+        float seconds = 0;
+        if (a.size() != 2 || !Number(a[1], seconds) || !(seconds >= 0 && seconds <= 3600))
+            return ScriptResult::Fail("usage: expect-placed CODE SECONDS");
+        return WaitUntilPlaced(c, a[0], seconds);
     });
     platform::ScriptRunner::RegisterGlobalCommand("apply-texture", [](ScriptContext& c, const Args& a) {
         int version = 1;

@@ -24,9 +24,11 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
+#include "editor/CopyScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "editor/HistoryScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
+#include "projects/Showcases.h"
 #include "sales/MailRecords.h"
 #include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
@@ -187,8 +189,10 @@ int main(int argc, char** argv) {
     products::RegisterProductScriptCommands();
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
     sales::RegisterOfferScriptCommands();
+    showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;
