@@ -26,6 +26,7 @@
 #include "products/CatalogProduct.h"
 #include "editor/CopyScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
+#include "editor/HistoryScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "projects/Showcases.h"
 #include "sales/MailRecords.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
+    editor::RegisterHistoryScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();

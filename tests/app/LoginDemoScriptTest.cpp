@@ -15,6 +15,7 @@
 #include "platform/web/WebRequest.h"
 #include "editor/CopyScriptCommands.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
+#include "editor/HistoryScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "products/CatalogProduct.h"
@@ -80,6 +81,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     products::RegisterProductScriptCommands();
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
+    editor::RegisterHistoryScriptCommands();
     sales::RegisterOfferScriptCommands();
     StartApp();
     std::stringstream script;
@@ -127,7 +129,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
 
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
                              "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
-                             "Walls/1: colour 214 160 60", "selected KLT-001"})
+                             "Walls/1: colour 214 160 60", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
+                             "placed KPI-001 at", "removed SHP-001", "SHP-001 is back"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // Two table copies kept, the curtain repeated to three, the sofa measured in top view.
     for (const char* line : {"products SHP-001: 3", "products PRD-001: 3"})
@@ -162,7 +165,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_NE(text.find("ObjectCategoryCard(Clone)/Text: visible, text 'OTURMA'"), std::string::npos);
 
     // Every picture shows the floor's wood in the middle.
-    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png"}) {
+    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",
+                             "openings.png"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
         auto bytes = platform::DataFolder::ReadBytes(out / name);
