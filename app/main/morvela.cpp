@@ -26,6 +26,7 @@
 #include "products/CatalogProduct.h"
 #include "editor/CopyScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
+#include "surfaces/PainterScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "projects/Showcases.h"
 #include "sales/MailRecords.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     editor::RegisterCopyScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
+    surfaces::RegisterPainterScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "editor/GUIScript.h"
 #include "platform/core/Log.h"
@@ -19,8 +20,10 @@
 #include "projects/Repository.h"
 #include "room/TBOrbit.h"
 #include "scenes/SceneBuilding.h"
+#include "platform/core/ScriptRunner.h"
 #include "surfaces/DirectoryHandler.h"
 #include "surfaces/Painter.h"
+#include "surfaces/PainterScriptCommands.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/DesignSceneFixture.h"
 
@@ -360,6 +363,25 @@ TEST_F(PictureImportTest, FolderBrowserListsFoldersAndPngFiles) {
     EXPECT_EQ(import_->m_fileBrowser, nullptr);
     EXPECT_FALSE(At("DirectoryPanel")->activeSelf());
     import_->GoBackPreviousDirectory();
+}
+
+TEST_F(PictureImportTest, ScriptsImportAPhotoAndPaintAStrokeOnTheOpenPainter) {
+    surfaces::RegisterPainterScriptCommands();
+    std::ostringstream out;
+    platform::ScriptRunner runner(Engine(), [this] { Step(1); }, out);
+    auto run = [&](const std::string& text) { return runner.RunText(text, "paint.script"); };
+    EXPECT_FALSE(run("paint-stroke 100 100 400 100\n"));
+    EXPECT_NE(runner.error().find("the painter is not open"), std::string::npos) << runner.error();
+    ASSERT_TRUE(run("import-picture background " + wide_.string() + "\n")) << runner.error();
+    EXPECT_NE(out.str().find("imported background salon.png: shown 1024 x 614"), std::string::npos) << out.str();
+    ThePainter()->OpenClosePainter(At("InGameUI/PainterModeButton"));
+    Step(2);
+    ASSERT_TRUE(run("paint-stroke 100 100 400 100 0.5\n")) << runner.error();
+    EXPECT_NE(out.str().find("painted "), std::string::npos) << out.str();
+    EXPECT_GT(ThePainter()->baseTex->pixels32()[100 * ThePainter()->baseTex->width() + 250].a, 0);
+    for (const char* bad : {"import-picture floor x.png", "import-picture wall /no/such.png", "paint-stroke 1 2 3",
+                            "paint-stroke 1 2 3 x"})
+        EXPECT_FALSE(run(std::string(bad) + "\n")) << bad;
 }
 
 }  // namespace
