@@ -82,6 +82,25 @@ struct BlockPixels {
     }
 };
 
+// A byte as Color32::ToColor reads it, and a 0..1 value back as FromColor writes it
+// (rounded half to even, clamped), without a division or a library call per channel.
+struct ByteValues {
+    float v[256];
+    constexpr ByteValues() : v() {
+        for (int i = 0; i < 256; ++i) v[i] = static_cast<float>(i) / 255.f;
+    }
+    float operator[](std::uint8_t i) const { return v[i]; }
+};
+constexpr ByteValues kByteValue;
+
+inline std::uint8_t ToByte(float v) {
+    // Adding and taking away 1.5 * 2^23 rounds to a whole number, halves to even, as
+    // nearbyint does in the default rounding mode (for |x| < 2^22; larger ones clamp anyway).
+    float x = std::clamp(v * 255.f, -1.f, 256.f);
+    x = (x + 12582912.f) - 12582912.f;
+    return static_cast<std::uint8_t>(std::clamp(x, 0.f, 255.f));
+}
+
 Color Mean(const Color& sum, size_t n) {
     const float k = static_cast<float>(n);
     return {sum.r / k, sum.g / k, sum.b / k, sum.a / k};
@@ -92,8 +111,12 @@ Color Mean(const Color& sum, size_t n) {
 // ---- Common rules ----
 
 float Drawer::Falloff(float d, float r) {
-    // NaN (a zero radius at the centre) stays NaN, and callers paint only where f > 0.
-    return std::clamp(std::pow(360.f, -std::pow(d / r, 2.5f) - 0.01f), 0.f, 1.f);
+    // 360^x as e^(x ln 360) and q^2.5 as q * q * sqrt(q): the eraser takes this for every
+    // pixel it reaches. NaN (a zero radius at the centre) stays NaN, and callers paint
+    // only where f > 0.
+    constexpr float kLn360 = 5.8861040f;
+    const float q = d / r;
+    return std::clamp(std::exp((-(q * q * std::sqrt(q)) - 0.01f) * kLn360), 0.f, 1.f);
 }
 
 Vector2 Drawer::NearestPoint(Vector2 a, Vector2 b, Vector2 p) {
@@ -195,15 +218,29 @@ Drawer::Tex Drawer::PaintLine(Vector2 from, Vector2 to, float rad, Color col, fl
     const float y0 = std::clamp(std::min(from.y, to.y) - rad, 0.f, H);
     BlockPixels block(*tex, LineBlock(from, to, rad, tex->width(), tex->height()));
     const float reach = (rad + 1) * (rad + 1);
+    // The segment's direction once, not per pixel (the same steps as NearestPoint).
+    const Vector2 d = to - from;
+    const float length = std::sqrt(Sqr(d));
+    const Vector2 u = length == 0 ? Vector2{} : d / length;
+    const float target[4] = {col.r, col.g, col.b, col.a};
     for (int j = 0; j < block.block.height; ++j)
         for (int i = 0; i < block.block.width; ++i) {
             const Vector2 c{x0 + static_cast<float>(i) + 0.5f, y0 + static_cast<float>(j) + 0.5f};
-            const float d2 = Sqr(c - NearestPoint(from, to, c));
+            Vector2 n = from;
+            if (length != 0) {
+                const Vector2 ap = c - from;
+                n = from + u * std::clamp(ap.x * u.x + ap.y * u.y, 0.f, length);
+            }
+            const float d2 = Sqr(c - n);
             if (d2 > reach) continue;
-            const float f = Falloff(std::sqrt(d2), rad) * hardness;
+            const float f = std::clamp(Falloff(std::sqrt(d2), rad) * hardness, 0.f, 1.f);
             if (!(f > 0)) continue;
             Color32& pixel = block.at(i, j);
-            pixel = Color32::FromColor(Blend(pixel.ToColor(), col, f));
+            std::uint8_t* channel[4] = {&pixel.r, &pixel.g, &pixel.b, &pixel.a};
+            for (int k = 0; k < 4; ++k) {
+                const float c0 = kByteValue[*channel[k]];
+                *channel[k] = ToByte(c0 + (target[k] - c0) * f);
+            }
         }
     block.Write(*tex);
     return tex;

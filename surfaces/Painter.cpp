@@ -64,13 +64,26 @@ std::vector<Tap> Taps(int out, int in, platform::TextureWrapMode wrap) {
     return taps;
 }
 
-inline std::uint8_t Mix(int a, int b, int w) { return static_cast<std::uint8_t>((a * (256 - w) + b * w + 128) >> 8); }
-
-inline Color32 Mix(Color32 a, Color32 b, int w) {
-    return {Mix(a.r, b.r, w), Mix(a.g, b.g, w), Mix(a.b, b.b, w), Mix(a.a, b.a, w)};
+// The four channels of a pixel in 16-bit lanes, so that one multiply blends them all:
+// a lane holds at most 255 * 256 + 128 while blending.
+inline std::uint64_t Spread(Color32 c) {
+    return std::uint64_t{c.r} | std::uint64_t{c.g} << 16 | std::uint64_t{c.b} << 32 | std::uint64_t{c.a} << 48;
 }
 
-// The bilinear resize, in a given pixel format and with a given wrap at the edges.
+inline Color32 Pack(std::uint64_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 32),
+            static_cast<std::uint8_t>(v >> 48)};
+}
+
+// (a * (256 - w) + b * w + 128) >> 8 in each lane, as the engine's 8-bit sample rounds.
+inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b, int w) {
+    constexpr std::uint64_t kHalf = 0x0080008000800080ull, kBytes = 0x00FF00FF00FF00FFull;
+    const auto wb = static_cast<std::uint64_t>(w), wa = 256 - wb;
+    return ((a * wa + b * wb + kHalf) >> 8) & kBytes;
+}
+
+// The bilinear resize, in a given pixel format and with a given wrap at the edges: each
+// source row needed is blended across once, then the two rows of an output row are blended.
 std::shared_ptr<Texture2D> Scaled(const Texture2D& source, int width, int height, platform::TextureFormat format,
                                   platform::TextureWrapMode wrap) {
     auto out = Texture2D::Create(width, height, format, false);
@@ -78,14 +91,29 @@ std::shared_ptr<Texture2D> Scaled(const Texture2D& source, int width, int height
     const auto columns = Taps(out->width(), source.width(), wrap), rows = Taps(out->height(), source.height(), wrap);
     const auto& in = source.pixels32();
     auto& pixels = out->mutablePixels32();
-    const size_t sw = static_cast<size_t>(source.width());
+    const size_t sw = static_cast<size_t>(source.width()), ow = static_cast<size_t>(out->width());
+    std::vector<std::uint64_t> across[2] = {std::vector<std::uint64_t>(ow), std::vector<std::uint64_t>(ow)};
+    int held[2] = {-1, -1};
+    int next = 0;
+    auto row = [&](int r) -> const std::vector<std::uint64_t>& {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == r) return across[k];
+        const int k = next;
+        next ^= 1;
+        held[k] = r;
+        const Color32* src = &in[static_cast<size_t>(r) * sw];
+        for (size_t i = 0; i < ow; ++i)
+            across[k][i] = Mix(Spread(src[columns[i].first]), Spread(src[columns[i].second]), columns[i].weight);
+        return across[k];
+    };
     for (int y = 0; y < out->height(); ++y) {
         const Tap r = rows[static_cast<size_t>(y)];
-        const Color32* row0 = &in[static_cast<size_t>(r.first) * sw];
-        const Color32* row1 = &in[static_cast<size_t>(r.second) * sw];
-        Color32* dst = &pixels[static_cast<size_t>(y) * static_cast<size_t>(out->width())];
-        for (const Tap& c : columns)
-            *dst++ = Mix(Mix(row0[c.first], row0[c.second], c.weight), Mix(row1[c.first], row1[c.second], c.weight), r.weight);
+        const auto& a = row(r.first);
+        // The second row may push out neither the first nor itself.
+        if (held[next] == r.first) next ^= 1;
+        const auto& b = row(r.second);
+        Color32* dst = &pixels[static_cast<size_t>(y) * ow];
+        for (size_t i = 0; i < ow; ++i) dst[i] = Pack(Mix(a[i], b[i], r.weight));
     }
     if (format == platform::TextureFormat::RGB24)
         for (auto& p : pixels) p.a = 255;
@@ -122,8 +150,11 @@ void Painter::PrepareTextures() {
     auto decoded = [&](const Texture2D& photo) {
         return Scaled(photo, w, h, platform::TextureFormat::RGBA32, platform::TextureWrapMode::Repeat);
     };
-    SetTexture2(decoded(*BackgroundImage));
-    sourceBaseTex = decoded(*TransparentBackGround);
+    auto photo = decoded(*BackgroundImage);
+    // The painter button gives both the same photo; it is then scaled once.
+    sourceBaseTex = TransparentBackGround == BackgroundImage ? std::make_shared<Texture2D>(*photo)
+                                                            : decoded(*TransparentBackGround);
+    SetTexture2(photo);
     SetTextureTransparent(*sourceBaseTex);
     baseTex = std::make_shared<Texture2D>(*sourceBaseTex);
 }
