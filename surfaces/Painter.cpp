@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/EventTrigger.h"
@@ -131,6 +135,29 @@ Painter::Tex Painter::LoadPNG(std::span<const std::uint8_t> bytes) {
     auto picture = Texture2D::Create(2, 2);
     if (!picture->LoadImage(bytes)) return nullptr;
     return ScaleTexture(*picture, platform::Screen::width(), platform::Screen::height());
+}
+
+Painter::Tex Painter::LoadPNG(const std::string& fileName) {
+    auto bytes = platform::DataFolder::ReadBytes(platform::DataFolder::Path() / fileName);
+    return bytes ? LoadPNG(std::span<const std::uint8_t>(bytes->data(), bytes->size())) : nullptr;
+}
+
+std::shared_ptr<Texture2D> LoadImage::LoadPNG(const std::string& fileName) {
+    platform::Log::Info(platform::DataFolder::Path().string());
+    const auto file = platform::DataFolder::Path() / fileName;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+    auto bytes = platform::DataFolder::ReadBytes(file);
+    auto picture = Texture2D::Create(800, 600);
+    if (!bytes || !picture->LoadImage(*bytes)) return nullptr;
+    return picture;
+}
+
+void LoadImage::Start() {
+    if (auto* painter = GetComponent<Painter>()) {
+        painter->sourceBaseTex = LoadPNG(url);
+        painter->sourceBaseTex2 = LoadPNG(url2);
+    }
 }
 
 void Painter::SetTexture2(const Tex& texture) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -58,6 +59,8 @@ public:
 
     // The picture in the bytes scaled to the screen; null when they are no picture.
     Tex LoadPNG(std::span<const std::uint8_t> bytes);
+    // The same for a file of the data folder; nothing calls it.
+    Tex LoadPNG(const std::string& fileName);
     // A width x height texture whose pixel (x, y) is the source's bilinear sample at (x / width, y / height).
     static Tex ScaleTexture(const platform::Texture2D& source, int width, int height);
     void SetTexture2(const Tex& texture);
@@ -74,4 +77,17 @@ public:
 private:
     void ShowTools(bool on);
     void Upload(const Drawer::Block& block);
+};
+
+// A loader for trying the painter out: when it starts it gives the Painter on its own
+// object the pictures of two files of the data folder, unscaled, as the empty mask's photo
+// and the brush's source. The design scene carries none.
+class LoadImage : public platform::Component {
+    PLATFORM_COMPONENT(LoadImage)
+public:
+    std::string url = "file:///C:/test.png";
+    std::string url2 = "file:///C:/test2.jpeg";
+    // The picture of <data folder>/<fileName>; null when there is no such picture.
+    std::shared_ptr<platform::Texture2D> LoadPNG(const std::string& fileName);
+    void Start() override;
 };

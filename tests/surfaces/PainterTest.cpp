@@ -4,9 +4,12 @@
 // exact bytes, what a stroke uploads, the tools, reset and reopening.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/input/Input.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/Screen.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "products/TouchControl.h"
@@ -286,6 +289,26 @@ TEST_F(PainterTest, PainterDoesNotOpenWithoutAShownPhoto) {
     EXPECT_FALSE(painter_->PainterMode);
     EXPECT_EQ(painter_->baseTex, nullptr);
     EXPECT_FALSE(painter_->Activated) << "the painter starts first when it opens";
+}
+
+TEST_F(PainterTest, TestLoaderGivesThePainterUnscaledPicturesOfTheDataFolder) {
+    auto bytes = platform::image::EncodePng(3, 2, std::vector<Color32>(6, Color32(1, 2, 3, 255)), false);
+    std::ofstream(DataDir() / "deneme.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto* loader = At("Main Camera")->AddComponent<LoadImage>();
+    EXPECT_EQ(loader->url, "file:///C:/test.png");
+    loader->url = "deneme.png";
+    loader->url2 = "yok.jpeg";
+    Step(1);
+    ASSERT_NE(painter_->sourceBaseTex, nullptr);
+    EXPECT_EQ(painter_->sourceBaseTex->width(), 3);
+    EXPECT_EQ(painter_->sourceBaseTex->height(), 2);
+    EXPECT_EQ(painter_->sourceBaseTex2, nullptr);
+    // The painter's own file loader scales to the screen.
+    auto scaled = painter_->LoadPNG(std::string("deneme.png"));
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(scaled->width(), kW);
+    EXPECT_EQ(painter_->LoadPNG(std::string("yok.png")), nullptr);
 }
 
 }  // namespace
