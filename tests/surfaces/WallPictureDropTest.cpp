@@ -24,8 +24,10 @@ protected:
 };
 
 TEST_F(WallPictureDropTest, PickedWallPictureDraggedOntoAWallBecomesItsLook) {
-    const auto file = std::filesystem::path(MORVELA_BINARY_DIR) / "content" / "demo" / "salon.png";
-    ASSERT_TRUE(std::filesystem::exists(file));
+    const testsupport::TempDir folder;
+    const std::vector<platform::Color32> pixels(64 * 48, platform::Color32(90, 140, 200, 255));
+    const auto png = platform::image::EncodePng(64, 48, pixels, false);
+    const auto file = folder.Write("duvar.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     auto* import = GameObject::Find("DirectoryPanel")->GetComponent<DirectoryHandler>();
     platform::Device::Current().SetNextPickedPicture(file);
     import->OpenDirectoryPanel(false);
