@@ -39,6 +39,10 @@ platform::Slider* PainterSlider(GameObject* parent, const std::string& name, pla
 
 void AddPainterParts(GameObject* ui, GameObject* camera, GameObject* frontImage, GameObject* painterButton) {
     if (!frontImage->GetComponent<platform::EventTrigger>()) frontImage->AddComponent<platform::EventTrigger>();
+    // Over the photo and the 3D view, under every control, so that a shown mask takes no
+    // press meant for a button.
+    if (platform::Transform* photo = ui->transform()->Find("BackgroundImage"))
+        frontImage->transform()->SetSiblingIndex(photo->GetSiblingIndex() + 1);
     auto* painter = camera->GetComponent<Painter>();
     if (!painter) painter = camera->AddComponent<Painter>();
     // Enabled by the painter button, so it first starts on a shown photo.

@@ -6,7 +6,7 @@
 
 namespace scenes {
 
-// frontImage is the mask over the 3D view; the tools are made after it, so they stay above it.
+// frontImage is the mask over the 3D view; it goes right above the room photo, under the controls.
 void AddPainterParts(platform::GameObject* ui, platform::GameObject* camera, platform::GameObject* frontImage,
                      platform::GameObject* painterButton);
 // The wall-picture preview control (a picture control and an event trigger), hidden.

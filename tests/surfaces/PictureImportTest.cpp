@@ -13,6 +13,9 @@
 #include "platform/gestures/DragRecognizer.h"
 #include "platform/input/Screen.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -159,6 +162,27 @@ TEST_F(PictureImportTest, PainterOpensOnAPhotoPickedFromTheGallery) {
     EXPECT_NE(painter->sourceBaseTex2->pixels32()[0], Color32(0, 0, 0, 255));
     for (auto p : painter->baseTex->pixels32()) ASSERT_EQ(p.a, 0);
     EXPECT_TRUE(painter->Activated);
+}
+
+TEST_F(PictureImportTest, TheShownMaskTakesNoPressMeantForAControl) {
+    Pick(true, wide_);
+    ThePainter()->OpenClosePainter(At("InGameUI/PainterModeButton"));
+    Step(2);
+    GameObject* mask = At("InGameUI/FrontImage");
+    ASSERT_TRUE(platform::UiDriver::IsVisible(mask));
+    platform::Canvas::ForceUpdateCanvases();
+    int checked = 0;
+    for (auto* button : platform::FindObjectsOfType<platform::Button>()) {
+        GameObject* g = button->gameObject();
+        if (!platform::UiDriver::IsVisible(g) || !g->transform()->IsChildOf(At("InGameUI")->transform())) continue;
+        platform::RectTransform* rt = platform::GetRectTransform(g);
+        const auto at = platform::RectTransformUtility::WorldToScreenPoint(nullptr, rt->TransformPoint(platform::Vector3(rt->rect().center())));
+        auto hits = platform::EventSystem::current()->RaycastAll(at);
+        ASSERT_FALSE(hits.empty()) << g->name();
+        EXPECT_NE(hits.front().gameObject.get(), mask) << g->name();
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
 }
 
 TEST_F(PictureImportTest, FailedPicksChangeNothing) {
