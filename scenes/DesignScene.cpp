@@ -37,6 +37,7 @@
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
 #include "surfaces/Painter.h"
+#include "scenes/PhotoBackdrop.h"
 
 namespace scenes {
 
@@ -263,6 +264,8 @@ void BuildDesignScene(platform::Scene&) {
     fly->defaultCam = cameraObject;
     fly->SetEnabled(false);
     cameraObject->AddComponent<Painter>();
+    // The room photo is drawn behind the room by a camera of its own.
+    GameObject* background = BuildPhotoBackdrop(camera, camera->backgroundColor);
 
     GameObject* light = GameObject::Create("Directional Light");
     auto* sun = light->AddComponent<platform::Light>();
@@ -286,9 +289,6 @@ void BuildDesignScene(platform::Scene&) {
     // first and a kiosk's default room is not reset by a new sketch.
     GameObject* ui = MakeCanvas("InGameUI", 0);
     auto* modes = ui->AddComponent<AppartmentGUIScript>();
-
-    GameObject* background = MakeFill(ui, "BackgroundImage", false);
-    background->AddComponent<platform::RawImage>()->SetEnabled(false);
 
     GameObject* sketch = MakeFill(ui, "SketchAppartment");
     sketch->GetComponent<platform::Image>()->color = Color32(238, 238, 232, 255).ToColor();
@@ -458,8 +458,17 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* fileTexture = Hidden(MakeRect(ui, "FileTexture", {1640, 160, 120, 120}, true));
     GameObject* loadPosition = Hidden(barButton(ui, "LoadPosition", {1640, 300, 160, 80}, "Konum")->gameObject());
     GameObject* painterButton = Hidden(barButton(ui, "PainterModeButton", {1640, 400, 160, 80}, "Boya")->gameObject());
-    GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1640, 500, 160, 100}));
-    platform::Button* leaveBackground = barButton(backgroundButtons, "ExitBackgroundButton", {0, 0, 160, 100}, "Çık");
+    GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1300, 500, 500, 100}));
+    platform::Button* leaveBackground = barButton(backgroundButtons, "ExitBackgroundButton", {340, 0, 160, 100}, "Çık");
+    platform::Button* lockPhoto = barButton(backgroundButtons, "LockImageButton", {170, 0, 160, 100}, "Kilit");
+    platform::Button* pickPhoto = barButton(backgroundButtons, "PickPhotoButton", {0, 0, 160, 100}, "Fotoğraf Seç");
+    // The question before another showcase replaces the shown one.
+    GameObject* areYouSure = Hidden(Picture(ui, "AreYouSurePanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
+    MakeLabel(areYouSure, "AreYouSureText", {20, 180, 560, 100}, "Sahne değiştirilsin mi?", 30);
+    GameObject* nonProject = Hidden(MakeLabel(areYouSure, "NonProjectPanel", {20, 120, 560, 60},
+                                              "Kaydedilmemiş değişiklikler kaybolur.", 24)->gameObject());
+    platform::Button* confirmScene = barButton(areYouSure, "YesButton", {60, 20, 200, 80}, "Evet");
+    platform::Button* keepScene = barButton(areYouSure, "NoButton", {340, 20, 200, 80}, "Hayır");
 
     // The preset shapes: the choice on the room-creation panel, then the typed edges.
     platform::Button* chooseRectangle = barButton(firstPage, "RectangleRoomButton", {100, 250, 360, 120}, "Dikdörtgen Oda");
@@ -479,7 +488,9 @@ void BuildDesignScene(platform::Scene&) {
     platform::Button* applyL = barButton(lShape, "ApplyButton", {440, 20, 160, 80}, "Uygula");
 
     GameObject* directory = GameObject::Create("DirectoryPanel");
-    directory->AddComponent<DirectoryHandler>()->FileTexture = fileTexture;
+    auto* pictures = directory->AddComponent<DirectoryHandler>();
+    pictures->FileTexture = fileTexture;
+    pictures->BackgroundTexture = background;
 
     // ---- The controller and its neighbours.
     GameObject* scripts = GameObject::Create("SCRIPTS");
@@ -600,6 +611,8 @@ void BuildDesignScene(platform::Scene&) {
     g->GridnWalls = tools;
     g->firstPanel = firstPage;
     g->SketchPanel = sketch;
+    g->areYouSurePanelGO = areYouSure;
+    g->NonProjectPanel = nonProject;
 
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
@@ -632,6 +645,36 @@ void BuildDesignScene(platform::Scene&) {
     });
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
+    });
+    for (GameObject* enter : {backgroundHorizontal, backgroundVertical})
+        enter->GetComponent<platform::Button>()->onClick.AddListener([screen] {
+            if (screen) screen->ChangePosition();
+        });
+    lockPhoto->onClick.AddListener([screen] {
+        if (screen) screen->LockUnlockImage();
+    });
+    pickPhoto->onClick.AddListener([d = Ref<DirectoryHandler>(pictures)] {
+        if (d) d->OpenDirectoryPanel(true);
+    });
+    painterButton->GetComponent<platform::Button>()->onClick.AddListener(
+        [cam = Ref<GameObject>(cameraObject), b = Ref<GameObject>(painterButton)] {
+            if (auto* painter = cam ? cam->GetComponent<Painter>() : nullptr) painter->OpenClosePainter(b.get());
+        });
+    loadPosition->GetComponent<platform::Button>()->onClick.AddListener([o = Ref<TBOrbit>(orbit)] {
+        if (o) o->ChangePosition(true);
+    });
+    // Top view hides the way back to a saved viewpoint; the reset view offers it again.
+    topView->GetComponent<platform::Button>()->onClick.AddListener([screen] {
+        if (screen) screen->deactivateLoadPositionButton();
+    });
+    resetView->onClick.AddListener([screen] {
+        if (screen) screen->activateLoadPositionButton();
+    });
+    confirmScene->onClick.AddListener([screen] {
+        if (screen) screen->ChangeScene();
+    });
+    keepScene->onClick.AddListener([screen] {
+        if (screen) screen->CloseAreYouSurePanel();
     });
 
     BuildCatalogPanel(scripts, g, ui);

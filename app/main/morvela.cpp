@@ -25,6 +25,7 @@
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
 #include "editor/CopyScriptCommands.h"
+#include "editor/PhotoScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "projects/Showcases.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
+    editor::RegisterPhotoScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();

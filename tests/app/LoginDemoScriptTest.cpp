@@ -14,6 +14,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "editor/CopyScriptCommands.h"
+#include "editor/PhotoScriptCommands.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
@@ -80,18 +81,21 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     products::RegisterProductScriptCommands();
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
+    editor::RegisterPhotoScriptCommands();
     sales::RegisterOfferScriptCommands();
     StartApp();
     std::stringstream script;
     for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
-                             "/tools/demo/furnish.script"}) {
+                             "/tools/demo/furnish.script", "/tools/demo/photo.script"}) {
         std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
         ASSERT_TRUE(file) << name;
         for (std::string line; std::getline(file, line);)
-            if (line != "quit" || std::string(name).find("furnish") != std::string::npos) script << line << "\n";
+            if (line != "quit" || std::string(name).find("photo") != std::string::npos) script << line << "\n";
     }
     std::filesystem::path out = DataDir() / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    const std::string content = std::string(MORVELA_BINARY_DIR) + "/content";
+    ASSERT_EQ(setenv("CONTENT", content.c_str(), 1), 0);
     std::ostringstream printed;
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(
@@ -103,6 +107,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         printed);
     const bool ok = runner.RunText(script.str(), "demo.script");
     unsetenv("OUT");
+    unsetenv("CONTENT");
     ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
     EXPECT_TRUE(runner.quitRequested());
     const std::string text = printed.str();
