@@ -6,8 +6,9 @@
 # the designer, where an L-shaped room is sketched, shown in 3D, captured into
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
-# (products.png) and laid over a room photo picked from the gallery (photo.png); then the login road runs in English from a fresh data folder and the
-# English home screen is captured into build/run-output/home-en.png; the field tasks are listed
+# (products.png) and laid over a room photo picked from the gallery (photo.png); then the
+# login road runs in English from a fresh data folder and the English home screen is
+# captured into build/run-output/home-en.png; the field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
 # qrencode), and a screenshot saved into the gallery. The pictures stay.
 set -euo pipefail

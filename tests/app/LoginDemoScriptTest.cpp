@@ -86,11 +86,11 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     StartApp();
     std::stringstream script;
     for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
-                             "/tools/demo/furnish.script", "/tools/demo/photo.script"}) {
+                             "/tools/demo/furnish.script"}) {
         std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
         ASSERT_TRUE(file) << name;
         for (std::string line; std::getline(file, line);)
-            if (line != "quit" || std::string(name).find("photo") != std::string::npos) script << line << "\n";
+            if (line != "quit") script << line << "\n";
     }
     std::filesystem::path out = DataDir() / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
@@ -105,11 +105,14 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             engine.Step(1.f / 60);
         },
         printed);
+    struct Unset {
+        ~Unset() {
+            unsetenv("OUT");
+            unsetenv("CONTENT");
+        }
+    } unset;
     const bool ok = runner.RunText(script.str(), "demo.script");
-    unsetenv("OUT");
-    unsetenv("CONTENT");
     ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
-    EXPECT_TRUE(runner.quitRequested());
     const std::string text = printed.str();
     EXPECT_NE(text.find("15.00m²"), std::string::npos);
 
@@ -184,6 +187,26 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             }
         EXPECT_GT(wood, 1000);
     }
+
+    // Last the room photo from the gallery behind the room, captured with the grid walls.
+    const size_t before = printed.str().size();
+    ASSERT_TRUE(runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/photo.script")) << runner.error();
+    EXPECT_TRUE(runner.quitRequested());
+    const std::string photoText = printed.str().substr(before);
+    const size_t shown = photoText.find("photo mode on, locked, photo salon 480x270\n");
+    EXPECT_NE(shown, std::string::npos) << photoText;
+    EXPECT_NE(photoText.find("photo mode off, unlocked, photo none\n", shown), std::string::npos) << photoText;
+    auto bytes = platform::DataFolder::ReadBytes(out / "photo.png");
+    ASSERT_TRUE(bytes.has_value());
+    auto picture = platform::image::Decode(*bytes);
+    ASSERT_TRUE(picture.has_value());
+    int photo = 0, total = 0;
+    for (int y = 0; y < picture->height; y += 6)
+        for (int x = 0; x < picture->width; x += 6, ++total) {
+            const auto& p = picture->pixels[static_cast<size_t>(y) * picture->width + x];
+            if (p.b > p.r + 40 && p.b > p.g + 10) ++photo;
+        }
+    EXPECT_GT(photo, total / 5) << "the blue-grey photo shows around and through the room";
 }
 
 // The English run of the main job, against the demo seed and the demo content with its
