@@ -600,8 +600,11 @@ void BuildDesignScene(platform::Scene&) {
     g->Floor = room.floor;
     g->FloorGrid = MakeMaterial("FloorGrid", Color::white());
     g->FloorGrid->SetMainTexture(CheckerTexture({250, 250, 250, 255}, {190, 195, 205, 255}, 2, 8));
-    g->WallsGrid = MakeMaterial("WallsGrid", Color(1, 1, 1, 0.35f), "Legacy Shaders/Transparent/Diffuse");
-    g->OutlineMat = MakeMaterial("OutlineMat", Color32(40, 140, 240, 255).ToColor(), "Unlit/ColorML");
+    // Over the photo a wall is a faint grid with its outline drawn: both see-through.
+    g->WallsGrid = MakeMaterial("WallsGrid", Color::white(), "Legacy Shaders/Transparent/Diffuse");
+    g->WallsGrid->SetMainTexture(GridLineTexture({255, 255, 255, 150}, {255, 255, 255, 25}, 64, 16, 1));
+    g->OutlineMat = MakeMaterial("OutlineMat", Color::white(), "Legacy Shaders/Transparent/Diffuse");
+    g->OutlineMat->SetMainTexture(GridLineTexture({40, 140, 240, 255}, {40, 140, 240, 0}, 64, 64, 2));
     g->Transparent = MakeMaterial("Transparent", Color(1, 1, 1, 0), "Legacy Shaders/Transparent/Diffuse");
     g->CeillingMat = room.ceiling->GetComponent<platform::Renderer>()->sharedMaterial();
     g->WallMovementButton = wallMovement->gameObject();

@@ -68,4 +68,15 @@ platform::GameObject* BuildPhotoBackdrop(platform::Camera* mainCamera, platform:
     return picture;
 }
 
+std::shared_ptr<platform::Texture2D> GridLineTexture(platform::Color32 line, platform::Color32 fill, int side,
+                                                     int step, int width) {
+    auto texture = platform::Texture2D::Create(side, side);
+    std::vector<platform::Color32> pixels(static_cast<size_t>(side) * side);
+    auto onLine = [&](int v) { return v % step < width || v % step >= step - width; };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) pixels[static_cast<size_t>(y) * side + x] = onLine(x) || onLine(y) ? line : fill;
+    texture->SetPixels32(pixels);
+    return texture;
+}
+
 }  // namespace scenes

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Math.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
 
 namespace scenes {
 
@@ -14,5 +15,10 @@ inline constexpr int kBackdropLayer = 30;
 // control until a photo is put there); the main camera stops clearing the picture and no
 // longer draws the backdrop layer. Returns the picture object.
 platform::GameObject* BuildPhotoBackdrop(platform::Camera* mainCamera, platform::Color background);
+
+// A square picture of side pixels: lines `width` pixels wide along both edges of every
+// cell of `step` pixels, the rest `fill`. With step = side it is a frame.
+std::shared_ptr<platform::Texture2D> GridLineTexture(platform::Color32 line, platform::Color32 fill, int side,
+                                                     int step, int width);
 
 }  // namespace scenes

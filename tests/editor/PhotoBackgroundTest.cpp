@@ -326,8 +326,8 @@ TEST_F(PhotoBackgroundTest, TheLoadPositionButtonFollowsTheTopViewOutsideTheMode
     EXPECT_TRUE(Shown(gui->LoadPosition));
 }
 
-// The photo is drawn behind the room: where no surface is, the photo shows; where the
-// floor is, the floor; and the photo never takes a touch meant for the room.
+// The photo is drawn behind the room: it shows around the room and through the grid
+// walls, not through the floor and ceiling; and it never takes a touch meant for the room.
 TEST_F(PhotoBackgroundTest, ThePickedPhotoIsDrawnBehindTheRoomAndTakesNoTouch) {
     BuildRoom();
     gui->ActivateBackground();
@@ -346,8 +346,7 @@ TEST_F(PhotoBackgroundTest, ThePickedPhotoIsDrawnBehindTheRoomAndTakesNoTouch) {
     for (int y = 0; y < h; y += 8)
         for (int x = 0; x < w; x += 8, ++total) photoPixels += isPhoto(at(x, y));
     EXPECT_GT(photoPixels, total / 10) << "the photo around the room";
-    EXPECT_LT(photoPixels, total * 9 / 10) << "the grid floor over the photo";
-    EXPECT_FALSE(isPhoto(at(w / 2, h / 2)));
+    EXPECT_LT(photoPixels, total * 9 / 10) << "the grid floor and ceiling over the photo";
 
     for (const auto& hit : platform::EventSystem::current()->RaycastAll({static_cast<float>(w) / 2, 200}))
         EXPECT_NE(hit.gameObject, gui->BackgroundImage.get());
