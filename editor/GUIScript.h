@@ -151,6 +151,9 @@ public:
     platform::Ref<platform::GameObject> CardBoardMovementStick;
     bool hideWalls = false;
     platform::Ref<platform::GameObject> RectengularPanel, LPanel, GridnWalls, firstPanel, SketchPanel;
+    platform::Ref<platform::GameObject> areYouSurePanelGO, NonProjectPanel;
+    // The showcase template chosen for the switch; a template lives outside every scene.
+    std::shared_ptr<platform::GameObject> sceneGO;
 
     // Start-up, layout and the frame loop.
     void ActivateObjectInfo();
@@ -209,7 +212,16 @@ public:
 
     // Photo background, wall moving, free camera, hidden walls, room shapes.
     void ActivateBackground();
+    // Enters the mode at the present view with the photo locked; nothing while in it.
+    void ChangePosition();
+    // Transparent room with the painter button (locked) or grid look (unlocked); the
+    // orbit camera's own lock is its callers' business.
+    void LockUnlockImage();
     void DeactivateBackground();
+    void deactivateLoadPositionButton();
+    void activateLoadPositionButton();
+    void Visible3DWallMovement();
+    void UnVisible3DWallMovement();
     void Convert2Dto3DBackgroundMode();
     void Convert3Dto2DBackgroundMode();
     void Activate3DWallMovement();
@@ -224,6 +236,12 @@ public:
     void CloseLRoomPanel();
     void ChangeRoomPanels();
     void CloseRoomPanels();
+    void OpenRoomCreatePanel();
+    void BackToRoomCreate();
+    // Showcase switch: the question, then the chosen template replaces the shown scene.
+    void OpenAreYouSurePanel(std::shared_ptr<platform::GameObject> sceneTemplate);
+    void CloseAreYouSurePanel();
+    void ChangeScene();
 
     // ---- Placing products and handing textures over ----
     // One showing of the loading overlay for one download; its cancel stops that

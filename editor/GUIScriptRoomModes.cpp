@@ -1,10 +1,12 @@
-// Photo-background mode, moving single walls, the free camera, hidden walls and the
-// room-shape panels of the design screen.
+// Photo-background mode, moving single walls, the free camera, hidden walls, the
+// room-shape and room-creation panels and the showcase switch of the design screen.
 #include "editor/GUIScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "catalog/MorvelaConfiguration.h"
+#include "products/TouchControl.h"
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
@@ -63,6 +65,15 @@ Appartment* Shell() {
 
 GameObject* CameraObject(const Ref<GameObject>& field) {
     return field ? field.get() : GameObject::Find("Main Camera");
+}
+
+Painter* PainterOf(const Ref<GameObject>& camera) {
+    GameObject* g = CameraObject(camera);
+    return g ? g->GetComponent<Painter>() : nullptr;
+}
+
+void ClosePainter(const Ref<GameObject>& camera, const Ref<GameObject>& button) {
+    if (Painter* painter = PainterOf(camera); painter && painter->PainterMode) painter->OpenClosePainter(button.get());
 }
 
 }  // namespace
@@ -167,9 +178,7 @@ void GUIScript::DeactivateBackground() {
     ShowAll(BackgroundModeButtons, false);
     TBOrbit* orbit = Orbit();
     Show(LoadPosition, orbit && !orbit->SavedImages.empty());
-    GameObject* camera = CameraObject(MainCamera);
-    if (auto* painter = camera ? camera->GetComponent<Painter>() : nullptr; painter && painter->PainterMode)
-        painter->OpenClosePainter(PainterModeButton.get());
+    ClosePainter(MainCamera, PainterModeButton);
     BackgroundMode = false;
     if (orbit) orbit->backgroundActive = false;
     RestoreLooks();
@@ -186,6 +195,66 @@ void GUIScript::DeactivateBackground() {
     EnableTrigger(SwitchTo2DButton, true);
     ShowFileTexture(true);
 }
+
+void GUIScript::ChangePosition() {
+    if (BackgroundMode) return;
+    ShowFileTexture(false);
+    BackgroundMode = true;
+    TBOrbit* orbit = Orbit();
+    if (orbit) orbit->backgroundActive = true;
+    GridLook(true);
+    WallMaterialsSaved = true;
+    EnableTrigger(SwitchTo2DButton, false);
+    ShowAll(BackgroundModeButtons, true);
+    Show(LoadPosition, false);
+    if (orbit) orbit->LockUnlockView();
+    LockUnlockImage();
+}
+
+void GUIScript::LockUnlockImage() {
+    GameObject* root = WallsRoot();
+    if (root) Walls = root;
+    if (!Locked) {
+        SetMaterial(Ceilling, Transparent);
+        SetMaterial(Floor, Transparent);
+        if (root)
+            for (const auto& child : root->children())
+                if (auto* r = child->GetComponent<platform::Renderer>()) r->SetSharedMaterials({Transparent});
+        Locked = true;
+        Show(TopViewButton, false);
+        Show(ResetViewButton, false);
+        Show(PainterModeButton, true);
+        if (GameObject* objects = GameObject::Find("SceneObjects"))
+            if (auto* touch = objects->GetComponent<TouchControl>()) touch->OnGUIEnable();
+        if (Painter* painter = PainterOf(MainCamera); painter && painter->Activated) Show(FrontImage, true);
+        return;
+    }
+    SetMaterial(Ceilling, FloorGrid);
+    SetMaterial(Floor, FloorGrid);
+    if (root)
+        for (const auto& child : root->children())
+            if (auto* r = child->GetComponent<platform::Renderer>()) r->SetSharedMaterials({WallsGrid, OutlineMat});
+    Locked = false;
+    Show(TopViewButton, true);
+    Show(ResetViewButton, true);
+    ClosePainter(MainCamera, PainterModeButton);
+    Show(PainterModeButton, false);
+    Show(FrontImage, false);
+}
+
+void GUIScript::deactivateLoadPositionButton() {
+    TBOrbit* orbit = Orbit();
+    if (!BackgroundMode && orbit && orbit->SavedPositions && orbit->isTopView) Show(LoadPosition, false);
+}
+
+void GUIScript::activateLoadPositionButton() {
+    TBOrbit* orbit = Orbit();
+    if (!BackgroundMode && orbit && orbit->SavedPositions && !orbit->isTopView) Show(LoadPosition, true);
+}
+
+void GUIScript::Visible3DWallMovement() { Show(WallMovementButton, true); }
+
+void GUIScript::UnVisible3DWallMovement() { Show(WallMovementButton, false); }
 
 void GUIScript::Activate3DWallMovement() {
     TBOrbit* orbit = Orbit();
@@ -310,4 +379,43 @@ void GUIScript::ChangeRoomPanels() {
 void GUIScript::CloseRoomPanels() {
     CloseRectengularRoomPanel();
     CloseLRoomPanel();
+}
+
+void GUIScript::OpenRoomCreatePanel() { Show(roomCreatePanel, true); }
+
+void GUIScript::BackToRoomCreate() {
+    if (SketchPanel)
+        if (auto* builder = SketchPanel->GetComponent<AppBuilder>()) builder->StartNew();
+    Show(roomCreatePanel, true);
+    Show(firstPanel, true);
+}
+
+void GUIScript::OpenAreYouSurePanel(std::shared_ptr<GameObject> sceneTemplate) {
+    sceneGO = std::move(sceneTemplate);
+    Show(areYouSurePanelGO, true);
+    Repository* store = Repository::Find();
+    const bool project = store ? store->State().Project : true;
+    if (!project && !Assets::MorvelaConfiguration::ARMode) Show(NonProjectPanel, true);
+}
+
+void GUIScript::CloseAreYouSurePanel() { Show(areYouSurePanelGO, false); }
+
+void GUIScript::ChangeScene() {
+    CloseRightPanel();
+    if (!sceneGO) {
+        platform::Log::Warning("showcase switch without a chosen scene");
+        CloseAreYouSurePanel();
+        return;
+    }
+    isFirstScene = sceneGO->name() == "StartScene";
+    if (GameObject* shown = GameObject::FindWithTag("Scene")) platform::Object::Destroy(shown);
+    const Vector3 at = isFirstScene ? Vector3(7.2f, -8.5f, 8.1f) : Vector3(17.5f, -12.f, 15.6f);
+    GameObject* copy = platform::Instantiate(*sceneGO, at, platform::Quaternion::identity());
+    std::string name = copy->name();
+    for (size_t pos; (pos = name.find("(Clone)")) != std::string::npos;) name.erase(pos, 7);
+    copy->SetName(name);
+    if (GameObject* objects = GameObject::Find("SceneObjects")) copy->transform()->SetParent(objects->transform(), false);
+    copy->transform()->SetLocalPosition(at);
+    if (TBOrbit* orbit = Orbit()) orbit->target = copy->transform();
+    CloseAreYouSurePanel();
 }

@@ -474,7 +474,7 @@ platform::Routine<> ShowCaseBuilder::DownloadBackgroundImage() {
         platform::Log::Warning("showcase picture not loaded: " + request->Error());
         co_return;
     }
-    GameObject* background = GameObject::Find("InGameUI/BackgroundImage");
+    GameObject* background = GameObject::Find("BackgroundImage");
     if (background) {
         auto* raw = background->GetComponent<platform::RawImage>();
         if (!raw) raw = background->AddComponent<platform::RawImage>();
@@ -483,7 +483,7 @@ platform::Routine<> ShowCaseBuilder::DownloadBackgroundImage() {
     }
     if (::GUIScript* gui = Gui()) {
         gui->ActivateBackground();
-        gui->Locked = !gui->Locked;
+        gui->LockUnlockImage();
     }
     if (GameObject* camera = GameObject::Find("Main Camera")) {
         if (auto* orbit = camera->GetComponent<TBOrbit>()) {

@@ -38,6 +38,7 @@
 #include "surfaces/DirectoryHandler.h"
 #include "surfaces/Painter.h"
 #include "scenes/PainterParts.h"
+#include "scenes/PhotoBackdrop.h"
 
 namespace scenes {
 
@@ -264,6 +265,8 @@ void BuildDesignScene(platform::Scene&) {
     fly->defaultCam = cameraObject;
     fly->SetEnabled(false);
     cameraObject->AddComponent<Painter>();
+    // The room photo is drawn behind the room by a camera of its own.
+    GameObject* background = BuildPhotoBackdrop(camera, camera->backgroundColor);
 
     GameObject* light = GameObject::Create("Directional Light");
     auto* sun = light->AddComponent<platform::Light>();
@@ -287,9 +290,6 @@ void BuildDesignScene(platform::Scene&) {
     // first and a kiosk's default room is not reset by a new sketch.
     GameObject* ui = MakeCanvas("InGameUI", 0);
     auto* modes = ui->AddComponent<AppartmentGUIScript>();
-
-    GameObject* background = MakeFill(ui, "BackgroundImage", false);
-    background->AddComponent<platform::RawImage>()->SetEnabled(false);
 
     GameObject* sketch = MakeFill(ui, "SketchAppartment");
     sketch->GetComponent<platform::Image>()->color = Color32(238, 238, 232, 255).ToColor();
@@ -459,8 +459,17 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* fileTexture = scenes::MakeWallPicturePreview(ui);
     GameObject* loadPosition = Hidden(barButton(ui, "LoadPosition", {1640, 300, 160, 80}, "Konum")->gameObject());
     GameObject* painterButton = Hidden(barButton(ui, "PainterModeButton", {1640, 400, 160, 80}, "Boya")->gameObject());
-    GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1640, 500, 160, 100}));
-    platform::Button* leaveBackground = barButton(backgroundButtons, "ExitBackgroundButton", {0, 0, 160, 100}, "Çık");
+    GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1300, 500, 500, 100}));
+    platform::Button* leaveBackground = barButton(backgroundButtons, "ExitBackgroundButton", {340, 0, 160, 100}, "Çık");
+    platform::Button* lockPhoto = barButton(backgroundButtons, "LockImageButton", {170, 0, 160, 100}, "Kilit");
+    platform::Button* pickPhoto = barButton(backgroundButtons, "PickPhotoButton", {0, 0, 160, 100}, "Fotoğraf Seç");
+    // The question before another showcase replaces the shown one.
+    GameObject* areYouSure = Hidden(Picture(ui, "AreYouSurePanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
+    MakeLabel(areYouSure, "AreYouSureText", {20, 180, 560, 100}, "Sahne değiştirilsin mi?", 30);
+    GameObject* nonProject = Hidden(MakeLabel(areYouSure, "NonProjectPanel", {20, 120, 560, 60},
+                                              "Kaydedilmemiş değişiklikler kaybolur.", 24)->gameObject());
+    platform::Button* confirmScene = barButton(areYouSure, "YesButton", {60, 20, 200, 80}, "Evet");
+    platform::Button* keepScene = barButton(areYouSure, "NoButton", {340, 20, 200, 80}, "Hayır");
 
     // The preset shapes: the choice on the room-creation panel, then the typed edges.
     platform::Button* chooseRectangle = barButton(firstPage, "RectangleRoomButton", {100, 250, 360, 120}, "Dikdörtgen Oda");
@@ -605,8 +614,11 @@ void BuildDesignScene(platform::Scene&) {
     g->Floor = room.floor;
     g->FloorGrid = MakeMaterial("FloorGrid", Color::white());
     g->FloorGrid->SetMainTexture(CheckerTexture({250, 250, 250, 255}, {190, 195, 205, 255}, 2, 8));
-    g->WallsGrid = MakeMaterial("WallsGrid", Color(1, 1, 1, 0.35f), "Legacy Shaders/Transparent/Diffuse");
-    g->OutlineMat = MakeMaterial("OutlineMat", Color32(40, 140, 240, 255).ToColor(), "Unlit/ColorML");
+    // Over the photo a wall is a faint grid with its outline drawn: both see-through.
+    g->WallsGrid = MakeMaterial("WallsGrid", Color::white(), "Legacy Shaders/Transparent/Diffuse");
+    g->WallsGrid->SetMainTexture(GridLineTexture({255, 255, 255, 150}, {255, 255, 255, 25}, 64, 16, 1));
+    g->OutlineMat = MakeMaterial("OutlineMat", Color::white(), "Legacy Shaders/Transparent/Diffuse");
+    g->OutlineMat->SetMainTexture(GridLineTexture({40, 140, 240, 255}, {40, 140, 240, 0}, 64, 64, 2));
     g->Transparent = MakeMaterial("Transparent", Color(1, 1, 1, 0), "Legacy Shaders/Transparent/Diffuse");
     g->CeillingMat = room.ceiling->GetComponent<platform::Renderer>()->sharedMaterial();
     g->WallMovementButton = wallMovement->gameObject();
@@ -616,6 +628,8 @@ void BuildDesignScene(platform::Scene&) {
     g->GridnWalls = tools;
     g->firstPanel = firstPage;
     g->SketchPanel = sketch;
+    g->areYouSurePanelGO = areYouSure;
+    g->NonProjectPanel = nonProject;
 
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
@@ -648,6 +662,32 @@ void BuildDesignScene(platform::Scene&) {
     });
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
+    });
+    for (GameObject* enter : {backgroundHorizontal, backgroundVertical})
+        enter->GetComponent<platform::Button>()->onClick.AddListener([screen] {
+            if (screen) screen->ChangePosition();
+        });
+    lockPhoto->onClick.AddListener([screen] {
+        if (screen) screen->LockUnlockImage();
+    });
+    pickPhoto->onClick.AddListener([d = Ref<DirectoryHandler>(directory->GetComponent<DirectoryHandler>())] {
+        if (d) d->OpenDirectoryPanel(true);
+    });
+    loadPosition->GetComponent<platform::Button>()->onClick.AddListener([o = Ref<TBOrbit>(orbit)] {
+        if (o) o->ChangePosition(true);
+    });
+    // Top view hides the way back to a saved viewpoint; the reset view offers it again.
+    topView->GetComponent<platform::Button>()->onClick.AddListener([screen] {
+        if (screen) screen->deactivateLoadPositionButton();
+    });
+    resetView->onClick.AddListener([screen] {
+        if (screen) screen->activateLoadPositionButton();
+    });
+    confirmScene->onClick.AddListener([screen] {
+        if (screen) screen->ChangeScene();
+    });
+    keepScene->onClick.AddListener([screen] {
+        if (screen) screen->CloseAreYouSurePanel();
     });
 
     BuildCatalogPanel(scripts, g, ui);

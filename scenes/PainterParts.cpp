@@ -41,8 +41,12 @@ void AddPainterParts(GameObject* ui, GameObject* camera, GameObject* frontImage,
     if (!frontImage->GetComponent<platform::EventTrigger>()) frontImage->AddComponent<platform::EventTrigger>();
     // Over the photo and the 3D view, under every control, so that a shown mask takes no
     // press meant for a button.
+    // The photo itself may be drawn by a camera of its own behind the room; then the mask
+    // is the lowest of the interface.
     if (platform::Transform* photo = ui->transform()->Find("BackgroundImage"))
         frontImage->transform()->SetSiblingIndex(photo->GetSiblingIndex() + 1);
+    else
+        frontImage->transform()->SetSiblingIndex(0);
     auto* painter = camera->GetComponent<Painter>();
     if (!painter) painter = camera->AddComponent<Painter>();
     // Enabled by the painter button, so it first starts on a shown photo.

@@ -6,8 +6,9 @@
 # the designer, where an L-shaped room is sketched, shown in 3D, captured into
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
-# (products.png); then the login road runs in English from a fresh data folder and the
-# English home screen is captured into build/run-output/home-en.png; the field tasks are listed
+# (products.png) and laid over a room photo picked from the gallery (photo.png); then the
+# login road runs in English from a fresh data folder and the English home screen is
+# captured into build/run-output/home-en.png; the field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
 # qrencode), and a screenshot saved into the gallery. The pictures stay.
 set -euo pipefail
@@ -37,8 +38,9 @@ echo "devserver at $base"
 out="$PWD/build/run-output"
 mkdir -p "$out"
 { grep -v '^quit$' tools/demo/login.script; grep -v '^quit$' tools/demo/design.script; cat tools/demo/catalog.script; \
-  cat tools/demo/furnish.script; } >"$work/demo.script"
-OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  grep -v '^quit$' tools/demo/furnish.script; cat tools/demo/photo.script; } >"$work/demo.script"
+# The room photo the demo picks from the gallery comes with the built demo content.
+OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/demo.script"
 echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
@@ -48,6 +50,8 @@ echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
 echo "picture of the door, the moved window and the table brought back by undo: $out/openings.png"
 echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
+echo "picture of the room photo with a stroke of mask painted over it: $out/photo-mask.png"
+echo "picture of the room photo behind the room's grid walls: $out/photo.png"
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \

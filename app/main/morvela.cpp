@@ -25,6 +25,7 @@
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
 #include "editor/CopyScriptCommands.h"
+#include "editor/PhotoScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "editor/HistoryScriptCommands.h"
 #include "surfaces/PainterScriptCommands.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
+    editor::RegisterPhotoScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
     surfaces::RegisterPainterScriptCommands();

@@ -30,8 +30,10 @@ std::string Listed(const std::vector<std::string>& items) {
 void AddDeviceCommands(ScriptRunner& runner) {
     runner.RegisterCommand("pick-picture", [](ScriptContext& c, const Args& a) {
         if (a.size() != 1) return ScriptResult::Fail("usage: pick-picture FILE");
-        if (auto r = CheckFile(a[0]); !r.ok) return r;
-        c.engine.GetSubsystem<Device>().SetNextPickedPicture(a[0]);
+        std::string file, error;
+        if (!ScriptRunner::ExpandVariables(a[0], file, error)) return ScriptResult::Fail(error);
+        if (auto r = CheckFile(file); !r.ok) return r;
+        c.engine.GetSubsystem<Device>().SetNextPickedPicture(file);
         return ScriptResult::Ok();
     });
     runner.RegisterCommand("pick-files", [](ScriptContext& c, const Args& a) {

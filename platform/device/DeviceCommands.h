@@ -1,6 +1,6 @@
 #pragma once
 // Script commands that drive the device stand-ins (every ScriptRunner has them):
-//   pick-picture FILE           the next gallery pick returns FILE
+//   pick-picture FILE           the next gallery pick returns FILE ($NAME as below)
 //   pick-files FILE...          the next file dialog returns these files
 //   camera-frames FILE...       the playing camera shows these pictures, one a frame
 //                               ($NAME in a file name is taken from the environment)

@@ -14,11 +14,13 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "editor/CopyScriptCommands.h"
+#include "editor/PhotoScriptCommands.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
 #include "editor/HistoryScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "products/CatalogProduct.h"
+#include "surfaces/PainterScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
@@ -82,6 +84,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
+    editor::RegisterPhotoScriptCommands();
+    surfaces::RegisterPainterScriptCommands();
     sales::RegisterOfferScriptCommands();
     StartApp();
     std::stringstream script;
@@ -90,10 +94,12 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
         ASSERT_TRUE(file) << name;
         for (std::string line; std::getline(file, line);)
-            if (line != "quit" || std::string(name).find("furnish") != std::string::npos) script << line << "\n";
+            if (line != "quit") script << line << "\n";
     }
     std::filesystem::path out = DataDir() / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    const std::string content = std::string(MORVELA_BINARY_DIR) + "/content";
+    ASSERT_EQ(setenv("CONTENT", content.c_str(), 1), 0);
     std::ostringstream printed;
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(
@@ -103,10 +109,14 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             engine.Step(1.f / 60);
         },
         printed);
+    struct Unset {
+        ~Unset() {
+            unsetenv("OUT");
+            unsetenv("CONTENT");
+        }
+    } unset;
     const bool ok = runner.RunText(script.str(), "demo.script");
-    unsetenv("OUT");
     ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
-    EXPECT_TRUE(runner.quitRequested());
     const std::string text = printed.str();
     EXPECT_NE(text.find("15.00m²"), std::string::npos);
 
@@ -183,6 +193,27 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             }
         EXPECT_GT(wood, 1000);
     }
+
+    // Last the room photo from the gallery behind the room, captured with the grid walls.
+    const size_t before = printed.str().size();
+    ASSERT_TRUE(runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/photo.script")) << runner.error();
+    EXPECT_TRUE(runner.quitRequested());
+    const std::string photoText = printed.str().substr(before);
+    const size_t shown = photoText.find("photo mode on, locked, photo salon 960x600\n");
+    EXPECT_NE(photoText.find("painted ", shown), std::string::npos) << "a stroke of mask" << photoText;
+    EXPECT_NE(shown, std::string::npos) << photoText;
+    EXPECT_NE(photoText.find("photo mode off, unlocked, photo none\n", shown), std::string::npos) << photoText;
+    auto bytes = platform::DataFolder::ReadBytes(out / "photo.png");
+    ASSERT_TRUE(bytes.has_value());
+    auto picture = platform::image::Decode(*bytes);
+    ASSERT_TRUE(picture.has_value());
+    int photo = 0, total = 0;
+    for (int y = 0; y < picture->height; y += 6)
+        for (int x = 0; x < picture->width; x += 6, ++total) {
+            const auto& p = picture->pixels[static_cast<size_t>(y) * picture->width + x];
+            if (p.r > p.b + 20 && p.g > p.b + 5 && p.r >= p.g) ++photo;  // the photo's warm walls and floor
+        }
+    EXPECT_GT(photo, total / 5) << "the room photo shows around and through the room";
 }
 
 // The English run of the main job, against the demo seed and the demo content with its

@@ -208,8 +208,10 @@ TEST_F(EditorOperationsTest, TheResizeModeHandsThePinchToTheProductAndBack) {
 
 TEST_F(EditorOperationsTest, ThePhotoBackgroundDrawsTheRoomAsAGridAndRestoresItsLooks) {
     BuildRoom();
-    auto* background = gui->BackgroundImage->GetComponent<platform::RawImage>();
-    ASSERT_FALSE(background->enabled());
+    // The photo's picture control comes with a photo; a saved design's is put there hidden.
+    ASSERT_FALSE(gui->BackgroundImage->GetComponent<platform::RawImage>());
+    auto* background = gui->BackgroundImage->AddComponent<platform::RawImage>();
+    background->SetEnabled(false);
     FileTexture()->SetActive(true);
     auto floorLook = R(gui->Floor.get())->sharedMaterial();
     auto wallLook = R(Walls()[0])->sharedMaterial();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -284,6 +285,13 @@ TEST_F(DeviceTest, ScriptsChooseTheAnswersAndCheckWhatWasOpenedOrShared) {
     EXPECT_EQ(device().OpenFilePanel({"Open File", "", {}, true}), (std::vector<std::string>{wide.string(), photo.string()}));
     EXPECT_EQ(device().RequestPermission(Permission::Camera), PermissionResult::Denied);
     EXPECT_EQ(device().RequestPermission(Permission::WriteExternalStorage), PermissionResult::Granted);
+    // A picture's folder may come from the environment, as the demo's photo does.
+    ASSERT_EQ(setenv("PICTURES", photo.parent_path().c_str(), 1), 0);
+    ASSERT_TRUE(Run("pick-picture $PICTURES/" + photo.filename().string() + "\n")) << error;
+    unsetenv("PICTURES");
+    picked = Pick({"Select a PNG image", "image/*", 1024});
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->path, photo.string());
 
     EXPECT_FALSE(Run("expect-opened https://urun.example.test/a"));
     EXPECT_EQ(error, "device.script:1: expect-opened https://urun.example.test/a: nothing was opened in the browser");

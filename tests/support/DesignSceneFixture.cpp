@@ -1,5 +1,7 @@
 #include "tests/support/DesignSceneFixture.h"
 
+#include "platform/ui/Image.h"
+
 #include "backend/ZAVConnectionPool.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "editor/GUIScript.h"
@@ -61,6 +63,14 @@ platform::Vector2 DesignSceneFixture::Px(float planX, float planY) {
 }
 
 platform::GameObject* DesignSceneFixture::At(const std::string& path) { return platform::UiDriver::Resolve(path); }
+
+platform::RawImage* DesignSceneFixture::ShownPhoto() {
+    // The photo's picture control comes with the first photo; a test may put one there itself.
+    platform::GameObject* g = At("BackgroundCanvas/BackgroundImage");
+    if (!g) return nullptr;
+    auto* picture = g->GetComponent<platform::RawImage>();
+    return picture ? picture : g->AddComponent<platform::RawImage>();
+}
 
 AppBuilder* DesignSceneFixture::Builder() {
     platform::GameObject* g = At("InGameUI/SketchAppartment");

@@ -18,6 +18,10 @@ class Appartment;
 class AppartmentGUIScript;
 class GUIScript;
 
+namespace platform {
+class RawImage;
+}
+
 namespace testsupport {
 
 class DesignSceneFixture : public ::testing::Test {
@@ -37,6 +41,8 @@ protected:
 
     static platform::Vector2 Px(float planX, float planY);
     static platform::GameObject* At(const std::string& path);
+    // The picture control of the photo behind the room.
+    static platform::RawImage* ShownPhoto();
     static AppBuilder* Builder();
     static Appartment* Shell();
     static AppartmentGUIScript* Modes();

@@ -47,7 +47,7 @@ protected:
     }
     // The photo mode's picture control shows the photo; the painter opens on it.
     void Open(std::shared_ptr<Texture2D> photo) {
-        At("InGameUI/BackgroundImage")->GetComponent<platform::RawImage>()->texture = std::move(photo);
+        ShownPhoto()->texture = std::move(photo);
         painter_->OpenClosePainter(button_);
         Step(2);
     }
@@ -283,7 +283,7 @@ TEST_F(PainterTest, ToolsResetAndReopeningStartFromAnEmptyMask) {
 }
 
 TEST_F(PainterTest, PainterDoesNotOpenWithoutAShownPhoto) {
-    At("InGameUI/BackgroundImage")->GetComponent<platform::RawImage>()->texture = nullptr;
+    ShownPhoto()->texture = nullptr;
     painter_->OpenClosePainter(button_);
     Step(1);
     EXPECT_FALSE(painter_->PainterMode);

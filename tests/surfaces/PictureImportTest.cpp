@@ -83,7 +83,7 @@ protected:
         Step(2);
     }
     platform::RawImage* Preview() { return import_->FileTexture->GetComponent<platform::RawImage>(); }
-    platform::RawImage* Background() { return At("InGameUI/BackgroundImage")->GetComponent<platform::RawImage>(); }
+    platform::RawImage* Background() { return ShownPhoto(); }
     Painter* ThePainter() { return At("Main Camera")->GetComponent<Painter>(); }
     std::string ImagePath() { return Repository::Find() ? Repository::Find()->State().ImagePath : "(no store)"; }
 
@@ -112,9 +112,9 @@ TEST_F(PictureImportTest, WallPicturePickShowsAScaledPreviewAndKeepsTheWholeFile
 }
 
 TEST_F(PictureImportTest, BackgroundPickShowsThePhotoAndHandsItToThePainter) {
-    At("InGameUI/BackgroundImage")->SetActive(false);
+    At("BackgroundCanvas/BackgroundImage")->SetActive(false);
     Pick(true, wide_);
-    GameObject* shown = At("InGameUI/BackgroundImage");
+    GameObject* shown = At("BackgroundCanvas/BackgroundImage");
     EXPECT_TRUE(shown->activeSelf());
     auto picture = Background()->texture;
     ASSERT_NE(picture, nullptr);
