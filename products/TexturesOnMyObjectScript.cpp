@@ -60,7 +60,8 @@ std::vector<TextureProperties*> TextureCards() {
 void TexturesOnMyObjectScript::Start() {
     GameObject* buttonObject = GameObject::Find("InfoTexturesInObjectButton");
     auto* button = buttonObject ? buttonObject->GetComponent<platform::Button>() : nullptr;
-    if (!button) return;
+    // A button the scene already bound (to this listing or the offer) keeps its binding.
+    if (!button || button->onClick.HasSubscribers()) return;
     TouchControl* touch = Touch();
     Ref<TexturesOnMyObjectScript> self(this);
     if (touch && touch->IsObjectSelected) {

@@ -25,6 +25,7 @@
 #include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "scenes/InfoPanels.h"
 #include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
@@ -568,6 +569,7 @@ void BuildDesignScene(platform::Scene&) {
 
     // The offer of the placed products.
     AddOfferPanels(ui, scripts, false);
+    AddInfoPanels(ui, scripts, g);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

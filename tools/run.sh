@@ -17,10 +17,32 @@ cmake --build build -j"$jobs" --target morvela devserver content
 work=$(mktemp -d)
 cleanup() {
   [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
+  [ -n "${smtp_in:-}" ] && exec {smtp_in}>&- || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -p "$work/data"
+# The local SMTP server the demo mails through: STARTTLS on a throwaway certificate and
+# a login; the app's data folder points its mail account at it and the password goes
+# into the device's credential store, as on a store's tablet.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$work/smtp-key.pem" \
+  -out "$work/smtp-cert.pem" -days 2 -subj /CN=localhost \
+  -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" 2>/dev/null
+mkdir -p "$work/spool"
+exec {smtp_in}> >(/usr/bin/python3 tests/support/smtp_server.py --spool "$work/spool" --cert "$work/smtp-cert.pem" \
+  --key "$work/smtp-key.pem" --user magaza@morvela.test --password demo-smtp-pass >"$work/smtp.log" 2>&1)
+for _ in $(seq 100); do
+  smtp_port=$(sed -n 's/^LISTENING //p' "$work/smtp.log")
+  [ -n "$smtp_port" ] && break
+  sleep 0.1
+done
+[ -n "$smtp_port" ] || { cat "$work/smtp.log"; exit 1; }
+echo "SMTP server at 127.0.0.1:$smtp_port"
+cat >"$work/data/morvela.json" <<JSON
+{"smtp": {"host": "127.0.0.1", "port": $smtp_port, "enableSSL": true, "user": "magaza@morvela.test",
+          "caFile": "$work/smtp-cert.pem"}}
+JSON
+echo demo-smtp-pass | ./build/app/main/morvela set-smtp-password --data-dir "$work/data" >/dev/null
 ./build/tools/devserver --port 0 --seed tools/devserver/demo-seed.json --content build/content \
   >"$work/devserver.log" 2>&1 &
 server=$!
@@ -44,6 +66,8 @@ echo "picture of the catalog panel: $out/catalog.png"
 echo "picture of the furnished room: $out/products.png"
 echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
+echo "the fabric list mail the SMTP server received:"
+for f in "$work"/spool/*.eml; do [ -e "$f" ] && { cat "${f%.eml}.json"; echo; cat "$f"; echo; }; done
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
