@@ -4,6 +4,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
+#include "projects/AugmentedReality.h"
 #include "surfaces/TextureProperties.h"
 
 namespace app {
@@ -23,6 +24,7 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<TexturePropertiesDE>("TexturePropertiesDE");
     ComponentRegistry::Register<TexturePropertiesRU>("TexturePropertiesRU");
     ComponentRegistry::Register<Translation>("Translation");
+    ComponentRegistry::Register<AugmentedVideoObject>("AugmentedVideoObject");
 }
 
 }  // namespace app

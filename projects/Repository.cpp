@@ -5,6 +5,7 @@
 #include "app/AppConfiguration.h"
 #include "app/LoginScript.h"
 #include "platform/core/Engine.h"
+#include "projects/Showcases.h"
 
 RepositoryState::RepositoryState() : Anonymous(app::AppConfiguration::Current().anonymousCustomerId) {}
 
@@ -88,4 +89,19 @@ void Repository::OnSceneLoaded(int, const std::string& name) {
 
     WireDesignScene();
     if (auto* products = GetComponent<MorvelaObjectRepository>()) products->GetAllProducts();
+
+    // A picture picked in an earlier design scene is not this scene's picture.
+    if (name == "Non_AR_Morvela") State().ImagePath.clear();
+    // A showcase is built once the design screen has started.
+    if (name == "Non_AR_Morvela" && State().ShowCase && State().SelectedScene)
+        if (auto* builder = GetComponent<ShowCaseBuilder>()) {
+            platform::Ref<ShowCaseBuilder> b(builder);
+            struct Later {
+                static platform::Routine<> Run(platform::Ref<ShowCaseBuilder> b) {
+                    co_await platform::WaitForNextFrame{};
+                    if (b) b->ShowCaseStart();
+                }
+            };
+            builder->StartRoutine(Later::Run(b));
+        }
 }

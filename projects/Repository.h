@@ -23,6 +23,9 @@ class AppBuilder;
 class Appartment;
 using CornerList = std::vector<platform::Vector3>;
 class MorvelaTreeNode;
+namespace Assets::HOQIntegration::DataModel {
+class Scene;
+}
 
 struct RepositoryState {
     RepositoryState();
@@ -57,6 +60,8 @@ struct RepositoryState {
     bool Rectengular = false;
     bool LRoom = false;
     bool ShowCase = false;
+    // The showcase being opened or built; set with ShowCase.
+    std::shared_ptr<Assets::HOQIntegration::DataModel::Scene> SelectedScene;
     std::shared_ptr<platform::Material> WallMaterial;
     // Quick decoration without a project.
     bool SkipScene = false;

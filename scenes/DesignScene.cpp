@@ -13,10 +13,14 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "products/ObjectFunctionalities.h"
+#include "scenes/CopyParts.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
 #include "platform/core/ScriptRunner.h"
 #include "projects/WebCamPhotoCamera.h"
+#include "projects/Repository.h"
+#include "projects/Screenshots.h"
+#include "projects/Showcases.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
@@ -145,6 +149,40 @@ std::shared_ptr<GameObject> GuideTemplate() {
     line->raycastTarget = false;
     guide->AddComponent<Wall>()->Box = platform::GetRectTransform(guide.get());
     return guide;
+}
+
+// The screenshot button and its choice panel, and the panel that tells the outcome.
+void BuildScreenshotPanel(GameObject* ui, GameObject* scripts) {
+    auto* shots = scripts->AddComponent<DemoScript>();
+    platform::Button* open = MakeButton(ui, "ScreenshotButton", {1640, 620, 160, 80}, "Ekran Görüntüsü");
+    GameObject* choice = Hidden(Picture(ui, "SavePicturePanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
+    platform::Button* save = MakeButton(choice, "SaveToGallery", {40, 160, 520, 100}, "Galeriye Kaydet");
+    platform::Button* share = MakeButton(choice, "Share", {40, 40, 520, 100}, "Paylaş");
+    // Above the choice panel, which a next screenshot may open while it shows.
+    GameObject* done = Hidden(Picture(ui, "FinishedSavingPanel", {710, 720, 500, 120}, {255, 255, 255, 240}));
+    MakeLabel(done, "Text", {20, 10, 460, 100}, "", 30);
+    // The camera preview, off until the screen shows it.
+    GameObject* preview = Hidden(MakeRect(ui, "CameraPreview", {660, 290, 600, 500}));
+    GameObject* previewImage = MakeRect(preview, "CameraImage", {0, 0, 600, 500});
+    auto* camera = preview->AddComponent<DeviceCameraController>();
+    camera->image = previewImage->AddComponent<platform::RawImage>();
+    camera->imageParent = platform::GetRectTransform(preview);
+    camera->imageFitter = previewImage->AddComponent<platform::AspectRatioFitter>();
+    shots->SavePicturePanel = choice;
+    shots->finishedSavingPanel = done;
+    for (const char* name : {"GridnWalls", "BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "Logo",
+                             "VersionText", "ObjectCode", "RightPanelButtons", "ScreenshotButton"})
+        if (platform::Transform* t = ui->transform()->Find(name)) shots->UI.emplace_back(t->gameObject());
+    Ref<DemoScript> self(shots);
+    open->onClick.AddListener([self] {
+        if (self) self->OpenScreenshotSelections();
+    });
+    save->onClick.AddListener([self] {
+        if (self) self->TakeScreenshot();
+    });
+    share->onClick.AddListener([self] {
+        if (self) self->TakeScreenShotAndShare();
+    });
 }
 
 struct Room {
@@ -566,6 +604,7 @@ void BuildDesignScene(platform::Scene&) {
 
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
+    AddCopyParts(ui, scripts, orbit);
 
     // The offer of the placed products.
     AddOfferPanels(ui, scripts, false);
@@ -598,6 +637,15 @@ void BuildDesignScene(platform::Scene&) {
     });
 
     BuildCatalogPanel(scripts, g, ui);
+    BuildScreenshotPanel(ui, scripts);
+    // The offer's panels open over every button of the screen, the screenshot button too.
+    for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})
+        if (platform::Transform* t = ui->transform()->Find(name)) t->SetAsLastSibling();
+    // Save as showcase, on the store so that it outlives a closing design screen.
+    ButtonAt(ui, "SideButtons/ShowCaseButton")->onClick.AddListener([] {
+        Repository* store = Repository::Find();
+        if (auto* builder = store ? store->GetComponent<ShowCaseBuilder>() : nullptr) builder->SaveShowCase();
+    });
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "scenes/LoginScene.h"
 
 #include "scenes/CatalogPanel.h"
+#include "platform/device/Camera.h"
+#include "projects/Showcases.h"
 
 #include "app/ListWidgets.h"
 #include "app/LoadingAndError.h"
@@ -137,6 +139,13 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
     wrapper->TexturePrefab = made[4];
     wrapper->TextureCategoryPrefab = made[5];
 
+    // A showcase card: kind, room type, title and its preview, which opens it.
+    GameObject* sceneCard = templates.MakeTemplate("SceneCard", {420, 310});
+    MakeButton(sceneCard, "BackGround", {0, 0, 420, 310}, "");
+    MakeLabel(sceneCard, "SceneType", {10, 260, 80, 40}, "", 22);
+    MakeLabel(sceneCard, "RoomType", {100, 260, 310, 40}, "Oda", 24);
+    MakeLabel(sceneCard, "Title", {10, 10, 400, 50}, "", 28);
+
     // The QR reader's canvas and camera view: made when the screen starts, shown by the reader.
     std::shared_ptr<GameObject> qr = GameObject::CreateDetached("QRCodeCanvas");
     qr->AddComponent<platform::RectTransform>();
@@ -148,11 +157,41 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
     MakeLabel(qr.get(), "QRTitle", {560, 900, 800, 80}, "QR kodu okutunuz", 36);
     MakeTouchArea(qr.get(), "Close", {1700, 960, 180, 90});
     MakeLabel(Child(qr.get(), "Close"), "Text", {0, 0, 180, 90}, "Kapat");
+    GameObject* qrLoading = MakeRect(qr.get(), "LoadingPanel", {660, 390, 600, 300}, true);
+    MakeLabel(qrLoading, "LoadingText", {20, 40, 560, 220}, "", 30);
+    qrLoading->SetActive(false);
+    auto* reader = qr->AddComponent<QRDecodeTest>();
+    reader->LoadingPanel = qrLoading;
+    reader->LoadingText = Child(qrLoading, "LoadingText")->GetComponent<platform::Text>();
+    reader->QRCodePanel = qr.get();
     qr->SetActive(false);
     templates.templates.push_back(qr);
     std::shared_ptr<GameObject> camera = GameObject::CreateDetached("DeviceCamera");
+    camera->AddComponent<platform::QRCodeDecodeController>();
     camera->SetActive(false);
     templates.templates.push_back(camera);
+}
+
+// The showcase panel: the cards of the showcase list and its loading overlay.
+void BuildShowCasePanel(GameObject* canvas, GameObject* cardTemplate) {
+    GameObject* panel = MakeFill(canvas, "SceneShowCasePanel");
+    MakeLabel(panel, "Title", {60, 900, 800, 70}, "Vitrinler", 36);
+    GameObject* content = MakeListContent(panel, "SceneItemContent", {60, 120, 1800, 760}, {440, 330});
+    MakeButton(panel, "CloseButton", {1660, 900, 200, 70}, "Kapat");
+    GameObject* loading = MakeRect(panel, "LoadingPanel", {660, 390, 600, 300}, true);
+    MakeLabel(loading, "LoadingText", {20, 40, 560, 220}, "", 30);
+    loading->SetActive(false);
+    auto* operations = panel->AddComponent<SceneOperations>();
+    operations->SceneShowCasePanel = panel;
+    operations->SceneItemContent = content;
+    operations->CardTemplate = cardTemplate;
+    operations->LoadingPanel = loading;
+    operations->LoadingText = Child(loading, "LoadingText")->GetComponent<platform::Text>();
+    Ref<SceneOperations> self(operations);
+    ButtonAt(panel, "CloseButton")->onClick.AddListener([self] {
+        if (self) self->CloseSceneShowCasePanel();
+    });
+    panel->SetActive(false);
 }
 
 GameObject* BuildProjectsPanel(GameObject* canvas, GameObject* cardTemplate) {
@@ -343,9 +382,11 @@ GameObject* BuildRepoCanvas() {
     MakeButton(home, "QuickOfferButton", {80, 430, 380, 90}, "Hızlı Teklif")->gameObject()->SetActive(false);
     MakeButton(home, "TaskListButton", {80, 320, 380, 90}, "Görevler")->gameObject()->SetActive(false);
     MakeButton(home, "QuickDecorationButton", {1460, 760, 380, 90}, "Hızlı Dekorasyon");
+    MakeButton(home, "ShowCaseButton", {1460, 650, 380, 90}, "Vitrinler");
     home->SetActive(false);
 
     BuildProjectsPanel(canvas, templateNamed("ProjectCard"));
+    BuildShowCasePanel(canvas, templateNamed("SceneCard"));
     BuildRoomsPanel(canvas)->AddComponent<RoomCardGenerator>();
     BuildDesignPanel(canvas)->AddComponent<RoomDesignCardGenerator>();
     BuildCreateProjectPanel(canvas);
@@ -694,6 +735,10 @@ void BuildLoginScene(platform::Scene&) {
         if (handler) handler->OpenProjectPanel(true);
     });
     bind(repoCanvas, "MvlHomePanel/QRProjectButton", onPanels(&PanelHandler::OpenQrCodePanel));
+    Ref<SceneOperations> showCases(Child(repoCanvas, "SceneShowCasePanel")->GetComponent<SceneOperations>());
+    bind(repoCanvas, "MvlHomePanel/ShowCaseButton", [showCases] {
+        if (showCases) showCases->OpenSceneShowCasePanel();
+    });
     bind(repoCanvas, "MvlHomePanel/QuickOfferButton", onPanels(&PanelHandler::OpenOfferSceneDirectly));
     bind(repoCanvas, "MvlHomePanel/OpenProjectDetailsButton", onPanels(&PanelHandler::OpenAllProjectsPanel));
     bind(repoCanvas, "MvlHomePanel/OpenProposalButton", onPanels(&PanelHandler::OpenOfferSceneDirectly));

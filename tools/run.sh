@@ -7,7 +7,9 @@
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
 # (products.png); then the login road runs in English from a fresh data folder and the
-# English home screen is captured into build/run-output/home-en.png. The pictures stay.
+# English home screen is captured into build/run-output/home-en.png; the field tasks are listed
+# and one made; a showcase is opened from the list, another by a QR picture (made here with
+# qrencode), and a screenshot saved into the gallery. The pictures stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -44,7 +46,7 @@ cat >"$work/data/morvela.json" <<JSON
 JSON
 echo demo-smtp-pass | ./build/app/main/morvela set-smtp-password --data-dir "$work/data" >/dev/null
 ./build/tools/devserver --port 0 --seed tools/devserver/demo-seed.json --content build/content \
-  >"$work/devserver.log" 2>&1 &
+  --data "$work/state.json" >"$work/devserver.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do
   base=$(sed -n 's/^devserver listening on //p' "$work/devserver.log")
@@ -66,6 +68,7 @@ echo "picture of the catalog panel: $out/catalog.png"
 echo "picture of the furnished room: $out/products.png"
 echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
+echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
 echo "the fabric list mail the SMTP server received:"
 for f in "$work"/spool/*.eml; do [ -e "$f" ] && { cat "${f%.eml}.json"; echo; cat "$f"; echo; }; done
 # The same road once more in English, from a fresh data folder: the language screen again.
@@ -78,5 +81,26 @@ echo "picture of the English home screen: $out/home-en.png"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script tools/demo/tasks.script
 echo "picture of the field tasks: $out/tasks.png"
+# Showcases: the QR picture holds the id of showcase 1.
+qrencode -o "$work/qr.png" -s 8 -m 4 "1"
+WORK="$work" OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/showcase.script
+shot=$(find "$work/data/gallery/QuarlinScreenShot" -name 'My img *.png' | sort | tail -n 1)
+[ -n "$shot" ] || { echo "no screenshot in the gallery"; exit 1; }
+cp "$shot" "$out/screenshot.png"
+echo "screenshot saved in the gallery: $shot (kept as $out/screenshot.png)"
+# Proposals: a new session in the same data folder opens the designer for a quick
+# decoration, places a sofa, saves it as a quick project for a new customer with its first
+# proposal, lists the customer's proposals, opens the PDF address and mails the proposal.
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/proposal.script
+echo "picture of the proposal list: $out/proposal.png"
+echo "the proposal as the devserver stored it:"
+python3 - "$work/state.json" <<'PY'
+import json, sys
+state = json.load(open(sys.argv[1], encoding="utf-8"))
+print(json.dumps(state["Proposals"][-1], ensure_ascii=False, indent=2))
+print("mails:", json.dumps(state.get("ProposalMails", []), ensure_ascii=False))
+PY
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

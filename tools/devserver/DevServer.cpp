@@ -21,8 +21,10 @@
 #include "tools/devserver/Catalog.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
+#include "tools/devserver/Proposals.h"
 #include "tools/devserver/SignUp.h"
 #include "tools/devserver/Tasks.h"
+#include "tools/devserver/Showcases.h"
 
 namespace devserver {
 namespace {
@@ -376,6 +378,8 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     RegisterSignUpEndpoints(routes_);
     RegisterTaskEndpoints(routes_);
     RegisterCatalogEndpoints(routes_);
+    RegisterShowcaseEndpoints(routes_);
+    RegisterProposalEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }
