@@ -10,6 +10,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
@@ -53,6 +54,13 @@ bool GroupingOn() {
     return f && f->GroupingMode;
 }
 
+// A press on a button or any other raycast target belongs to the user interface: it
+// must neither select nor deselect the product behind it.
+bool OverUserInterface(platform::Vector2 at) {
+    platform::EventSystem* events = platform::EventSystem::current();
+    return events && !events->RaycastAll(at).empty();
+}
+
 void SetRecogniser(const Ref<platform::Component>& r, bool on) {
     if (r) r->SetEnabled(on);
 }
@@ -90,7 +98,7 @@ void TouchControl::OnGestureMessage(const std::string& eventName, platform::Gest
 }
 
 void TouchControl::OnTap(platform::TapGesture& g) {
-    if (!onGUIEnabled) return;
+    if (!onGUIEnabled || OverUserInterface(g.position)) return;
     platform::Collider* hit = g.hitCollider.get();
     if (!hit) {
         if (!guiDokundum) DeselectObject();
@@ -291,6 +299,7 @@ void TouchControl::PressCheck() {
     platform::Camera* cam = platform::Camera::main();
     if (!cam) return;
     platform::Vector2 at = input.PointerPosition();
+    if (OverUserInterface(at)) return;
     platform::RaycastHit hit;
     if (!platform::Physics::Raycast(cam->ScreenPointToRay({at.x, at.y, 0}), hit, platform::Physics::Infinity,
                                     ignoredLayers)) {

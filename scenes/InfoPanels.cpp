@@ -83,7 +83,9 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
     listing->textureDetailItem = item;
 
     // The offer mail form.
-    GameObject* offerPanel = GameObject::Find("OfferPanel");
+    // The offer panel starts hidden, so it is looked up under the canvas.
+    platform::Transform* offerPanelAt = canvas->transform()->Find("OfferPanel");
+    GameObject* offerPanel = offerPanelAt ? offerPanelAt->gameObject() : nullptr;
     GameObject* offerMail = MakeRect(offerPanel ? offerPanel : canvas, "OfferMailPanel", {460, 0, 800, 120});
     g->toMailInputFieldOffer = MakeInput(offerMail, "toMailInputFieldOffer", {0, 20, 500, 80}, "E-posta");
     Bind(offerMail, "SendMailOfferButton", {520, 20, 240, 80}, "Teklifi Gönder", gui,
