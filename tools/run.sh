@@ -9,7 +9,9 @@
 # (products.png); then the login road runs in English from a fresh data folder and the
 # English home screen is captured into build/run-output/home-en.png; the field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
-# qrencode), and a screenshot saved into the gallery. The pictures stay.
+# qrencode), and a screenshot saved into the gallery. The pictures stay. A local SMTP
+# server runs beside the devserver: the sofa's fabric list is mailed through it from the
+# fabric information panel, and the message it received is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -70,7 +72,20 @@ echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
 echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
 echo "the fabric list mail the SMTP server received:"
-for f in "$work"/spool/*.eml; do [ -e "$f" ] && { cat "${f%.eml}.json"; echo; cat "$f"; echo; }; done
+for f in "$work"/spool/*.eml; do
+  [ -e "$f" ] || continue
+  cat "${f%.eml}.json"; echo
+  python3 - "$f" <<'PY'
+import email, email.policy, re, sys
+m = email.message_from_binary_file(open(sys.argv[1], "rb"), policy=email.policy.default)
+for h in ("From", "To", "Subject", "Content-Type"):
+    print(f"{h}: {m[h]}")
+body = m.get_body().get_content()
+# The fabric blocks of the HTML body, one text a line.
+texts = [t.strip() for t in re.split(r"<[^>]+>", body[body.find("<body"):]) if t.strip()]
+print("body:", " | ".join(texts))
+PY
+done
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
