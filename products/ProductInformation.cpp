@@ -6,6 +6,7 @@
 #include "backend/ZAVConnectionPool.h"
 #include "backend/records/ProductRecords.h"
 #include "catalog/PreviewCache.h"
+#include "editor/GUIScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
@@ -202,7 +203,12 @@ platform::Routine<> ObjectProperties::OfferSceneExternalSystemConnection() {
 }
 
 void ObjectProperties::OpenObjectsDetailPanel() {
-    if (GameObject* panel = GameObject::Find("ObjectsDetailPanel")) panel->SetActive(true);
+    // The panel starts hidden, where a search by name does not see it: the controller keeps it.
+    GameObject* panel = GameObject::Find("ObjectsDetailPanel");
+    if (!panel)
+        if (GameObject* scripts = GameObject::Find("SCRIPTS"))
+            if (auto* gui = scripts->GetComponent<::GUIScript>()) panel = gui->ObjectsDetailPanel.get();
+    if (panel) panel->SetActive(true);
     if (GameObject* image = GameObject::Find("ObjectImageDetail"))
         if (auto* raw = image->GetComponent<platform::RawImage>()) raw->texture = onizlemesi;
     SetNamedText("BrandNameObjectText", objeninIsmi.value_or(""));
