@@ -1,7 +1,10 @@
 #include "scenes/InfoPanels.h"
 
 #include "editor/GUIScript.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "products/TexturesOnMyObjectScript.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/SceneBuilding.h"
@@ -108,6 +111,34 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
     Bind(g->SettingsPanel.get(), "DefaultLighting", {520, 680, 200, 60}, "Varsayılan", gui,
          [](GUIScript& s) { s.DefaultLightingSettings(); });
     Bind(g->SettingsPanel.get(), "CloseSettings", {880, 720, 100, 60}, "X", gui, [](GUIScript& s) { s.CloseSettingsPanel(); });
+    // The settings' sliders and toggles; the lighting drives the scene's sun.
+    auto slider = [](GameObject* parent, const char* name, platform::Rect r, float min, float max, float value) {
+        auto* s = MakeRect(parent, name, r, true)->AddComponent<platform::Slider>();
+        s->SetMinValue(min);
+        s->SetMaxValue(max);
+        s->SetValueWithoutNotify(value);
+        return s;
+    };
+    if (GameObject* sun = GameObject::Find("Directional Light"))
+        if (auto* light = sun->GetComponent<platform::Light>()) g->DirectionalLights.emplace_back(light);
+    g->LightValue1 = slider(g->LightingPanel.get(), "LightValue1", {20, 340, 420, 40}, 0, 2, 0.5f);
+    g->LightValue2 = slider(g->LightingPanel.get(), "LightValue2", {20, 240, 420, 40}, 0, 2, 0.15f);
+    g->MovementValue = slider(g->SettingsPanel.get(), "MovementValue", {520, 540, 460, 40}, 0.1f, 3, 1);
+    for (auto* s : {g->LightValue1.get(), g->LightValue2.get()})
+        s->onValueChanged.AddListener([gui](float) {
+            if (gui) gui->ApplyLightingValues();
+        });
+    g->MovementValue->onValueChanged.AddListener([gui](float) {
+        if (gui) gui->ChangeMovementSpeed();
+    });
+    MakeToggle(g->SettingsPanel.get(), "ShadowToggle", {20, 520, 220, 50}, "Gölgeler", true)
+        ->onValueChanged.AddListener([gui](bool on) {
+            if (gui) gui->ToggleShadow(on);
+        });
+    MakeToggle(g->SettingsPanel.get(), "CollisionToggle", {260, 520, 220, 50}, "Çarpışmalar", true)
+        ->onValueChanged.AddListener([gui](bool on) {
+            if (gui) gui->ToggleCollision(on);
+        });
     g->SaveOptionPanel = Panel(canvas, "SaveOptionPanel", {660, 340, 600, 400});
     g->SpecialSavePanel = Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
     g->areYouSureToExitPanel = Panel(canvas, "areYouSureToExitPanel", {660, 340, 600, 400});
