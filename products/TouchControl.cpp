@@ -1,6 +1,8 @@
 #include "products/TouchControl.h"
 
+#include "catalog/CatalogActivationSystem.h"
 #include "catalog/MorvelaConfiguration.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "editor/GUIScript.h"
 #include "platform/anim/Animation.h"
 #include "platform/input/Input.h"
@@ -158,7 +160,7 @@ void TouchControl::Select(GameObject* p, bool directHit) {
     if (!GroupingOn() && !p->GetComponent<ObjectSelected>()) p->AddComponent<ObjectSelected>();
     if (Gui() && Gui()->BackgroundMode)
         if (TBOrbit* o = MainOrbit()) o->objectSelected = true;
-    // The fabric filter of the product's fabrics is not built yet.
+    if (auto* record = p->GetComponent<ObjectProperties>(); record && record->objeyeAitKumaslarFiltresi) FilterTextures();
     platform::PreferenceStore::Instance().SetInt(kSelectedPreference, 1);
 }
 
@@ -308,4 +310,84 @@ void TouchControl::PressCheck() {
         DeselectObject();
         guiDokundum = false;
     }
+}
+
+namespace {
+
+CatalogActivationSystem* Catalog() {
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    return scripts ? scripts->GetComponent<CatalogActivationSystem>() : nullptr;
+}
+
+// A node's grandparent carries a record: it lies at the second level of categories or deeper.
+bool BelowATopCategory(const MorvelaTreeNode* n) {
+    const MorvelaTreeNode* parent = n->Parent();
+    const MorvelaTreeNode* grand = parent ? parent->Parent() : nullptr;
+    return grand && grand->Node;
+}
+
+}  // namespace
+
+std::shared_ptr<MorvelaTreeNode> TouchControl::WholeTextureTree() {
+    // The store's tree; without a store, the tree the catalog showed before any filter.
+    if (Repository* store = Repository::Find(); store && store->State().MorvelaTextureLibraryTree)
+        return store->State().MorvelaTextureLibraryTree;
+    if (!wholeTextureTree_)
+        if (CatalogActivationSystem* catalog = Catalog()) wholeTextureTree_ = catalog->MorvelaTextureLibraryTree;
+    return wholeTextureTree_;
+}
+
+void TouchControl::FilterTextures() {
+    Show(FilterButton, true);
+    MorvelaTreeNode* whole = WholeTextureTree().get();
+    GameObject* product = selectedObject.get();
+    auto* record = product ? product->GetComponent<ObjectProperties>() : nullptr;
+    if (!whole || !record) return;
+    if (!gui_) Awake();
+    const Ref<GameObject> fabricCard(Gui() ? Gui()->TexturePrefab.get() : nullptr);
+    std::vector<MorvelaTreeNode*> fabrics;
+    for (const std::string& code : record->objeyeAitKumaslar.value_or(std::vector<std::string>{}))
+        for (MorvelaTreeNode* f : MorvelaTreeNode::searchTextureNodeChard(whole, code)) fabrics.push_back(f);
+    auto root = std::make_shared<MorvelaTreeNode>(std::string("Top"), Ref<GameObject>());
+    for (MorvelaTreeNode* f : fabrics) {
+        MorvelaTreeNode* parent = f->Parent();
+        if (!parent) continue;
+        // A fabric straight under a top-level category has no category left to go under
+        // once the top level is dropped: it stands at the top of the filtered catalog.
+        if (!parent->Node || !parent->Parent() || !parent->Parent()->Parent()) {
+            root->Add(std::make_shared<MorvelaTreeNode>(f->ID, fabricCard, f->Node));
+            continue;
+        }
+        if (!MorvelaTreeNode::findNode(root.get(), parent->ID)) CreateTree(f, root.get());
+        if (MorvelaTreeNode* into = MorvelaTreeNode::findNode(root.get(), parent->ID))
+            into->Add(std::make_shared<MorvelaTreeNode>(f->ID, fabricCard, f->Node));
+    }
+    InstantiateTextureCatalog(root);
+}
+
+int TouchControl::CreateTree(MorvelaTreeNode* x, MorvelaTreeNode* into) {
+    if (!gui_) Awake();
+    const Ref<GameObject> categoryCard(Gui() ? Gui()->TextureCategoryPrefab.get() : nullptr);
+    if (BelowATopCategory(x)) {
+        CreateTree(x->Parent(), into);
+        if (x->Count() == 0) return 1;
+        if (MorvelaTreeNode* found = MorvelaTreeNode::findNode(into, x->Parent()->ID)) into = found;
+    }
+    into->Add(std::make_shared<MorvelaTreeNode>(x->ID, categoryCard, x->Node));
+    return 1;
+}
+
+void TouchControl::InstantiateTextureCatalog(std::shared_ptr<MorvelaTreeNode> tree) {
+    CatalogActivationSystem* catalog = Catalog();
+    if (!catalog) return;
+    catalog->MorvelaTextureLibraryTree = std::move(tree);
+    catalog->InstantiateTextureCatalog();
+}
+
+void TouchControl::FreeFilter() {
+    if (CatalogActivationSystem* catalog = Catalog()) {
+        catalog->MorvelaTextureLibraryTree = WholeTextureTree();
+        catalog->InstantiateTextureCatalog();
+    }
+    Show(FilterButton, false);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "products/TexturesOnMyObjectScript.h"
+#include "products/TouchControl.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/SceneBuilding.h"
 
@@ -51,6 +52,18 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
         GameObject* download = MakeRect(details, "Download", {540, 20, 240, 80});
         MakeButton(download, "DownloadButton", {0, 0, 240, 80}, "İndir");
     }
+
+    // The fabric filter's button: shown while the catalog shows a product's own fabrics.
+    if (GameObject* sceneObjects = GameObject::Find("SceneObjects"))
+        if (auto* touch = sceneObjects->GetComponent<TouchControl>()) {
+            platform::Button* filter = MakeButton(canvas, "FilterButton", {1640, 860, 140, 80}, "Tüm Kumaşlar");
+            filter->gameObject()->SetActive(false);
+            Ref<TouchControl> control(touch);
+            filter->onClick.AddListener([control] {
+                if (control) control->FreeFilter();
+            });
+            touch->FilterButton = filter->gameObject();
+        }
 
     // The fabric information panel with its mail form.
     GameObject* fabrics = Panel(canvas, "ObjectsTexturesPanel", {160, 60, 1600, 960});

@@ -183,6 +183,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
 
     // The sofa's fabric list reached the store's SMTP server: one block for the linen on
     // its seat and arms (listed once), sent to the customer's address.
+    EXPECT_NE(text.find("TextureNavigationText: visible, text 'Top'"), std::string::npos) << "the sofa's own fabrics";
     EXPECT_NE(text.find("ObjDetailKoduText: visible, text 'KLT-001'"), std::string::npos);
     const auto received = smtp.Received();
     ASSERT_EQ(received.size(), 1u);
