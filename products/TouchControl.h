@@ -2,7 +2,8 @@
 // The tap selection on "SceneObjects": the one component that decides which placed
 // product is selected. A tap on a product selects it (its drag and twist come alive, it
 // is tinted, the camera stops turning, the toolbar shows from the next frame); a second
-// tap, a tap on nothing or a press on empty space deselects. Outside resize mode a tap
+// tap, a tap on nothing or a press on empty space deselects; a press or tap on a
+// raycast target of the interface leaves the selection alone. Outside resize mode a tap
 // on another product only ends the current selection.
 #include <memory>
 #include <vector>

@@ -10,6 +10,8 @@
 #include "app/Localization.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "scenes/SceneBuilding.h"
 #include "platform/ui/Text.h"
 #include "tests/sales/OfferTestSupport.h"
 
@@ -221,6 +223,57 @@ TEST_F(ProductInformationTest, TheOfferScreensUnknownCodeMessageSpeaksTheLanguag
         EXPECT_TRUE(offer->SearchMessagePanel->activeSelf());
         RunFor(0.2);
         EXPECT_FALSE(offer->SearchMessagePanel->activeSelf());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A catalog card's preview is asked for once, when its lower corner, read as a screen
+// point in its own space, lies strictly inside the band below the top (local y between
+// -650 and 0); later cards of the same id come from the device cache.
+TEST_F(ProductInformationTest, APreviewIsFetchedOnceInsideTheBandAndThenComesFromTheDevice) {
+    app::AppConfiguration c = app::AppConfiguration::Current();
+    c.previewUrl = Server().ContentUrl() + "pre/Quarlin/onizleme/";
+    app::AppConfiguration::Install(c);
+    Assets::MorvelaConfiguration::SetBaseUrl(Server().ContentUrl() + "pre/Quarlin/furnitureapp_2018/");
+    GameObject* canvas = GameObject::Find("InGameUI");
+    auto card = [&](float bottom) {
+        GameObject* g = scenes::ui::MakeRect(canvas, "PreviewCard", {100, bottom, 100, 100});
+        scenes::ui::MakeRect(g, "Texture", {0, 0, 100, 100})->AddComponent<platform::RawImage>();
+        auto* r = g->AddComponent<ObjectProperties>();
+        r->PreviewURL = "klt-001";
+        r->DownloadPreview = true;
+        return r;
+    };
+    struct Case {
+        float bottom;  // the card's lower edge on the screen; its own corner is at (0, 0)
+        bool fetched;
+    };
+    const Case cases[] = {{0, false}, {650, false}, {649.5f, true}, {0.5f, true}};
+    bool first = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bottom);
+        Server().ClearRequests();
+        ObjectProperties* r = card(k.bottom);
+        if (!k.fetched) {
+            RunFor(0.2);
+            EXPECT_TRUE(r->DownloadPreview);
+            EXPECT_EQ(r->onizlemesi, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(Until([r] { return r->onizlemesi != nullptr; }));
+        EXPECT_FALSE(r->DownloadPreview);
+        size_t asked = 0;
+        for (const auto& q : Server().Requests()) asked += q.path.find("klt-001.jpg") != std::string::npos;
+        // The first card fetches the picture; the next one reads the device's copy.
+        EXPECT_EQ(asked, first ? 1u : 0u);
+        if (first) {
+            EXPECT_TRUE(platform::StoredSettings::Instance().HasKey("Previewklt-001"));
+            EXPECT_TRUE(std::filesystem::exists(platform::DataFolder::Path() / "onizleme" / "klt-001"));
+        }
+        first = false;
     }
 }
 
