@@ -11,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "projects/Repository.h"
 #include "scenes/SceneBuilding.h"
 #include "platform/ui/Text.h"
 #include "tests/sales/OfferTestSupport.h"
@@ -32,7 +33,7 @@ protected:
                                     {"Description", "Ayaklı lamba"},
                                     {"Price", 1234.5},
                                     {"CurrencyCode", "EUR"},
-                                    {"Dimensions", "40X160x40"},
+                                    {"Dimensions", "40.5X160x40"},
                                     {"ShortDescription", "Lamba"},
                                     {"Layer", 3},
                                     {"url1", "https://ornek.test/lambader"},
@@ -78,10 +79,22 @@ protected:
 
 TEST_F(ProductInformationTest, DetailsFillTheRecordTheModelsSalesFieldsAndOpenThePanel) {
     ObjectProperties* r = Card("LMB 1/2");
+    r->WallDesignObjectId = "D-77";
+    // The selection store with its upload panel, as the login screen leaves it.
+    Repository* store = GameObject::Create("Repository")->AddComponent<RoomRepository>();
+    GameObject* upload = GameObject::Create("UploadPanel");
+    upload->SetActive(false);
+    store->State().UploadPanel = upload;
+    store->State().UploadMessage = GameObject::Create("UploadMessage")->AddComponent<platform::Text>();
     r->OpenObjectDetailsPanelFromExternalSystem();
+    EXPECT_EQ(store->State().UploadMessage->text, "Ürün bilgisi sorgulanıyor.");
+    EXPECT_TRUE(upload->activeSelf());
     ASSERT_TRUE(Until(PanelOpen));
-    auto asked = Server().Requests();
-    ASSERT_FALSE(asked.empty());
+    EXPECT_FALSE(upload->activeSelf());
+    std::vector<devserver::HttpRequest> asked;
+    for (const auto& q : Server().Requests())
+        if (q.path.find("ProductWCodeDetailOnly") != std::string::npos) asked.push_back(q);
+    ASSERT_EQ(asked.size(), 1u);
     const auto& request = asked.back();
     EXPECT_EQ(request.Param("Id"), "LMB 1/2");
     EXPECT_EQ(request.Param("lang"), "TR");
@@ -95,7 +108,10 @@ TEST_F(ProductInformationTest, DetailsFillTheRecordTheModelsSalesFieldsAndOpenTh
     EXPECT_EQ(r->Layer, "3");
     EXPECT_EQ(r->URL1, "https://ornek.test/lambader");
     EXPECT_EQ(r->kisaAciklama, "Lamba");
-    EXPECT_EQ((std::array<float, 3>{r->ölçüx, r->ölçüy, r->ölçüz}), (std::array<float, 3>{40, 160, 40}));
+    // The dimension text is read in the invariant culture, whatever the device's (tr-TR here).
+    EXPECT_EQ((std::array<float, 3>{r->ölçüx, r->ölçüy, r->ölçüz}), (std::array<float, 3>{40.5f, 160, 40}));
+    // The backend's link goes to URL1; a wall product's saved design object id stays apart.
+    EXPECT_EQ(r->WallDesignObjectId, "D-77");
     EXPECT_FLOAT_EQ(r->fiyat1, 999.9f);
     EXPECT_EQ(r->SalesType, "Outlet");
     // The model's record takes only the sales price and type.
