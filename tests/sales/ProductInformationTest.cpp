@@ -128,6 +128,29 @@ TEST_F(ProductInformationTest, DetailsFillTheRecordTheModelsSalesFieldsAndOpenTh
     EXPECT_EQ(TextOf("HeightValue"), "160");
 }
 
+TEST_F(ProductInformationTest, TheQueryingMessageSpeaksTheLanguageTheRoutineStartedIn) {
+    Repository* store = GameObject::Create("Repository")->AddComponent<RoomRepository>();
+    store->State().UploadPanel = GameObject::Create("UploadPanel");
+    store->State().UploadMessage = GameObject::Create("UploadMessage")->AddComponent<platform::Text>();
+    auto* localization = GameObject::Find("SCRIPTS/TranslationPackage")->GetComponent<Localization>();
+    const std::pair<const char*, const char*> cases[] = {{"TR", "Ürün bilgisi sorgulanıyor."},
+                                                         {"EN", "Querying product information."},
+                                                         {"DE", "Querying product information."}};
+    for (const auto& [lang, message] : cases) {
+        SCOPED_TRACE(lang);
+        localization->DefaultLanguage = lang;
+        Server().ClearRequests();
+        ObjectProperties* r = Card("BRJ-001");
+        r->OpenObjectDetailsPanelFromExternalSystem();
+        EXPECT_EQ(store->State().UploadMessage->text, message);
+        ASSERT_TRUE(Until([r] { return r->ProductId != 0; }));
+        bool sent = false;
+        for (const auto& q : Server().Requests())
+            if (q.path.find("ProductWCodeDetailOnly") != std::string::npos) sent = q.Param("lang") == lang;
+        EXPECT_TRUE(sent);
+    }
+}
+
 // The fill rules for a product without sales price, type, layer or links, and with them.
 TEST_F(ProductInformationTest, AbsentFieldsGiveZeroAndEmptyTexts) {
     struct Case {
