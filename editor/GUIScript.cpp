@@ -115,8 +115,15 @@ void GUIScript::Start() {
         if (TBOrbit* orbit = Orbit()) orbit->ResetView();
     }
 
-    for (int a = 0; a < 25; ++a)
-        for (int b = 0; b < 25; ++b) CollisionMatrix[a][b] = platform::Physics::GetIgnoreLayerCollision(a, b);
+    // Taken once per process: a scene that switched collisions off must not hand the
+    // next design scene an empty table.
+    static const auto startTable = [] {
+        std::array<std::array<bool, 31>, 31> table{};
+        for (int a = 0; a < 25; ++a)
+            for (int b = 0; b < 25; ++b) table[a][b] = platform::Physics::GetIgnoreLayerCollision(a, b);
+        return table;
+    }();
+    CollisionMatrix = startTable;
 }
 
 void GUIScript::ActivateObjectInfo() {

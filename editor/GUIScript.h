@@ -20,12 +20,15 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
 #include "platform/core/Routine.h"
+#include "platform/mail/SmtpClient.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -172,10 +175,74 @@ public:
     // Save results and exit.
     void SavedSuccessfully();
     void SavedUnSuccessfully();
-    // The room's lights take the colour of LightColorRawImg; the lighting settings are
-    // not built yet.
-    void ApplyLightingColor() {}
     void CloseApplication();
+
+    // ---- Settings, save, mail and exit panels ----
+    platform::Ref<platform::GameObject> SettingsPanel, LanguagePanel, LightingPanel, areYouSureToExitPanel,
+        SaveOptionPanel, SpecialSavePanel, ShowAndHidePanel, CameraPreview, mailsendreportPanel,
+        mailsendreportPanelOffer, CameraConfigurationPanel;
+    bool CameraConfigurationOpen = false;
+    std::vector<platform::Ref<platform::Light>> DirectionalLights;
+    platform::Ref<platform::Light> DirectionalLight2;
+    platform::Ref<platform::Slider> LightValue1, LightValue2, MovementValue;
+    platform::Ref<platform::Text> FirstLightSliderValue, SecondLightSliderValue, MovementSpeedSliderValue,
+        AntiAliasingText;
+    platform::Ref<platform::InputField> toMailInputField, toMailInputFieldOffer;
+    // The fabric information panel of the selected product.
+    platform::Ref<platform::GameObject> ObjectsTexturesPanel;
+    // The renderer's multisample count, process-wide: 0, 2, 4 or 8.
+    static int AntiAliasingCount;
+    // The texts of a mail's report panel.
+    static constexpr const char* kMailSending = "Mail Gönderiliyor...";
+    static constexpr const char* kMailSent = "Mail Başarıyla Gönderildi.";
+    static constexpr const char* kMailCheckAddress = "Lütfen Mail Adresini Kontrol Ediniz.";
+    static constexpr const char* kMailNoFabrics = "Listelenecek Doku Bulunamadı.";
+    static constexpr const char* kMailNoInternet = "Lütfen İnternet Bağlantınızı Kontrol Ediniz.";
+    static constexpr const char* kMailFailed = "Mail Gönderilemedi: ";
+
+    void ApplicationQuit();
+    void CloseApplicationExitPanel();
+    void YesToQuitApplication();
+    void NoToQuitApplication();
+    void LogMeOut();
+    void OpenLanguageScene();
+    void PlayVideo();
+    void OpenSettingsPanel();
+    void CloseSettingsPanel();
+    void OpenLanguagePanel();
+    void CloseLanguagePanel();
+    void OpenLightingPanel();
+    void CloseLightingPanel();
+    void ApplyLightingValues();
+    void ChangeLightingText();
+    void DefaultLightingSettings();
+    void ChangeLightingColor();
+    // The lights take the colour of LightColorRawImg.
+    void ApplyLightingColor();
+    // increase: one step up (0, 2, 4, 8), else one step down.
+    void AntiAliasing(bool increase);
+    void ChangeMovementSpeed();
+    void ToggleShadow(bool on);
+    // On: the pairs of layers 0..24 (without 10) as at start-up; off: all ignored.
+    void ToggleCollision(bool on);
+    void OpenSaveOptionPanel();
+    void CloseSaveOptionPanel();
+    void OpenSpecialSavePanel();
+    void CloseSpecialSavePanel();
+    // The report panel shows "sending", then the outcome once the server answered.
+    void SendMail();
+    void SendMailOffer();
+    void CloseMailSendReportPanel();
+    void CloseMailSendReportPanelOffer();
+    void OpenShowAndHidePanel();
+    void CloseShowAndHidePanel();
+    void TakePhotoFromDeviceCamera();
+    void ToggleCameraConfiguration(platform::GameObject* button);
+    void OpenObjectsTexturesPanel();
+    // Hides the fabric panel, destroys its items and empties the fabric list.
+    void CloseObjectsTexturesPanel();
+    // The last mail begun here, for callers that wait for its outcome.
+    std::shared_ptr<platform::MailSend> LastMailSend;
 
     // Texture drag: the floating preview of a card, and what the release does with it.
     void TexturePreview(platform::GameObject* card);
@@ -293,6 +360,7 @@ private:
     platform::Routine<> ActivateBackgroundDelayed();
     platform::Routine<> PositioningRoom();
     platform::Routine<> FreeCameraModDelayActive();
+    platform::Routine<> SendMailRoutine(bool offer);
 
     bool sizeChangeMod_ = false;
     // The selected product's size when the resize mode started.

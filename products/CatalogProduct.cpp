@@ -103,6 +103,13 @@ GameObject* CardFor(const std::string& package, const std::string& code, int ver
                                             &entry.TextureField9};
     for (size_t i = 0; i < fabrics.size() && i < std::size(fields); ++i) *fields[i] = fabrics[i];
     entry.TextureFilter = !fabrics.empty();
+    // The product's own fabric list: the swatch cards of all its slots.
+    if (!fabrics.empty()) {
+        std::string all;
+        for (const std::string& f : fabrics) all += (all.empty() ? "" : ";") + f;
+        entry.Textures = all;
+        entry.TextureFilterActivate = true;
+    }
     // The demo catalog's products are all offered.
     entry.IncludeToProposal = true;
     return MakeProductCard(entry, holder);

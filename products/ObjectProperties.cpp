@@ -24,6 +24,7 @@ const RecordTable<ObjectProperties>& ObjectProperties::JsonFields() {
                                   .Add("urunSayfaURL", &P::urunSayfaURL)
                                   .Add("URL1", &P::URL1)
                                   .Add("URL2", &P::URL2)
+                                  .Add("WallDesignObjectId", &P::WallDesignObjectId)
                                   .Add("objeyeAitKumaslarFiltresi", &P::objeyeAitKumaslarFiltresi)
                                   .Add("objeyeAitKumaslarYeniSistemAktif", &P::objeyeAitKumaslarYeniSistemAktif)
                                   .Add("objeyeAitKumaslarVirgul", &P::objeyeAitKumaslarVirgul)

@@ -62,9 +62,12 @@ public:
     std::optional<std::string> aciklamasi;
     // Model package: a whole address when it contains "http", else a package name.
     std::optional<std::string> urunSayfaURL;
-    // Product links; for a saved wall product URL1 holds the design object's backend id.
+    // Product links from the backend's product (url1, url2); opened by the detail panel.
     std::optional<std::string> URL1;
     std::optional<std::string> URL2;
+    // A saved wall product's design object id on the backend: kept apart from URL1 so that
+    // the product information never overwrites it. Design load and save read and write it.
+    std::optional<std::string> WallDesignObjectId;
     // The product's own fabric list.
     bool objeyeAitKumaslarFiltresi = false;
     bool objeyeAitKumaslarYeniSistemAktif = false;
@@ -188,6 +191,35 @@ public:
     // The fields a backend product gives an offer record; the name and code only when
     // asked, the preview address only with withPreview.
     void FillFromProduct(const Assets::HOQIntegration::DataModel::Product& p, bool withNameAndCode, bool withPreview);
+
+    // ---- Product information from the backend and the detail panel ----
+    // The details button: the routine below with details on.
+    void OpenObjectDetailsPanelFromExternalSystem();
+    // Details on: fills this record (the model's record only its sales price and type),
+    // fetches the preview picture and opens the detail panel, showing the store's upload
+    // panel meanwhile. Details off (place mode): fills this record and the model's, then
+    // places the product, also after an error or without a login (then as a guest).
+    platform::Routine<> ExternalSystemConnection(bool ObjectDetails);
+    void FetchDataFromExternalSystem();
+    // Fills this record and, when there is one, the model's; nothing without a login.
+    platform::Routine<> ExternalSystemConnectionOnlyDataSync();
+    // The offer screen's add: the search message meanwhile, then the offer line.
+    platform::Routine<> OfferSceneExternalSystemConnection();
+    // Fills and shows "ObjectsDetailPanel" from this record.
+    void OpenObjectsDetailPanel();
+    // An empty address does nothing; else onizlemesi becomes the downloaded picture.
+    platform::Routine<> GetPreviewImage(std::string url);
+    // The preview of id on instantGO's child "Texture" and in its record, via the device cache.
+    platform::Routine<> DownloadPreviewImageCoroutine(std::string id, platform::Ref<platform::GameObject> instantGO);
+    void GoToURL();
+    void GoToURL2();
+    // The backend product's fields as the information routines write them: the texts,
+    // prices, links, layer, currency and id; the sizes; the sales price and type.
+    void FillInformation(const Assets::HOQIntegration::DataModel::Product& p);
+    void FillInformationSizes(const Assets::HOQIntegration::DataModel::Product& p);
+    void FillInformationSales(const Assets::HOQIntegration::DataModel::Product& p);
+    // The lazy card preview: once the card's lower-left corner is inside the list band.
+    void FixedUpdate() override;
 
     // Fills a model's record from this catalog entry's record.
     void CopyEntryToModel(platform::GameObject& model) const;

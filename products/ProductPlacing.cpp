@@ -157,8 +157,8 @@ void ScaleBy(GameObject* g, float f) { g->transform()->SetLocalScale(g->transfor
 
 void ObjectProperties::DownloadObject(ObjectProperties*) {
     if (Assets::ModuleConfiguration::OFFER_Scene) {
-        // The offer scene looks the product up instead; that lookup comes with the
-        // product information.
+        // The offer scene looks the product up and adds it to the offer instead.
+        StartRoutine(OfferSceneExternalSystemConnection());
         return;
     }
     StartRoutine(DownloadAndCache());

@@ -134,6 +134,7 @@ void ObjectProperties::CopyEntryToModel(GameObject& modelObject) const {
     target->fiyat4 = fiyat4;
     target->fiyat5 = fiyat5;
     target->URL1 = URL1;
+    target->WallDesignObjectId = WallDesignObjectId;
     target->URL2 = URL2;
     target->PlaceToPoint = PlaceToPoint;
     target->kumasAtilabilir_KumasIsımleri = kumasAtilabilir_KumasIsımleri;

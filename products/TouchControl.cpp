@@ -1,6 +1,8 @@
 #include "products/TouchControl.h"
 
+#include "catalog/CatalogActivationSystem.h"
 #include "catalog/MorvelaConfiguration.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "editor/GUIScript.h"
 #include "platform/anim/Animation.h"
 #include "platform/input/Input.h"
@@ -10,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
@@ -53,6 +56,13 @@ bool GroupingOn() {
     return f && f->GroupingMode;
 }
 
+// A press on a button or any other raycast target belongs to the user interface: it
+// must neither select nor deselect the product behind it.
+bool OverUserInterface(platform::Vector2 at) {
+    platform::EventSystem* events = platform::EventSystem::current();
+    return events && !events->RaycastAll(at).empty();
+}
+
 void SetRecogniser(const Ref<platform::Component>& r, bool on) {
     if (r) r->SetEnabled(on);
 }
@@ -90,7 +100,7 @@ void TouchControl::OnGestureMessage(const std::string& eventName, platform::Gest
 }
 
 void TouchControl::OnTap(platform::TapGesture& g) {
-    if (!onGUIEnabled) return;
+    if (!onGUIEnabled || OverUserInterface(g.position)) return;
     platform::Collider* hit = g.hitCollider.get();
     if (!hit) {
         if (!guiDokundum) DeselectObject();
@@ -150,7 +160,7 @@ void TouchControl::Select(GameObject* p, bool directHit) {
     if (!GroupingOn() && !p->GetComponent<ObjectSelected>()) p->AddComponent<ObjectSelected>();
     if (Gui() && Gui()->BackgroundMode)
         if (TBOrbit* o = MainOrbit()) o->objectSelected = true;
-    // The fabric filter of the product's fabrics is not built yet.
+    if (auto* record = p->GetComponent<ObjectProperties>(); record && record->objeyeAitKumaslarFiltresi) FilterTextures();
     platform::PreferenceStore::Instance().SetInt(kSelectedPreference, 1);
 }
 
@@ -291,6 +301,7 @@ void TouchControl::PressCheck() {
     platform::Camera* cam = platform::Camera::main();
     if (!cam) return;
     platform::Vector2 at = input.PointerPosition();
+    if (OverUserInterface(at)) return;
     platform::RaycastHit hit;
     if (!platform::Physics::Raycast(cam->ScreenPointToRay({at.x, at.y, 0}), hit, platform::Physics::Infinity,
                                     ignoredLayers)) {
@@ -299,4 +310,84 @@ void TouchControl::PressCheck() {
         DeselectObject();
         guiDokundum = false;
     }
+}
+
+namespace {
+
+CatalogActivationSystem* Catalog() {
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    return scripts ? scripts->GetComponent<CatalogActivationSystem>() : nullptr;
+}
+
+// A node's grandparent carries a record: it lies at the second level of categories or deeper.
+bool BelowATopCategory(const MorvelaTreeNode* n) {
+    const MorvelaTreeNode* parent = n->Parent();
+    const MorvelaTreeNode* grand = parent ? parent->Parent() : nullptr;
+    return grand && grand->Node;
+}
+
+}  // namespace
+
+std::shared_ptr<MorvelaTreeNode> TouchControl::WholeTextureTree() {
+    // The store's tree; without a store, the tree the catalog showed before any filter.
+    if (Repository* store = Repository::Find(); store && store->State().MorvelaTextureLibraryTree)
+        return store->State().MorvelaTextureLibraryTree;
+    if (!wholeTextureTree_)
+        if (CatalogActivationSystem* catalog = Catalog()) wholeTextureTree_ = catalog->MorvelaTextureLibraryTree;
+    return wholeTextureTree_;
+}
+
+void TouchControl::FilterTextures() {
+    Show(FilterButton, true);
+    MorvelaTreeNode* whole = WholeTextureTree().get();
+    GameObject* product = selectedObject.get();
+    auto* record = product ? product->GetComponent<ObjectProperties>() : nullptr;
+    if (!whole || !record) return;
+    if (!gui_) Awake();
+    const Ref<GameObject> fabricCard(Gui() ? Gui()->TexturePrefab.get() : nullptr);
+    std::vector<MorvelaTreeNode*> fabrics;
+    for (const std::string& code : record->objeyeAitKumaslar.value_or(std::vector<std::string>{}))
+        for (MorvelaTreeNode* f : MorvelaTreeNode::searchTextureNodeChard(whole, code)) fabrics.push_back(f);
+    auto root = std::make_shared<MorvelaTreeNode>(std::string("Top"), Ref<GameObject>());
+    for (MorvelaTreeNode* f : fabrics) {
+        MorvelaTreeNode* parent = f->Parent();
+        if (!parent) continue;
+        // A fabric straight under a top-level category has no category left to go under
+        // once the top level is dropped: it stands at the top of the filtered catalog.
+        if (!parent->Node || !parent->Parent() || !parent->Parent()->Parent()) {
+            root->Add(std::make_shared<MorvelaTreeNode>(f->ID, fabricCard, f->Node));
+            continue;
+        }
+        if (!MorvelaTreeNode::findNode(root.get(), parent->ID)) CreateTree(f, root.get());
+        if (MorvelaTreeNode* into = MorvelaTreeNode::findNode(root.get(), parent->ID))
+            into->Add(std::make_shared<MorvelaTreeNode>(f->ID, fabricCard, f->Node));
+    }
+    InstantiateTextureCatalog(root);
+}
+
+int TouchControl::CreateTree(MorvelaTreeNode* x, MorvelaTreeNode* into) {
+    if (!gui_) Awake();
+    const Ref<GameObject> categoryCard(Gui() ? Gui()->TextureCategoryPrefab.get() : nullptr);
+    if (BelowATopCategory(x)) {
+        CreateTree(x->Parent(), into);
+        if (x->Count() == 0) return 1;
+        if (MorvelaTreeNode* found = MorvelaTreeNode::findNode(into, x->Parent()->ID)) into = found;
+    }
+    into->Add(std::make_shared<MorvelaTreeNode>(x->ID, categoryCard, x->Node));
+    return 1;
+}
+
+void TouchControl::InstantiateTextureCatalog(std::shared_ptr<MorvelaTreeNode> tree) {
+    CatalogActivationSystem* catalog = Catalog();
+    if (!catalog) return;
+    catalog->MorvelaTextureLibraryTree = std::move(tree);
+    catalog->InstantiateTextureCatalog();
+}
+
+void TouchControl::FreeFilter() {
+    if (CatalogActivationSystem* catalog = Catalog()) {
+        catalog->MorvelaTextureLibraryTree = WholeTextureTree();
+        catalog->InstantiateTextureCatalog();
+    }
+    Show(FilterButton, false);
 }

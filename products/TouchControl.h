@@ -2,8 +2,10 @@
 // The tap selection on "SceneObjects": the one component that decides which placed
 // product is selected. A tap on a product selects it (its drag and twist come alive, it
 // is tinted, the camera stops turning, the toolbar shows from the next frame); a second
-// tap, a tap on nothing or a press on empty space deselects. Outside resize mode a tap
+// tap, a tap on nothing or a press on empty space deselects; a press or tap on a
+// raycast target of the interface leaves the selection alone. Outside resize mode a tap
 // on another product only ends the current selection.
+#include <memory>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -16,6 +18,7 @@ class TBOrbit;
 class TBDragToMove;
 class TBTwistToRotate;
 class GUIScript;
+class MorvelaTreeNode;
 
 class TouchControl : public platform::Component, public platform::IGestureMessageHandler {
     PLATFORM_COMPONENT(TouchControl)
@@ -48,6 +51,13 @@ public:
     static constexpr const char* kSelectedPreference = "IsObjectSelected";
 
     void OnTap(platform::TapGesture& gesture);
+    // The fabric filter of a product with its own fabric list: the texture catalog shows
+    // a copy of the store's texture tree, rooted at "Top", holding only the listed fabrics
+    // and the categories above them; FreeFilter gives the catalog the whole tree back.
+    void FilterTextures();
+    int CreateTree(MorvelaTreeNode* node, MorvelaTreeNode* into);
+    void InstantiateTextureCatalog(std::shared_ptr<MorvelaTreeNode> tree);
+    void FreeFilter();
     void DeselectObject();
     void YAxisMovementActivationDeactivation(platform::GameObject* button);
     void OnGUIDisable() {
@@ -66,4 +76,6 @@ private:
     void PressCheck();
     GUIScript* Gui() const;
     platform::Ref<GUIScript> gui_;
+    std::shared_ptr<MorvelaTreeNode> WholeTextureTree();
+    std::shared_ptr<MorvelaTreeNode> wholeTextureTree_;
 };

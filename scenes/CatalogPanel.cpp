@@ -1,5 +1,7 @@
 #include "scenes/CatalogPanel.h"
 
+#include "surfaces/TextureProperties.h"
+
 #include "catalog/CatalogActivationSystem.h"
 #include "catalog/CategoryCards.h"
 #include "catalog/MorvelaTreeNode.h"
@@ -93,6 +95,9 @@ void BuildCatalogPanel(GameObject* scripts, GUIScript* gui, GameObject* ui) {
     // A product card downloads and places its product; the card carries the entry's record.
     CatalogActivationSystem::OnItemCardPressed = [](GameObject* card, MorvelaTreeNode* node) {
         if (node && node->NodeObject) products::PressProductCard(card);
+        // A fabric card loads its package at the first press, as a dragged card does.
+        else if (auto* fabric = card ? card->GetComponent<TextureProperties>() : nullptr)
+            if (!fabric->material && !fabric->InGameTexture) fabric->DownloadTexture();
     };
 
     gui->ObjectCategoryPrefab = CategoryTemplate("ObjectCategoryCard", 1);
@@ -210,6 +215,8 @@ void BuildCatalogPanel(GameObject* scripts, GUIScript* gui, GameObject* ui) {
     // A listener of the button, so the switch's trigger lists stay the controller's.
     if (auto* button = gui->ObjectButton ? gui->ObjectButton->GetComponent<platform::Button>() : nullptr)
         button->onClick.AddListener([open] { open(false); });
+    if (auto* button = gui->TextureButton ? gui->TextureButton->GetComponent<platform::Button>() : nullptr)
+        button->onClick.AddListener([open] { open(true); });
 }
 
 }  // namespace scenes

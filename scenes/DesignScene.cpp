@@ -29,6 +29,7 @@
 #include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "scenes/InfoPanels.h"
 #include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
@@ -637,6 +638,7 @@ void BuildDesignScene(platform::Scene&) {
 
     // The offer of the placed products.
     AddOfferPanels(ui, scripts, false);
+    AddInfoPanels(ui, scripts, g);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "products/TexturesOnMyObjectScript.h"
 #include "sales/MailBodies.h"
 #include "sales/offer/OfferSystem.h"
 #include "sales/offer/SalesPriceRepository.h"
@@ -200,8 +201,12 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
     if (!offerScreen) {
         // The designer's info button opens the offer while no product is selected; made
         // first, so the panels cover it.
+        // With a product selected it lists the product's fabrics instead.
         MakeButton(canvas, "InfoTexturesInObjectButton", {180, 160, 140, 100}, "Teklif")->onClick.AddListener([editor] {
-            if (editor) editor->ShowOffer();
+            GameObject* scripts = GameObject::Find("SCRIPTS");
+            if (auto* fabrics = scripts ? scripts->GetComponent<TexturesOnMyObjectScript>() : nullptr)
+                fabrics->ShowSelectedObjectTextures();
+            else if (editor) editor->ShowOffer();
         });
         // The proposal and save-as-project buttons: beneath every other control of the
         // screen, so that none of them is covered.

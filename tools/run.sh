@@ -10,7 +10,9 @@
 # login road runs in English from a fresh data folder and the English home screen is
 # captured into build/run-output/home-en.png; the field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
-# qrencode), and a screenshot saved into the gallery. The pictures stay.
+# qrencode), and a screenshot saved into the gallery. The pictures stay. A local SMTP
+# server runs beside the devserver: the sofa's fabric list is mailed through it from the
+# fabric information panel, and the message it received is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -20,10 +22,32 @@ cmake --build build -j"$jobs" --target morvela devserver content
 work=$(mktemp -d)
 cleanup() {
   [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
+  [ -n "${smtp_in:-}" ] && exec {smtp_in}>&- || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -p "$work/data"
+# The local SMTP server the demo mails through: STARTTLS on a throwaway certificate and
+# a login; the app's data folder points its mail account at it and the password goes
+# into the device's credential store, as on a store's tablet.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$work/smtp-key.pem" \
+  -out "$work/smtp-cert.pem" -days 2 -subj /CN=localhost \
+  -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" 2>/dev/null
+mkdir -p "$work/spool"
+exec {smtp_in}> >(/usr/bin/python3 tests/support/smtp_server.py --spool "$work/spool" --cert "$work/smtp-cert.pem" \
+  --key "$work/smtp-key.pem" --user magaza@morvela.test --password demo-smtp-pass >"$work/smtp.log" 2>&1)
+for _ in $(seq 100); do
+  smtp_port=$(sed -n 's/^LISTENING //p' "$work/smtp.log")
+  [ -n "$smtp_port" ] && break
+  sleep 0.1
+done
+[ -n "$smtp_port" ] || { cat "$work/smtp.log"; exit 1; }
+echo "SMTP server at 127.0.0.1:$smtp_port"
+cat >"$work/data/morvela.json" <<JSON
+{"smtp": {"host": "127.0.0.1", "port": $smtp_port, "enableSSL": true, "user": "magaza@morvela.test",
+          "caFile": "$work/smtp-cert.pem"}}
+JSON
+echo demo-smtp-pass | ./build/app/main/morvela set-smtp-password --data-dir "$work/data" >/dev/null
 ./build/tools/devserver --port 0 --seed tools/devserver/demo-seed.json --content build/content \
   --data "$work/state.json" >"$work/devserver.log" 2>&1 &
 server=$!
@@ -52,6 +76,21 @@ echo "picture of the door, the moved window and the table brought back by undo: 
 echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
 echo "picture of the room photo with a stroke of mask painted over it: $out/photo-mask.png"
 echo "picture of the room photo behind the room's grid walls: $out/photo.png"
+echo "the fabric list mail the SMTP server received:"
+for f in "$work"/spool/*.eml; do
+  [ -e "$f" ] || continue
+  cat "${f%.eml}.json"; echo
+  python3 - "$f" <<'PY'
+import email, email.policy, re, sys
+m = email.message_from_binary_file(open(sys.argv[1], "rb"), policy=email.policy.default)
+for h in ("From", "To", "Subject", "Content-Type"):
+    print(f"{h}: {m[h]}")
+body = m.get_body().get_content()
+# The fabric blocks of the HTML body, one text a line.
+texts = [t.strip() for t in re.split(r"<[^>]+>", body[body.find("<body"):]) if t.strip()]
+print("body:", " | ".join(texts))
+PY
+done
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \

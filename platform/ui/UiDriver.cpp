@@ -276,6 +276,21 @@ ScriptResult UiDriver::WaitUntilVisible(const std::string& path, float seconds) 
     return ScriptResult::Fail((g ? "still " + HiddenReason(g) : std::string("not found")) + " after " + Number(seconds) + " s");
 }
 
+ScriptResult UiDriver::WaitUntilText(const std::string& path, const std::string& text, float seconds) {
+    std::string found;
+    bool ok = ctx_->RunUntil(
+        [&] {
+            GameObject* g = Resolve(path);
+            return g && TextOf(g, found) && found == text;
+        },
+        seconds);
+    if (ok) return ScriptResult::Ok();
+    GameObject* g = Resolve(path);
+    if (!g) return ScriptResult::Fail("not found");
+    if (!TextOf(g, found)) return ScriptResult::Fail("shows no text");
+    return ScriptResult::Fail("found " + Quote(found) + " after " + Number(seconds) + " s, expected " + Quote(text));
+}
+
 ScriptResult UiDriver::WaitUntilSettled(const std::string& path, float seconds) {
     GameObject* g = Resolve(path);
     if (!g) return ScriptResult::Fail("not found");
@@ -399,6 +414,8 @@ void RegisterUiDriverCommands() {
             [](UiDriver& d, const Args& a, auto&) { return d.ExpectText(a[0], a[1]); });
     Command("wait-until-visible", 2, "wait-until-visible PATH SECONDS",
             [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilVisible(a[0], n[0]); }, 1, 1);
+    Command("wait-until-text", 3, "wait-until-text PATH TEXT SECONDS",
+            [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilText(a[0], a[1], n[0]); }, 2, 2);
     Command("wait-until-settled", 2, "wait-until-settled PATH SECONDS",
             [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilSettled(a[0], n[0]); }, 1, 1);
     Command("print", 1, "print PATH", [](UiDriver& d, const Args& a, auto&) { return d.Print(a[0]); });

@@ -17,6 +17,7 @@
 //   expect-visible PATH / expect-hidden PATH
 //   expect-text PATH TEXT
 //   wait-until-visible PATH SECONDS
+//   wait-until-text PATH TEXT SECONDS
 //   wait-until-settled PATH SECONDS  until the sliding panel at PATH rests at its pose
 //   print PATH                      visibility and text
 //   dump                            the visible user interface, one element a line
@@ -55,6 +56,8 @@ public:
     ScriptResult ExpectHidden(const std::string& path);
     ScriptResult ExpectText(const std::string& path, const std::string& text);
     ScriptResult WaitUntilVisible(const std::string& path, float seconds);
+    // Runs frames until the element on PATH shows exactly TEXT.
+    ScriptResult WaitUntilText(const std::string& path, const std::string& text, float seconds);
     // Runs frames until the slide of the animation controller on PATH has reached the pose
     // its parameter asks for.
     ScriptResult WaitUntilSettled(const std::string& path, float seconds);

@@ -24,6 +24,11 @@
 #include "sales/offer/OfferScriptCommands.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/SmtpServerFixture.h"
+#include "platform/mail/SmtpClient.h"
+#include "platform/storage/CredentialStore.h"
+#include "platform/storage/Resources.h"
+#include "sales/AdvancedMailExtension.h"
 
 namespace {
 
@@ -87,7 +92,21 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     editor::RegisterPhotoScriptCommands();
     surfaces::RegisterPainterScriptCommands();
     sales::RegisterOfferScriptCommands();
+    // The store's SMTP server the fabric list is mailed through, as run.sh starts it.
+    testsupport::LocalSmtpServer smtp;
+    app::AppConfiguration mail = app::AppConfiguration::Current();
+    mail.smtp.host = "127.0.0.1";
+    mail.smtp.port = smtp.Port();
+    mail.smtp.enableSSL = true;
+    mail.smtp.user = smtp.Settings().user;
+    mail.smtp.caFile = testsupport::ThrowawayCertificate().cert.string();
+    app::AppConfiguration::Install(mail);
+    platform::Resources::SetFolder(std::filesystem::path(MORVELA_BINARY_DIR) / "app/main/resources");
     StartApp();
+    // The password as `morvela set-smtp-password` leaves it in the device's store.
+    auto credentials = std::make_shared<platform::CredentialStore>(DataDir() / "smtp-credentials.txt");
+    credentials->Set(SMTPServer::PasswordKey, smtp.Settings().password);
+    auto savedCredentials = platform::CredentialStore::ReplaceInstance(credentials);
     std::stringstream script;
     for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
                              "/tools/demo/furnish.script"}) {
@@ -105,7 +124,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     platform::ScriptRunner runner(
         engine,
         [&engine] {
-            platform::WebRequests::WaitForActivity(2);
+            if (!platform::SmtpClient::WaitForActivity(2)) platform::WebRequests::WaitForActivity(2);
             engine.Step(1.f / 60);
         },
         printed);
@@ -116,6 +135,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         }
     } unset;
     const bool ok = runner.RunText(script.str(), "demo.script");
+    platform::CredentialStore::ReplaceInstance(savedCredentials);
     ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
     const std::string text = printed.str();
     EXPECT_NE(text.find("15.00m²"), std::string::npos);
@@ -173,6 +193,22 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_EQ(sofa->transform()->Find("Govde")->gameObject()->GetComponent<platform::Renderer>()->sharedMaterial()->color(),
               platform::Color(0.8666667f, 0.21176471f, 0.21176471f, 1));
     EXPECT_NE(text.find("ObjectCategoryCard(Clone)/Text: visible, text 'OTURMA'"), std::string::npos);
+
+    // The sofa's fabric list reached the store's SMTP server: one block for the linen on
+    // its seat and arms (listed once), sent to the customer's address.
+    EXPECT_NE(text.find("TextureNavigationText: visible, text 'Top'"), std::string::npos) << "the sofa's own fabrics";
+    EXPECT_NE(text.find("ObjDetailKoduText: visible, text 'KLT-001'"), std::string::npos);
+    const auto received = smtp.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].envelopeTo, std::vector<std::string>{"musteri@ornek.test"});
+    EXPECT_EQ(received[0].login, smtp.Settings().user);
+    EXPECT_EQ(received[0].Header("Subject"), "Kumaş Listeniz");
+    const std::string html = received[0].Body();
+    EXPECT_NE(html.find("KTN-BEJ"), std::string::npos) << html;
+    EXPECT_NE(html.find("Keten Bej"), std::string::npos);
+    size_t blocks = 0;
+    for (size_t at = html.find("Doku Adı"); at != std::string::npos; at = html.find("Doku Adı", at + 1)) ++blocks;
+    EXPECT_EQ(blocks, 1u);
 
     // Every picture shows the floor's wood in the middle.
     for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",

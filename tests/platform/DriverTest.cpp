@@ -106,6 +106,7 @@ type LoginPanel/EmailField ali@ornek.com
 expect-text LoginPanel/EmailField ali@ornek.com
 click LoginPanel/Ok
 wait-until-visible WelcomePanel 2
+wait-until-text WelcomePanel/Message "Hoş geldin, ali@ornek.com" 2
 expect-text WelcomePanel/Message "Hoş geldin, ali@ornek.com"
 expect-hidden LoginPanel/Ok
 print LoginPanel/EmailField
@@ -135,6 +136,9 @@ TEST_F(DriverTest, FailingStepsSayWhichLineAndWhy) {
         {"expect-visible WelcomePanel/Message",
          "login.script:1: expect-visible WelcomePanel/Message: hidden ('WelcomePanel' is inactive)"},
         {"wait-until-visible WelcomePanel 0.5", "login.script:1: wait-until-visible WelcomePanel 0.5: still hidden (inactive) after 0.5 s"},
+        {"wait-until-text LoginPanel/Title Merhaba 0.5",
+         "login.script:1: wait-until-text LoginPanel/Title Merhaba 0.5: found 'Giriş' after 0.5 s, expected 'Merhaba'"},
+        {"wait-until-text LoginPanel/Gone Merhaba 0.5", "login.script:1: wait-until-text LoginPanel/Gone Merhaba 0.5: not found"},
         {"drag 1 2 3", "login.script:1: drag 1 2 3: usage: drag X1 Y1 X2 Y2 SECONDS"},
         {"press 10 up", "login.script:1: press 10 up: not a number: up"},
         {"key Hyper", "login.script:1: key Hyper: unknown key 'Hyper'"},
@@ -164,6 +168,7 @@ TEST_F(DriverTest, NumericArgumentsAreTakenWholeAndBounded) {
         {"wait -1", "wait: not a number of seconds from 0 to 3600: -1"},
         {"wait 0x10", "wait: not a number of seconds from 0 to 3600: 0x10"},
         {"wait-until-visible WelcomePanel inf", "not a number of seconds from 0 to 3600: inf"},
+        {"wait-until-text WelcomePanel x 1e9", "not a number of seconds from 0 to 3600: 1e9"},
         {"drag 1 2 3 4 1e9", "not a number of seconds from 0 to 3600: 1e9"},
         {"pinch 1 2 3 4 5000", "not a number of seconds from 0 to 3600: 5000"},
     };

@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Image.h"
+#include "scenes/SceneBuilding.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
 #include "products/SelectionMarkers.h"
@@ -196,6 +197,42 @@ TEST_F(TapSelectionTest, PressOnEmptySpaceDeselectsAndAPressOnTheRoomDoesNot) {
     Step(1);
     EXPECT_EQ(Selected(), nullptr);
     EXPECT_FALSE(AllTinted(sofa_));
+}
+
+// A press on the interface belongs to the interface: neither the press check (whose ray
+// through a button over empty space meets nothing) nor the tap (whose ray through a
+// button over a product meets the product) may change the selection. A graphic that
+// takes no presses lets them through.
+TEST_F(TapSelectionTest, PressesOnTheInterfaceNeverReachTheSelection) {
+    GameObject* canvas = GameObject::Find("InGameUI");
+    struct Case {
+        const char* name;
+        bool overSofa;     // the element lies over the sofa, else over empty space
+        bool takesPresses;
+        GameObject* afterPress;
+    };
+    const Case cases[] = {
+        {"button over empty space", false, true, sofa_},
+        {"button over the sofa", true, true, sofa_},
+        {"picture without presses over empty space", false, false, nullptr},
+        {"picture without presses over the sofa", true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tap(sofa_);
+        ASSERT_EQ(Selected(), sofa_);
+        const Vector2 at = c.overSofa ? PointOf(sofa_) : SkyPoint();
+        GameObject* element = scenes::ui::MakeRect(canvas, "PressProbe", {at.x - 60, at.y - 60, 120, 120}, true);
+        element->GetComponent<platform::Image>()->raycastTarget = c.takesPresses;
+        Step(1);
+        ASSERT_TRUE(Ui().Press(at).ok);
+        Step(2);
+        EXPECT_EQ(Selected(), c.afterPress);
+        platform::Object::Destroy(element);
+        Step(1);
+        if (Selected()) Touch()->DeselectObject();
+        Step(1);
+    }
 }
 
 TEST_F(TapSelectionTest, DragMovesOnlyTheSelectedProductAndItsReleaseRecordsOneMove) {

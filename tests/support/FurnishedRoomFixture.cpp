@@ -25,6 +25,7 @@
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
 #include "room/Appartment.h"
+#include "room/AppartmentGUIScript.h"
 #include "scenes/DesignScene.h"
 #include "scenes/SceneBuilding.h"
 #include "scenes/SceneRegistry.h"
@@ -61,6 +62,9 @@ void FurnishedRoomFixture::SetUp() {
     auto* shell = GameObject::Find("InAppartment")->GetComponent<Appartment>();
     shell->SetWallSet(std::make_shared<CornerList>(CornerList{{0, 0, 0}, {5, 0, 0}, {5, 0, 4}, {0, 0, 4}}));
     Step(2);
+    // The room in 3D, as a salesperson furnishes it: the sketch no longer covers the view.
+    if (auto* modes = GameObject::Find("InGameUI")->GetComponent<AppartmentGUIScript>()) modes->ChangeMode(true);
+    Step(1);
     // The camera stays where the scene puts it: these tests aim at screen points, and the
     // orbit would follow their drags.
     if (platform::Camera* camera = platform::Camera::main())
