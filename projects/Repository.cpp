@@ -85,4 +85,5 @@ void Repository::OnSceneLoaded(int, const std::string& name) {
     }
 
     if (auto* products = GetComponent<MorvelaObjectRepository>()) products->GetAllProducts();
+    if (name == "Non_AR_Morvela") WireDesignScene();
 }

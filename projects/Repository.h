@@ -16,6 +16,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
+#include "platform/assets/AssetPackage.h"
+#include "platform/core/Routine.h"
 #include "platform/web/WebRequest.h"
 
 struct RepositoryState {
@@ -91,6 +93,51 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // ---- Loading the selected design into the design scene (DesignLoad.cpp) ----
+    // The whole load: room, wall looks, products, floor, background photo, in order.
+    platform::Routine<> LoadProject();
+    // Every product of the selected design, one package at a time, then the group members.
+    platform::Routine<> LoadObjects();
+    // Downloads, places and textures one design entry.
+    platform::Routine<> DownloadAndCache(ZAV::Data::DesignObjectDTO entry);
+    // Places one product from its loaded package; null when it was skipped.
+    platform::GameObject* InstantiateRoomObj(const ZAV::Data::DesignObjectDTO& entry,
+                                             const platform::AssetPackage& package);
+    // Adds the catalog's product record for the package name, when the catalog knows it.
+    static void FindObjectInCatalogAssignProperties(platform::GameObject* placed, const std::string& packageName);
+    // Saved positions and ids of the members of placed groups; unmatched members go.
+    static void ArrangeGroupedObjects(const std::vector<ZAV::Data::DesignObjectDTO>& members);
+    static void DestroyObject(platform::GameObject* member);
+    static void RemoveFromGroupedObject(platform::GameObject* group, const std::string& code);
+    platform::Routine<> LoadBackgroundImage(Assets::HOQIntegration::DataModel::AddDesignImageViewModel image);
+    // ---- Wall looks from the design record (DesignWallLooks.cpp) ----
+    platform::Routine<> LoadWallImage(ZAV::Data::ObjectText_RoomWall look, platform::GameObject* wall);
+    platform::Routine<> DownloadRoomWallTexturesAndCache(ZAV::Data::RoomWallDTO record, platform::GameObject* wall);
+
+    // ---- Saving the open design (DesignSave.cpp) ----
+    // The selected design's product list rebuilt from the placed products.
+    void RefreshSelectedRoomAndDesign();
+    void SaveRoom(bool SaveAndClose);
+    platform::Routine<> SaveRoomCoroutine(bool SaveAndClose);
+    // The save without closing that a proposal of a new quick project waits for.
+    platform::Routine<> SaveAndSendProposal();
+    // Leaves the design screen once both save steps succeeded; the screen's own close
+    // button leaves at any time.
+    platform::Routine<> CloseApplication();
+    // The copy-room button: saves the open design, then copies the room.
+    void SpecialSave();
+    platform::Routine<> SaveAndSendMail();
+    // True once the last save's wall and design steps both succeeded.
+    bool LastSaveSucceeded();
+
+    // ---- Where the wall half plugs in (WallHalf.cpp) ----
+    // Rebuilds the room shell from the selected room's walls.
+    void LoadRoomStep();
+    // The wall step of a save: sets SavingWalls only when the walls were stored.
+    platform::Routine<> SaveWallsStep();
+    // The picked background photo's upload of a save.
+    platform::Routine<> UploadBackgroundPhotoStep();
+
 protected:
     Repository() = default;
     Repository(const Repository& other);
@@ -99,6 +146,10 @@ private:
     // The store-wide work (start-up, the after-load steps) runs on one component only.
     bool IsPrimary() const;
     void OnSceneLoaded(int buildIndex, const std::string& name);
+    // The design scene's save buttons and the start of its design load (DesignSave.cpp).
+    void WireDesignScene();
+    platform::Routine<> StartDesignLoad();
+    platform::Routine<> SaveSteps(bool showProgress);
 
     std::shared_ptr<RepositoryState> state_;
     int sceneLoadedSubscription_ = 0;
@@ -113,6 +164,8 @@ public:
     void AddNewRoom(platform::GameObject* NewRoomPanel);
     // Asks for the room-type list; its reply is only logged.
     void GetRoomType();
+    // Asks the backend to copy the selected room under the description typed in the panel.
+    platform::Routine<> SpecialSave(platform::GameObject* NewRoomPanel, std::int32_t roomType);
 
 private:
     platform::Routine<> PostNewRoomRequest(std::shared_ptr<platform::WebRequest> request);
@@ -148,8 +201,24 @@ public:
     void CreateNewDesignSelectedRoom(std::int32_t RoomId, std::int32_t ProjectId);
     // The room's designs as design cards.
     void GetDesignSelectedRoom(const ZAV::Data::CustomerRoomDTO& room, const ZAV::Data::ProjectVM& project);
+    // Posts the whole design; ends when the reply has been handled.
+    platform::Routine<> SaveRoomDesignCoroutine(std::shared_ptr<ZAV::Data::RoomDesignDTO> design);
+    // The same request, not waited for.
+    void SaveRoomDesign(std::shared_ptr<ZAV::Data::RoomDesignDTO> design);
+    // Posts a project image record; its reply is handled as a design save's.
+    void EditRoomDesign(ZAV::Data::ProjectImageDTO image);
+    // Writes the saved ids of group-member lines into the members of placed groups.
+    static void ArrangeGroupedObjects(const std::vector<ZAV::Data::DesignObjectDTO>& lines);
+    // Writes each line's id into the one placed product it was saved from.
+    static void WriteSavedIds(const std::vector<ZAV::Data::DesignObjectDTO>& lines);
+    // A new design in another room holding a copy of the open design and the room's walls.
+    void SpecialSaveCreateNewDesignSelectedRoom(std::int32_t RoomId, std::int32_t ProjectId,
+                                                const std::string& DefaultDesignName, const std::string& Description);
 
 private:
+    platform::Routine<> PostEditRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
+    platform::Routine<> SpecialSavePostNewRoomDesignRequest(std::shared_ptr<platform::WebRequest> request,
+                                                            std::int32_t projectId, std::int32_t roomId);
     platform::Routine<> PostNewRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
     platform::Routine<> PostGetRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
     platform::RoutineHandle creatingDesign_;

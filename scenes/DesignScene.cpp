@@ -23,6 +23,7 @@
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/PlacingParts.h"
+#include "scenes/SaveParts.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -495,6 +496,7 @@ void BuildDesignScene(platform::Scene&) {
     g->SketchPanel = sketch;
 
     ConnectPlacing(g, loading);
+    AddSaveParts(ui, bottom, scripts);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {
