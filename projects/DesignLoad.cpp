@@ -433,7 +433,8 @@ platform::Routine<> Repository::LoadBackgroundImage(Assets::HOQIntegration::Data
         platform::Log::Warning("background photo not loaded: " + *address);
         co_return;
     }
-    GameObject* background = GameObject::Find("BackgroundImage");
+    ::GUIScript* screen = Gui();
+    GameObject* background = screen && screen->BackgroundImage ? screen->BackgroundImage.get() : GameObject::Find("BackgroundImage");
     if (!background) co_return;
     auto* raw = background->GetComponent<platform::RawImage>();
     if (!raw) raw = background->AddComponent<platform::RawImage>();

@@ -38,8 +38,9 @@ std::int32_t Truncated(float v) { return static_cast<std::int32_t>(v * 1000.f); 
 
 // The design screen's confirmation and save-option panels.
 void CloseSavePanels() {
-    for (const char* name : {"InGameUI/AreYouSurePanel", "InGameUI/SaveOptionSelectionPanel"})
-        if (GameObject* g = GameObject::Find(name)) g->SetActive(false);
+    GameObject* ui = GameObject::Find("InGameUI");
+    for (const char* name : {"AreYouSurePanel", "SaveOptionSelectionPanel"})
+        if (platform::Transform* t = ui ? ui->transform()->Find(name) : nullptr) t->gameObject()->SetActive(false);
 }
 
 void ReportResult(bool ok) {
@@ -179,7 +180,9 @@ platform::Routine<> Repository::CloseApplication() {
 }
 
 void Repository::SpecialSave() {
-    GameObject* panel = GameObject::Find("InGameUI/SaveOptionSelectionPanel/SpecialSavePanel");
+    GameObject* ui = GameObject::Find("InGameUI");
+    platform::Transform* at = ui ? ui->transform()->Find("SaveOptionSelectionPanel/SpecialSavePanel") : nullptr;
+    GameObject* panel = at ? at->gameObject() : nullptr;
     const std::int32_t type = State().SelectedRoom ? State().SelectedRoom->RoomTypeId : 0;
     platform::Ref<GameObject> panelRef(panel);
     platform::Ref<Repository> self(this);
@@ -207,19 +210,23 @@ void Repository::WireDesignScene() {
         s.UploadMessage = gui->UploadMessage ? gui->UploadMessage->GetComponent<platform::Text>() : nullptr;
     }
     platform::Ref<Repository> self(this);
+    // The buttons may be hidden at this point: they are found below the interface root.
+    GameObject* ui = GameObject::Find("InGameUI");
     auto wire = [&](const char* path, std::function<void()> action) {
-        if (GameObject* g = GameObject::Find(path))
-            if (auto* button = g->GetComponent<platform::Button>()) button->onClick.AddListener(std::move(action));
+        platform::Transform* t = ui ? ui->transform()->Find(path) : nullptr;
+        if (auto* button = t ? t->gameObject()->GetComponent<platform::Button>() : nullptr)
+            button->onClick.AddListener(std::move(action));
     };
-    wire("InGameUI/BottomPanel/SaveRoom", [self] {
+    wire("BottomPanel/SaveRoom", [self] {
         if (self) self->SaveRoom(false);
     });
-    wire("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton", [self] {
+    wire("SaveOptionSelectionPanel/SaveAndCloseButton", [self] {
         if (self) self->SaveRoom(true);
     });
-    wire("InGameUI/SaveOptionSelectionPanel/SpecialSavePanel/SpecialSaveOnay", [self] {
+    wire("SaveOptionSelectionPanel/SpecialSavePanel/SpecialSaveOnay", [self] {
         if (self) self->SpecialSave();
     });
+    designLoadDone_ = false;
     StartRoutine(StartDesignLoad());
 }
 
@@ -232,4 +239,5 @@ platform::Routine<> Repository::StartDesignLoad() {
     if (!self) co_return;
     auto room = State().SelectedRoom;
     if (room && room->CustomerRoomWalls && !room->CustomerRoomWalls->empty()) co_await LoadProject();
+    if (self) designLoadDone_ = true;
 }

@@ -127,6 +127,8 @@ public:
     // The copy-room button: saves the open design, then copies the room.
     void SpecialSave();
     platform::Routine<> SaveAndSendMail();
+    // The design load of the open design scene has ended.
+    bool DesignLoadDone() const { return designLoadDone_; }
     // True once the last save's wall and design steps both succeeded.
     bool LastSaveSucceeded();
 
@@ -153,6 +155,7 @@ private:
 
     std::shared_ptr<RepositoryState> state_;
     int sceneLoadedSubscription_ = 0;
+    bool designLoadDone_ = false;
 };
 
 // Room-outline operations and the rooms on the backend.

@@ -17,8 +17,9 @@ void Repository::LoadRoomStep() {
     for (const auto& wall : *room->CustomerRoomWalls)
         corners->push_back({wall.PositionX / 1000.f, wall.PositionY / 1000.f, wall.PositionZ / 1000.f});
     shell->SetWallSet(corners);
-    for (const char* name : {"InGameUI/SketchAppartment", "InGameUI/FirstStartPanel"})
-        if (GameObject* g = GameObject::Find(name)) g->SetActive(false);
+    GameObject* ui = GameObject::Find("InGameUI");
+    for (const char* name : {"SketchAppartment", "FirstStartPanel"})
+        if (platform::Transform* t = ui ? ui->transform()->Find(name) : nullptr) t->gameObject()->SetActive(false);
 }
 
 platform::Routine<> Repository::SaveWallsStep() {

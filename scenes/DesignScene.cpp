@@ -496,7 +496,7 @@ void BuildDesignScene(platform::Scene&) {
     g->SketchPanel = sketch;
 
     ConnectPlacing(g, loading);
-    AddSaveParts(ui, bottom, scripts);
+    AddSaveParts(ui, ui, scripts);
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

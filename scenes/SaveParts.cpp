@@ -11,7 +11,7 @@ namespace scenes {
 
 using namespace ui;
 
-void AddSaveParts(GameObject* ui, GameObject* bottomBar, GameObject* scripts) {
+void AddSaveParts(GameObject* ui, GameObject* buttonParent, GameObject* scripts) {
     GameObject* options = MakeRect(ui, "SaveOptionSelectionPanel", {610, 290, 700, 500}, true);
     options->SetActive(false);
     MakeButton(options, "SaveAndCloseButton", {40, 380, 620, 90}, "Kaydet ve Kapat");
@@ -23,7 +23,7 @@ void AddSaveParts(GameObject* ui, GameObject* bottomBar, GameObject* scripts) {
     MakeInput(special, "AddNewRoomDescription", {0, 120, 620, 90}, "Yeni oda adı");
     MakeButton(special, "SpecialSaveOnay", {0, 10, 620, 90}, "Başka Odaya Kaydet");
 
-    MakeButton(bottomBar, "SaveOptionsButton", {1460, 20, 160, 100}, "Kayıt Seçenekleri")
+    MakeButton(buttonParent, "SaveOptionsButton", {1640, 620, 160, 80}, "Kayıt Seçenekleri")
         ->onClick.AddListener([o = platform::Ref<GameObject>(options)] {
             if (o) o->SetActive(true);
         });

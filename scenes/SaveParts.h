@@ -5,6 +5,6 @@
 
 namespace scenes {
 
-void AddSaveParts(platform::GameObject* ui, platform::GameObject* bottomBar, platform::GameObject* scripts);
+void AddSaveParts(platform::GameObject* ui, platform::GameObject* buttonParent, platform::GameObject* scripts);
 
 }  // namespace scenes

@@ -36,7 +36,16 @@ mkdir -p "$out"
   >"$work/design.script"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/design.script"
+# Saving and reopening a design: the reopened products must equal the saved ones.
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/save.script
+if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
+  echo "the reopened design differs from the saved one" >&2
+  exit 1
+fi
+echo "the reopened design has the saved products ($(wc -l <"$out/saved-products.txt") of them)"
 echo "picture of the room: $out/room.png"
 echo "picture of the furnished room: $out/products.png"
+echo "picture of the reopened design: $out/design-reopened.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

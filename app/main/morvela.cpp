@@ -24,6 +24,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
+#include "projects/DesignScriptCommands.h"
 #include "sales/MailRecords.h"
 #include "scenes/SceneRegistry.h"
 
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
 
     platform::RegisterUiDriverCommands();
     products::RegisterProductScriptCommands();
+    designio::RegisterDesignScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;
