@@ -12,6 +12,7 @@
 #include "backend/ZAVConnectionPool.h"
 #include "platform/culture/Culture.h"
 #include "editor/GUIScript.h"
+#include "platform/assets/AssetCache.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageCodec.h"
@@ -101,7 +102,7 @@ protected:
 
     // Logged in as staff, the room and design selected as a design card does, and the
     // designer open on it until its load has ended.
-    void OpenDesign() {
+    void OpenDesign(bool holdCoffeeTable = false) {
         app::RegisterPackageComponentTypes();
         StoreSettings({{"Dil", "TR"}});
         StartApp();
@@ -122,6 +123,13 @@ protected:
                     s.SelectedDesign = std::make_shared<ZAV::Data::RoomDesignDTO>((*s.SelectedRoom->RoomDesigns)[0]);
                 }
         ASSERT_TRUE(s.SelectedDesign);
+        if (holdCoffeeTable) {
+            // Loaded already by someone else: the load is told "already" and uses it.
+            held_ = platform::AssetCache::Get().Fetch(
+                Url("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/nesne/sehpa_01.mpk"), 1);
+            ASSERT_TRUE(WaitFor([&] { return held_->IsDone(); }));
+            ASSERT_TRUE(held_->Error().empty()) << held_->Error();
+        }
         Server().ClearRequests();
         Engine().Scenes().LoadScene("Non_AR_Morvela");
         ASSERT_TRUE(WaitFor([&] {
@@ -152,15 +160,18 @@ protected:
     }
 
     void TearDown() override {
+        if (held_ && held_->Package()) held_->Package()->Unload(false);
+        held_.reset();
         platform::Culture::SetCurrent("");
         AppFixture::TearDown();
     }
 
     std::vector<std::string> progress_;
+    std::shared_ptr<platform::PackageFetch> held_;
 };
 
 TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
-    OpenDesign();
+    OpenDesign(/*holdCoffeeTable=*/true);
 
     // The photo newer than the design puts the camera where it was taken; the older one
     // after it changes nothing. Leaving the photo mode brings the walls' looks back.
@@ -203,9 +214,12 @@ TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
     EXPECT_EQ(designio::WallLineId(*onWall), "903");
     EXPECT_FALSE(onWall->URL1 && *onWall->URL1 == "903");
 
-    // The missing package is skipped and the rest loaded; progress counts every entry.
+    // The missing package is skipped and the rest loaded (the package loaded already
+    // too, and left loaded for its owner); progress counts every entry.
     EXPECT_FALSE(Placed("Kayip"));
     EXPECT_TRUE(Placed("Sehpa1"));
+    EXPECT_TRUE(platform::AssetCache::Get().FindLoaded(
+        Url("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/nesne/sehpa_01.mpk")));
     for (const char* text : {"1/4 Koltuk1 indiriliyor.", "2/4 Kayip indiriliyor.", "4/4 Kapi1 indiriliyor."})
         EXPECT_NE(std::find(progress_.begin(), progress_.end(), text), progress_.end()) << text;
 
@@ -339,6 +353,17 @@ TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
     json again = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
     for (const auto& line : again["CustomerRoomProducts"]) EXPECT_EQ(line["ObjState"], 2) << line["ClientObjectId"];
     EXPECT_EQ(designio::SceneProductLines().size(), StoredDesign()["CustomerRoomProducts"].size());
+
+    // The save before a proposal: the same steps, the designer stays open.
+    Server().ClearRequests();
+    Repository* store = Repository::Find();
+    auto proposal = store->StartRoutine(store->SaveAndSendProposal());
+    ASSERT_TRUE(WaitFor([&] { return !proposal.IsRunning(); }));
+    EXPECT_TRUE(store->LastSaveSucceeded());
+    EXPECT_EQ(RequestsTo("/api/Projects/UpdateRoomDesign").size(), 1u);
+    EXPECT_FALSE(IsVisible("InGameUI/SaveMaskPanel"));
+    RunFor(1);
+    EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
 }
 
 TEST_F(DesignLoadSaveTest, SaveAndCloseLeavesOnlyAfterASaveThatWentThrough) {
