@@ -412,6 +412,27 @@ TEST_F(DesignLoadSaveTest, SpecialSaveSavesTheDesignFirstAndCopiesOnlyAfterIt) {
     }
 }
 
+TEST_F(DesignLoadSaveTest, TheOpenDesignIsCopiedIntoANewDesignOfAnotherRoom) {
+    OpenDesign();
+    auto* designs = Repository::Find()->GetComponent<RoomDesignRepository>();
+    designs->SpecialSaveCreateNewDesignSelectedRoom(11, 1, "Kopya", "");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1; }));
+    RunFor(0.5);
+    json created = json::parse(RequestsTo("/api/Projects/AddRoomDesign").at(0).body);
+    EXPECT_EQ(created["CustomerRoomId"], 11);
+    json copy = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
+    EXPECT_EQ(copy["CustomerRoomId"], 11);
+    EXPECT_EQ(copy["ProjectId"], 1);
+    EXPECT_NE(copy["Id"], kDesign);
+    ASSERT_EQ(copy["CustomerRoomProducts"].size(), 3u);
+    for (const auto& line : copy["CustomerRoomProducts"]) {
+        EXPECT_EQ(line["ObjState"], 1);
+        EXPECT_EQ(line["RoomDesignId"], copy["Id"]);
+    }
+    // The source design on the backend is untouched.
+    EXPECT_EQ(StoredDesign()["CustomerRoomProducts"].size(), 4u);
+}
+
 TEST_F(DesignLoadSaveTest, AddressesFromBackendDataStayOnTheirServers) {
     struct Case {
         const char* path;
