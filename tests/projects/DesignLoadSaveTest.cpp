@@ -433,6 +433,54 @@ TEST_F(DesignLoadSaveTest, TheOpenDesignIsCopiedIntoANewDesignOfAnotherRoom) {
     EXPECT_EQ(StoredDesign()["CustomerRoomProducts"].size(), 4u);
 }
 
+TEST_F(DesignLoadSaveTest, GroupMembersAreMatchedToTheirLinesAndUnmatchedOnesRemoved) {
+    OpenDesign();
+    // A placed ready-made group of two members; the design lists only the first.
+    GameObject* group = GameObject::Create("Takim");
+    group->SetTag("SceneObject");
+    auto* record = group->AddComponent<ObjectProperties>();
+    record->GroupedObject = true;
+    record->GroupedObjects = std::vector<std::string>{"MSA", "SND"};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* member = GameObject::Create(i == 0 ? "Masa0" : "Sandalye1");
+        member->SetTag("SceneObject");
+        member->transform()->SetParent(group->transform(), false);
+        auto* m = member->AddComponent<ObjectProperties>();
+        m->kodu = i == 0 ? "MSA" : "SND";
+        m->GroupedObjectIndex = i;
+    }
+    auto& s = Repository::Find()->State();
+    s.SelectedDesign = std::make_shared<ZAV::Data::RoomDesignDTO>();
+    ZAV::Data::DesignObjectDTO line;
+    line.Id = 77;
+    line.ProductUrl = "NotDownloadable/Takim/0";
+    line.ProductTitle = "Masa";
+    line.PositionX = 2000;
+    line.PositionY = -3000;
+    line.PositionZ = 4000;
+    ZAV::Data::DesignObjectDTO other = line;
+    other.Id = 78;
+    other.ProductUrl = "NotDownloadable/Baska/1";
+    s.SelectedDesign->CustomerRoomProducts = std::vector<ZAV::Data::DesignObjectDTO>{line, other};
+    Server().ClearRequests();
+    progress_.clear();
+    Repository* store = Repository::Find();
+    auto load = store->StartRoutine(store->LoadObjects());
+    ASSERT_TRUE(WaitFor([&] { return !load.IsRunning(); }));
+    RunFor(0.1);
+
+    GameObject* table = Placed("Masa0");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetComponent<ObjectProperties>()->turu, "77");
+    EXPECT_NEAR(table->transform()->position().x, 2, 1e-4);
+    EXPECT_NEAR(table->transform()->position().z, 4, 1e-4);
+    EXPECT_FALSE(Placed("Sandalye1"));
+    EXPECT_EQ(record->GroupedObjects, std::vector<std::string>{"MSA"});
+    EXPECT_TRUE(Placed("Takim"));
+    // Nothing is downloaded for members.
+    for (const auto& request : Server().Requests()) EXPECT_EQ(request.path.find("/content/"), std::string::npos) << request.path;
+}
+
 TEST_F(DesignLoadSaveTest, AddressesFromBackendDataStayOnTheirServers) {
     struct Case {
         const char* path;
