@@ -1,4 +1,5 @@
 #include "app/LoginScript.h"
+#include "projects/Showcases.h"
 
 #include <algorithm>
 
@@ -116,6 +117,7 @@ void LoginScript::InitiateRepository() {
     store->GetComponent<Repository>()->State().RepositoryObject = store;
     store->SetName("Repository");
     store->AddComponent<PreProcessor>();
+    store->AddComponent<ShowCaseBuilder>();
 }
 
 void LoginScript::ForgetRememberedLogin() {

@@ -1,4 +1,5 @@
 #include "app/PanelHandler.h"
+#include "platform/device/Camera.h"
 
 #include "app/CardSelector.h"
 #include "app/ListWidgets.h"
@@ -252,12 +253,17 @@ void PanelHandler::GetQRCodeObjects() {
         if (*old) platform::Object::Destroy(old->get());
     DeviceCamera = DeviceCameraPrefab ? platform::Instantiate(*DeviceCameraPrefab) : nullptr;
     QRCodeCanvas = QRCodeCanvasPrefab ? platform::Instantiate(*QRCodeCanvasPrefab) : nullptr;
+    // Found by the template's names.
+    if (DeviceCamera) DeviceCamera->SetName("DeviceCamera");
+    if (QRCodeCanvas) QRCodeCanvas->SetName("QRCodeCanvas");
 }
 
 void PanelHandler::OpenQrCodePanel() {
     if (!DeviceCamera || !QRCodeCanvas) GetQRCodeObjects();
     Show(DeviceCamera, true);
     Show(QRCodeCanvas, true);
+    if (auto* decoder = DeviceCamera ? DeviceCamera->GetComponent<platform::QRCodeDecodeController>() : nullptr)
+        decoder->StartWork();
     Show(MainCamera, false);
     Show(RepoCanvas, false);
     if (!QRCodeCanvas) return;
@@ -273,6 +279,8 @@ void PanelHandler::OpenQrCodePanel() {
 }
 
 void PanelHandler::CloseQrCodePanel() {
+    if (auto* decoder = DeviceCamera ? DeviceCamera->GetComponent<platform::QRCodeDecodeController>() : nullptr)
+        decoder->StopWork();
     Show(DeviceCamera, false);
     Show(QRCodeCanvas, false);
     Show(RepoCanvas, true);

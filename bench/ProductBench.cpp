@@ -23,7 +23,7 @@ void Fill(int n, bool app) {
             auto* r = g->AddComponent<ObjectProperties>();
             r->positioned = true;
             g->AddComponent<::TBDragToMove>();
-            g->AddComponent<TBTwistToRotate>();
+            g->AddComponent<::TBTwistToRotate>();
         }
     }
 }

@@ -30,6 +30,8 @@ const std::string& MorvelaConfiguration::DOWNLOAD_LOCATION() { return State().do
 
 void MorvelaConfiguration::SetBaseUrl(std::string url) { State().baseUrl = std::move(url); }
 
+void MorvelaConfiguration::SetDownloadLocation(std::string url) { State().downloadLocation = std::move(url); }
+
 const std::string& MorvelaConfiguration::GetBaseURL() { return State().baseUrl; }
 
 const std::string& MorvelaConfiguration::GetPreviewURL() { return State().previewUrl; }

@@ -26,6 +26,8 @@ public:
     // Takes the catalog lists, package lists and package locations from url, stored as
     // given: relative paths are appended without a separator.
     static void SetBaseUrl(std::string url);
+    // The content server address the augmented-reality list and packages are read from.
+    static void SetDownloadLocation(std::string url);
     static const std::string& GetBaseURL();
     static const std::string& GetPreviewURL();
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "products/ObjectProperties.h"
+#include "products/ProductDragToMove.h"
 #include "products/TouchControl.h"
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
@@ -274,12 +275,15 @@ void GUIScript::ReleasePointer() {
     if (!touch)
         if (GameObject* objects = GameObject::Find("SceneObjects")) touch = objects->GetComponent<TouchControl>();
 
-    // A finished move of the selected product. Floor products join through their drag
-    // component once the tap selection gives them one.
+    // A finished move of the selected product: one that was ever dragged is recorded on
+    // every release while it stays selected.
     if (touch && touch->selectedObject) {
         GameObject* selected = touch->selectedObject.get();
+        auto* drag = selected->GetComponent<TBDragToMove>();
         auto* wall = selected->GetComponent<OnWall>();
-        if (wall && wall->FirstPosition != Vector3::zero())
+        const bool moved = (drag && drag->FirstPosition != Vector3::zero()) ||
+                           (wall && wall->FirstPosition != Vector3::zero());
+        if (moved)
             if (GameObject* history = GameObject::Find("ApplicationHistory"))
                 if (auto* stack = history->GetComponent<ApplicationHistoryStack>()) stack->Movement(selected->transform());
     }

@@ -18,6 +18,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Math.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Routine.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -108,8 +110,14 @@ public:
     // 0 none, 1 in, 2 out; never reset.
     int zoomIn = 0;
 
-    // ---- Texture previews ----
+    // ---- Texture drag, tiling and the material picker ----
     platform::Ref<platform::GameObject> InGameGUIGO;
+    platform::Ref<platform::Slider> tilingSlider, offsetXSlider, offsetYSlider;
+    platform::Ref<platform::Text> sliderValueText, sliderXValueText, sliderYValueText;
+    std::shared_ptr<platform::Material> MaterialPicked;
+    platform::Ref<platform::GameObject> MaterialPickButton;
+    std::shared_ptr<platform::Sprite> BigColor;
+    float smoothness = 0.99f;
 
     // ---- Side panel ----
     platform::Ref<platform::GameObject> rightPanelGO, maskPanelGO;
@@ -161,12 +169,34 @@ public:
     // Save results and exit.
     void SavedSuccessfully();
     void SavedUnSuccessfully();
+    // The room's lights take the colour of LightColorRawImg; the lighting settings are
+    // not built yet.
+    void ApplyLightingColor() {}
     void CloseApplication();
 
     // Texture drag: the floating preview of a card, and what the release does with it.
     void TexturePreview(platform::GameObject* card);
+    // The drop rules: the surface under the pointer takes the carried material when its
+    // layer accepts the dragged card's kind or swatch card.
     void DropTexture(platform::Vector2 pointer);
+    void applyTexture(const platform::RaycastHit& hit);
+    // Converts the target's material(s), keeps their look records and records the change.
+    void ApplySelectedTexture(platform::GameObject* target, std::shared_ptr<platform::Material> source,
+                              class TextureProperties* record);
+    // A texture holder filled from the store's texture tree for a package name.
+    platform::GameObject* GetTexture(const std::string& code);
+    // Re-tiles a resized wall product along the resized axis by the size ratio.
     void ChangeObjectTailingProperties(platform::GameObject* product);
+    void RotateFloor();
+    // Source pixel (row y, column x) goes to index x * h + (h - 1 - y).
+    static std::vector<platform::Color32> rotateTextureGrid(const std::vector<platform::Color32>& pixels, int w, int h);
+    void SetSliderValueText();
+    void SetSliderXValueText();
+    void SetSliderYValueText();
+    void SetUseTilingToggle();
+    void PickMaterialSelectedObject(platform::GameObject* button);
+    platform::Routine<> GetMaterial();
+    void ClearPickMaterial();
 
     // Side panel.
     void CloseRightPanel();
@@ -216,8 +246,11 @@ public:
     void OpenInstantiatePanel();
     void CloseInstantiatePanel();
     void OpenColidedObjectPanel();
-    // The bump value of material conversions; -1 keeps a material's own.
-    float ChangeBumpValue() const { return bumpValue_; }
+    // The bump value of material conversions: the "BumpValue" field's number, -1 (a
+    // material's own) when it is missing or empty. ReadBumpValue gives none for a text
+    // that is not a number, and a drop then changes nothing.
+    float ChangeBumpValue() const { return ReadBumpValue().value_or(-1); }
+    std::optional<float> ReadBumpValue() const;
     void SetBumpValue(float value) { bumpValue_ = value; }
     // A texture's material becomes the carried material of the texture drag.
     void ClickTexture(std::shared_ptr<platform::Material> material);
@@ -244,4 +277,7 @@ private:
     platform::Routine<> FreeCameraModDelayActive();
 
     bool sizeChangeMod_ = false;
+    // The selected product's size when the resize mode started.
+    std::optional<IntVector> sizeBeforeResize_;
+    void SetPickedLook(platform::GameObject* button, const std::shared_ptr<platform::Material>& picked);
 };

@@ -57,4 +57,3 @@ void GUIScript::OpenColidedObjectPanel() {
     if (ColidedObjectPanel) ColidedObjectPanel->SetActive(true);
 }
 
-void GUIScript::ClickTexture(std::shared_ptr<platform::Material> material) { tasiyici = std::move(material); }

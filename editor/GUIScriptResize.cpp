@@ -64,6 +64,22 @@ void GUIScript::SizeChangeModFunction(GameObject* pressedButton) {
         if (orbit) orbit->SetEnabled(false);
         Tint(pressedButton, platform::Color::green());
         if (gestures) gestures->Object = product;
+        // The pinch sets an absolute scale: start from the product's own, so the first
+        // pinch does not collapse it.
+        if (orbit && product && gestures) {
+            platform::Vector3 scale = product->transform()->localScale();
+            if (gestures->IsObjectWidth) orbit->ObjectSizeRatio = scale.x;
+            else if (gestures->IsObjectHeight) orbit->ObjectSizeRatio = scale.y;
+        }
+        sizeBeforeResize_.reset();
+        if (product)
+            if (auto* box = product->GetComponent<platform::BoxCollider>()) {
+                platform::Vector3 size = box->bounds().size();
+                int yaw = platform::Mathf::TruncToInt(product->transform()->eulerAngles().y);
+                bool turned = yaw == 90 || yaw == 270;
+                sizeBeforeResize_ = IntVector(Centimetres(turned ? size.z : size.x), Centimetres(size.y),
+                                              Centimetres(turned ? size.x : size.z));
+            }
         SetSizeChangeMod(true);
         return;
     }
@@ -83,6 +99,7 @@ void GUIScript::SizeChangeModFunction(GameObject* pressedButton) {
                     functions->heightChanged(static_cast<float>(wall->GetDistenceToDown()));
     SetSizeChangeMod(false);
     ChangeObjectTailingProperties(product);
+    sizeBeforeResize_.reset();
     DeactivateSizeChange();
     if (orbit) orbit->ObjectSizeRatio = 0;
     Tint(pressedButton, platform::Color::white());

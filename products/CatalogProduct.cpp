@@ -76,7 +76,8 @@ GameObject* FindPlacedProduct(const std::string& code) {
 
 namespace {
 
-GameObject* CardFor(const std::string& package, const std::string& code, int version) {
+GameObject* CardFor(const std::string& package, const std::string& code, int version,
+                    const std::vector<std::string>& fabrics) {
     GameObject* holder = GameObject::Find("PlacingCards");
     if (!holder) {
         holder = GameObject::Create("PlacingCards");
@@ -85,13 +86,22 @@ GameObject* CardFor(const std::string& package, const std::string& code, int ver
     for (int i = 0; i < holder->transform()->childCount(); ++i) {
         GameObject* c = holder->transform()->GetChild(i)->gameObject();
         auto* r = c->GetComponent<ObjectProperties>();
-        if (r && r->kodu == code && r->urunSayfaURL == package && r->Version == version) return c;
+        if (r && r->kodu == code && r->urunSayfaURL == package && r->Version == version && fabrics.empty()) return c;
     }
     Assets::HOQIntegration::DataModel::NodeObject entry;
     entry.ID = code;
     entry.Name = code;
     entry.ObjectURL = package;
     entry.Version = version;
+    // The fabric lists of the entry's slots, as a catalog entry with its own filter has them.
+    std::optional<std::string>* fields[] = {&entry.TextureField0, &entry.TextureField1, &entry.TextureField2,
+                                            &entry.TextureField3, &entry.TextureField4, &entry.TextureField5,
+                                            &entry.TextureField6, &entry.TextureField7, &entry.TextureField8,
+                                            &entry.TextureField9};
+    for (size_t i = 0; i < fabrics.size() && i < std::size(fields); ++i) *fields[i] = fabrics[i];
+    entry.TextureFilter = !fabrics.empty();
+    // The demo catalog's products are all offered.
+    entry.IncludeToProposal = true;
     return MakeProductCard(entry, holder);
 }
 
@@ -110,7 +120,9 @@ bool Version(const std::vector<std::string>& a, size_t at, int& version) {
     return a.size() <= at || platform::ScriptRunner::ParseFrameCount(a[at], version);
 }
 
-GameObject* Target(const std::string& path) {
+}  // namespace
+
+GameObject* ResolveScriptTarget(const std::string& path) {
     if (path.starts_with("product:")) {
         std::string rest = path.substr(8);
         size_t slash = rest.find('/');
@@ -122,16 +134,15 @@ GameObject* Target(const std::string& path) {
     return platform::UiDriver::Resolve(path);
 }
 
-}  // namespace
-
 void RegisterProductScriptCommands() {
     using Args = std::vector<std::string>;
     platform::ScriptRunner::RegisterGlobalCommand("place-product", [](ScriptContext& c, const Args& a) {
         float x = 0, y = 0;
         int version = 1;
-        if (a.size() < 4 || !Number(a[2], x) || !Number(a[3], y) || !Version(a, 4, version))
-            return ScriptResult::Fail("usage: place-product PACKAGE CODE X Y [VERSION]");
-        GameObject* card = CardFor(a[0], a[1], version);
+        if (a.size() < 4 || a.size() > 15 || !Number(a[2], x) || !Number(a[3], y) || !Version(a, 4, version))
+            return ScriptResult::Fail("usage: place-product PACKAGE CODE X Y [VERSION [FABRICS0 ... FABRICS9]]");
+        std::vector<std::string> fabrics(a.size() > 5 ? a.begin() + 5 : a.end(), a.end());
+        GameObject* card = CardFor(a[0], a[1], version, fabrics);
         PressProductCard(card);
         auto tapWaiting = [] {
             GameObject* panel = platform::UiDriver::Resolve("InGameUI/InstantiatePanel");
@@ -154,7 +165,7 @@ void RegisterProductScriptCommands() {
         int version = 1;
         if (a.size() < 4 || !Version(a, 4, version))
             return ScriptResult::Fail("usage: apply-texture PACKAGE CODE CARD PATH [VERSION]");
-        GameObject* target = Target(a[3]);
+        GameObject* target = ResolveScriptTarget(a[3]);
         if (!target) return ScriptResult::Fail("no object at " + a[3]);
         GameObject* holder = GameObject::Create("Texture " + a[1]);
         auto* t = holder->AddComponent<TextureProperties>();

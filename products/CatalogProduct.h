@@ -2,9 +2,11 @@
 // A product card made from a catalog entry, and its press: the card's record is filled
 // from the entry as the product lists fill their cards, and the press downloads and
 // places the product. Script commands drive it for the demo:
-//   place-product PACKAGE CODE X Y [VERSION]   a card for that entry, pressed, then a tap
-//                                              at (X, Y) places the product; waits until
-//                                              its placement check has ended
+//   place-product PACKAGE CODE X Y [VERSION [FABRICS0 ... FABRICS9]]
+//                                              a card for that entry (with the swatch-card
+//                                              lists of its fabric slots), pressed, then a
+//                                              tap at (X, Y) places the product; waits
+//                                              until its placement check has ended
 //   apply-texture PACKAGE CODE CARD PATH [VERSION]  the texture package (code, swatch card)
 //                                              put on the object
 //                                              at PATH, or on part PATH of the placed
@@ -12,7 +14,7 @@
 //                                              "product:CODE/PART"
 #include <string>
 
-#include "catalog/NodeObject.h"
+#include "catalog/CatalogRecords.h"
 #include "platform/core/GameObject.h"
 
 class ObjectProperties;
@@ -27,6 +29,10 @@ platform::GameObject* MakeProductCard(const Assets::HOQIntegration::DataModel::N
 void PressProductCard(platform::GameObject* card);
 // The placed product with that code (its record holds no model), or null.
 platform::GameObject* FindPlacedProduct(const std::string& code);
+
+// The object a script names: "product:CODE" or "product:CODE/PART" for a placed product
+// or its part, otherwise a UI driver path.
+platform::GameObject* ResolveScriptTarget(const std::string& path);
 
 void RegisterProductScriptCommands();
 

@@ -16,4 +16,9 @@ public:
     platform::Ref<platform::Text> ObjectCodeText;
     // Puts the products of Grouped at that height above the floor (centimetres).
     void heightChanged(float) {}
+    // The user's product group is being put together.
+    bool GroupingMode = false;
+    // The copy sub-toolbar is open; its button toggles it.
+    bool CopyPanelOpen = false;
+    void CopyAndPosition(platform::GameObject*) { CopyPanelOpen = !CopyPanelOpen; }
 };

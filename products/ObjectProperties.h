@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
+#include "platform/data/Decimal.h"
 #include "platform/gestures/GestureRecognizer.h"
 #include "platform/json/RecordTable.h"
 #include "platform/math/Math.h"
@@ -23,6 +24,10 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+
+namespace Assets::HOQIntegration::DataModel {
+struct Product;
+}
 
 class ObjectProperties : public platform::Component {
     PLATFORM_COMPONENT(ObjectProperties)
@@ -85,6 +90,10 @@ public:
     float fiyat4 = 0;
     float fiyat5 = 0;
     std::optional<std::string> currencyCode;
+    // The backend's exact list and sales prices beside birimFiyat and fiyat1 (which keep
+    // only 7 digits); absent until a backend product filled the record.
+    std::optional<platform::Decimal> Price;
+    std::optional<platform::Decimal> SalesPrice;
     bool downloadable = false;
     std::optional<std::string> SalesType;
     bool offerActive = false;
@@ -158,6 +167,14 @@ public:
     platform::Routine<> InstantiateObjectARMode(ObjectProperties* objProperty);
     // The timed placement check of gameobj.
     platform::Routine<> CheckForCollision();
+
+    // Refreshes the record from the backend's product of its code (description, prices,
+    // links, layer, short text, currency, id, preview address, sizes, sales type); ends
+    // without a change when there is no login, on a transport error or an empty reply.
+    platform::Routine<> ExternalSystemConnectionGameObject();
+    // The fields a backend product gives an offer record; the name and code only when
+    // asked, the preview address only with withPreview.
+    void FillFromProduct(const Assets::HOQIntegration::DataModel::Product& p, bool withNameAndCode, bool withPreview);
 
     // Fills a model's record from this catalog entry's record.
     void CopyEntryToModel(platform::GameObject& model) const;
@@ -240,6 +257,8 @@ public:
     platform::Vector3 hit;
     // Skip the snap and cut of the start-up step.
     bool ObjectRepeatingMode = false;
+    // Touching another product; the selection clears it and deselection sets it.
+    bool colliding = false;
     // Id of the finger that started the current drag.
     std::optional<int> draggingFinger;
     platform::Ref<platform::GestureRecognizer> gestureRecognizer;

@@ -126,6 +126,8 @@ void ObjectProperties::CopyEntryToModel(GameObject& modelObject) const {
     target->teklifeDahilEdilecekMi = teklifeDahilEdilecekMi;
     target->birimFiyat = birimFiyat;
     target->fiyat1 = fiyat1;
+    target->Price = Price;
+    target->SalesPrice = SalesPrice;
     target->fiyat2 = fiyat2;
     target->fiyat3 = fiyat3;
     target->fiyat4 = fiyat4;

@@ -109,6 +109,7 @@ std::optional<GroupMemberAddress> ParseGroupMemberAddress(const std::optional<st
 platform::Routine<> Repository::LoadProject() {
     platform::Ref<Repository> self(this);
     RepositoryState& s = State();
+    if (GameObject* sketch = GameObject::Find("SketchAppartment")) s.AppBuilder = sketch->GetComponent<::AppBuilder>();
     if (GameObject* ui = GameObject::Find("InGameUI"))
         if (auto* modes = ui->GetComponent<AppartmentGUIScript>()) modes->ChangeMode(true);
     auto room = s.SelectedRoom;
@@ -118,7 +119,7 @@ platform::Routine<> Repository::LoadProject() {
         const std::int32_t h = room->CustomerRoomWalls->front().Height;
         shell->height = h == 0 ? 2.8f : static_cast<float>(h) / 1000.f;
     }
-    LoadRoomStep();
+    if (auto* rooms = GetComponent<RoomRepository>()) rooms->LoadRoom();
     if (platform::StoredSettings::Instance().GetInt("katalogAktiveEdildiMi") == 1) {
         if (room && room->CustomerRoomWalls) {
             const auto walls = *room->CustomerRoomWalls;
@@ -173,6 +174,7 @@ platform::Routine<> Repository::LoadProject() {
                 co_await LoadBackgroundImage(image);
                 if (!self) co_return;
             }
+    designLoadDone_ = true;
 }
 
 platform::Routine<> Repository::LoadObjects() {
@@ -324,6 +326,8 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
     t->SetEulerAngles({entry.RotationX / 1000.f, entry.RotationY / 1000.f, entry.RotationZ / 1000.f});
     if (GameObject* start = GameObject::Find("SceneObjects/StartScene")) t->SetParent(start->transform(), true);
     t->SetLocalScale(scale);
+    // A loaded product stands where it was saved, as a placed one does.
+    if (auto* record = obj->GetComponent<ObjectProperties>()) record->positioned = true;
 
     ::GUIScript* gui = Gui();
     for (int i = 0; i < t->childCount(); ++i) {

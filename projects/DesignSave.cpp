@@ -1,6 +1,6 @@
 // Saving the open design: the product list rebuilt from the scene, the wall step, the
-// design step, the result panel, save-and-close, the proposal save and the special save;
-// and the design scene's save buttons and design load, set up after each load of it.
+// design step, the background photo, the result panel, save-and-close, the proposal save
+// and the special save.
 #include "app/Localization.h"
 #include "editor/GUIScript.h"
 #include "platform/core/Engine.h"
@@ -12,9 +12,11 @@
 #include "projects/DesignAddresses.h"
 #include "projects/HomeScreen.h"
 #include "projects/Repository.h"
+#include "projects/Showcases.h"
+#include "projects/WebCamPhotoCamera.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
-#include "sales/OfferSystem.h"
+#include "sales/offer/OfferSystem.h"
 #include "surfaces/DirectoryHandler.h"
 #include "surfaces/TextureProperties.h"
 
@@ -110,7 +112,7 @@ void Repository::SaveRoom(bool SaveAndClose) {
     ShowSaveMask(true);
     CloseSavePanels();
     if (s.UploadMessage) s.UploadMessage->text = "Proje Kaydediliyor";
-    StartRoutine(SaveRoomCoroutine(SaveAndClose));
+    StartRoutine(SaveRoomRoutine(SaveAndClose));
 }
 
 bool Repository::LastSaveSucceeded() { return State().SavingDesign && State().SavingWalls; }
@@ -122,7 +124,7 @@ platform::Routine<> Repository::SaveSteps(bool) {
     s.SavingDesign = false;
     s.SavingWalls = false;
     if (s.SelectedDesign && s.SelectedRoom) s.SelectedDesign->CustomerRoomId = s.SelectedRoom->Id;
-    co_await SaveWallsStep();
+    if (auto* walls = GetComponent<WallRepository>()) co_await walls->SaveWallsCoroutine();
     if (!self) co_return;
     if (!s.SelectedDesign) {
         ReportResult(false);
@@ -138,7 +140,7 @@ platform::Routine<> Repository::SaveSteps(bool) {
     ReportResult(LastSaveSucceeded());
     GameObject* panel = GameObject::Find("DirectoryPanel");
     auto* directory = panel ? panel->GetComponent<DirectoryHandler>() : nullptr;
-    if (directory && directory->BackgroundTexture && !directory->BackgroundTexture->empty()) {
+    if (directory && directory->Background && !directory->Background->empty()) {
         const std::string language = platform::StoredSettings::Instance().GetString("Dil");
         if (s.UploadMessage) {
             if (language == "TR") s.UploadMessage->text = "Arkaplan resmi yükleniyor";
@@ -148,7 +150,7 @@ platform::Routine<> Repository::SaveSteps(bool) {
     }
 }
 
-platform::Routine<> Repository::SaveRoomCoroutine(bool SaveAndClose) {
+platform::Routine<> Repository::SaveRoomRoutine(bool SaveAndClose) {
     platform::Ref<Repository> self(this);
     co_await SaveSteps(true);
     if (!self) co_return;
@@ -200,44 +202,12 @@ void Repository::SpecialSave() {
 
 platform::Routine<> Repository::SaveAndSendMail() { co_await platform::WaitForNextFrame{}; }
 
-// ---- The design scene after each load ----
-
-void Repository::WireDesignScene() {
-    RepositoryState& s = State();
-    ::GUIScript* gui = Gui();
-    if (gui) {
-        s.UploadPanel = gui->UploadPanel;
-        s.UploadMessage = gui->UploadMessage ? gui->UploadMessage->GetComponent<platform::Text>() : nullptr;
-    }
-    platform::Ref<Repository> self(this);
-    // The buttons may be hidden at this point: they are found below the interface root.
-    GameObject* ui = GameObject::Find("InGameUI");
-    auto wire = [&](const char* path, std::function<void()> action) {
-        platform::Transform* t = ui ? ui->transform()->Find(path) : nullptr;
-        if (auto* button = t ? t->gameObject()->GetComponent<platform::Button>() : nullptr)
-            button->onClick.AddListener(std::move(action));
-    };
-    wire("BottomPanel/SaveRoom", [self] {
-        if (self) self->SaveRoom(false);
-    });
-    wire("SaveOptionSelectionPanel/SaveAndCloseButton", [self] {
-        if (self) self->SaveRoom(true);
-    });
-    wire("SaveOptionSelectionPanel/SpecialSavePanel/SpecialSaveOnay", [self] {
-        if (self) self->SpecialSave();
-    });
-    designLoadDone_ = false;
-    StartRoutine(StartDesignLoad());
+platform::Routine<> Repository::UploadBackgroundPhotoStep() {
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    auto* camera = scripts ? scripts->GetComponent<WebCamPhotoCamera>() : nullptr;
+    if (camera) co_await camera->UploadDesignPhotoToTheServer("");
 }
 
-platform::Routine<> Repository::StartDesignLoad() {
-    platform::Ref<Repository> self(this);
-    // The catalog screen marks the catalog as active at each start of the design screen;
-    // the catalog library is not wired in, so the start does it.
-    platform::StoredSettings::Instance().SetInt("katalogAktiveEdildiMi", 1);
-    co_await platform::WaitForNextFrame{};
-    if (!self) co_return;
-    auto room = State().SelectedRoom;
-    if (room && room->CustomerRoomWalls && !room->CustomerRoomWalls->empty()) co_await LoadProject();
-    if (self) designLoadDone_ = true;
+void Repository::SaveRoomAsShowCase() {
+    if (auto* builder = GetComponent<ShowCaseBuilder>()) builder->SaveShowCase();
 }

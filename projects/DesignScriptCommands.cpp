@@ -125,6 +125,16 @@ void RegisterDesignScriptCommands() {
             if (!c.RunUntil(done, seconds)) return ScriptResult::Fail("the design did not load");
             return ScriptResult::Ok();
         });
+    platform::ScriptRunner::RegisterGlobalCommand(
+        "wait-until-design-saved", [](ScriptContext& c, const std::vector<std::string>& a) {
+            const double seconds = a.empty() ? 30 : std::atof(a[0].c_str());
+            auto done = [] {
+                Repository* store = Repository::Find();
+                return store && store->LastSaveSucceeded();
+            };
+            if (!c.RunUntil(done, seconds)) return ScriptResult::Fail("the design was not saved");
+            return ScriptResult::Ok();
+        });
 }
 
 }  // namespace designio

@@ -1,8 +1,11 @@
 #include "projects/Repository.h"
 
+#include "catalog/CatalogLists.h"
+
 #include "app/AppConfiguration.h"
 #include "app/LoginScript.h"
 #include "platform/core/Engine.h"
+#include "projects/Showcases.h"
 
 RepositoryState::RepositoryState() : Anonymous(app::AppConfiguration::Current().anonymousCustomerId) {}
 
@@ -44,7 +47,7 @@ platform::GameObject* Repository::RepoCanvas() {
     return s.canvas.get();
 }
 
-void Repository::DownloadCategories() {}
+void Repository::DownloadCategories() { StartRoutine(catalog::DownloadCategories(*this)); }
 
 void Repository::Awake() {
     State();
@@ -84,6 +87,21 @@ void Repository::OnSceneLoaded(int, const std::string& name) {
         if (login && login->LoadingAndError) login->LoadingAndError->SetActive(false);
     }
 
+    WireDesignScene();
     if (auto* products = GetComponent<MorvelaObjectRepository>()) products->GetAllProducts();
-    if (name == "Non_AR_Morvela") WireDesignScene();
+
+    // A picture picked in an earlier design scene is not this scene's picture.
+    if (name == "Non_AR_Morvela") State().ImagePath.clear();
+    // A showcase is built once the design screen has started.
+    if (name == "Non_AR_Morvela" && State().ShowCase && State().SelectedScene)
+        if (auto* builder = GetComponent<ShowCaseBuilder>()) {
+            platform::Ref<ShowCaseBuilder> b(builder);
+            struct Later {
+                static platform::Routine<> Run(platform::Ref<ShowCaseBuilder> b) {
+                    co_await platform::WaitForNextFrame{};
+                    if (b) b->ShowCaseStart();
+                }
+            };
+            builder->StartRoutine(Later::Run(b));
+        }
 }

@@ -14,11 +14,20 @@
 #include "backend/records/RoomRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/math/Math.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
 #include "platform/assets/AssetPackage.h"
 #include "platform/core/Routine.h"
 #include "platform/web/WebRequest.h"
+
+class AppBuilder;
+class Appartment;
+using CornerList = std::vector<platform::Vector3>;
+class MorvelaTreeNode;
+namespace Assets::HOQIntegration::DataModel {
+class Scene;
+}
 
 struct RepositoryState {
     RepositoryState();
@@ -53,15 +62,25 @@ struct RepositoryState {
     bool Rectengular = false;
     bool LRoom = false;
     bool ShowCase = false;
+    // The showcase being opened or built; set with ShowCase.
+    std::shared_ptr<Assets::HOQIntegration::DataModel::Scene> SelectedScene;
     std::shared_ptr<platform::Material> WallMaterial;
     // Quick decoration without a project.
     bool SkipScene = false;
+    // The catalog trees of textures, objects and other objects, made by the catalog
+    // start-up and shared by reference with the design screen's catalog panel.
+    std::shared_ptr<MorvelaTreeNode> MorvelaTextureLibraryTree;
+    std::shared_ptr<MorvelaTreeNode> MorvelaObjectLibraryTree;
+    std::shared_ptr<MorvelaTreeNode> MorvelaOtherObjectLibraryTree;
     // Item card templates whose category was not found.
     std::vector<platform::Ref<platform::GameObject>> MorvelaLibraryTreeOrphan;
     bool KatalogDownloadIsFinished = false;
     // The wall step and the design step of the running save succeeded.
     bool SavingWalls = false;
     bool SavingDesign = false;
+
+    // The design screen's sketch editor, linked once per design-scene start.
+    platform::Ref<::AppBuilder> AppBuilder;
 
     // The persistent login-scene canvas; behind Repository::RepoCanvas().
     platform::Ref<platform::GameObject> canvas;
@@ -85,16 +104,22 @@ public:
     platform::GameObject* RepoCanvas();
     void SetRepoCanvas(platform::GameObject* canvas) { State().canvas = canvas; }
 
-    // The store's catalog start-up, run once per store when it starts. The catalog
-    // library has not been wired in yet: it does nothing so far.
+    // The store's catalog start-up (the catalog library's), run once per store when it
+    // starts.
     void DownloadCategories();
+
+    // The room shell of the linked sketch editor, or null.
+    Appartment* Apartment();
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // ---- Loading the selected design into the design scene (DesignLoad.cpp) ----
-    // The whole load: room, wall looks, products, floor, background photo, in order.
+    // The whole load, started once the catalog is complete: 3D mode, the height of the
+    // first wall (2.8 m when it has none), the room outline, wall looks, products, floor,
+    // background photo, in order.
     platform::Routine<> LoadProject();
     // Every product of the selected design, one package at a time, then the group members.
     platform::Routine<> LoadObjects();
@@ -117,8 +142,9 @@ public:
     // ---- Saving the open design (DesignSave.cpp) ----
     // The selected design's product list rebuilt from the placed products.
     void RefreshSelectedRoomAndDesign();
+    // The walls, then the design (SaveAndClose: then leave the screen once both went through).
     void SaveRoom(bool SaveAndClose);
-    platform::Routine<> SaveRoomCoroutine(bool SaveAndClose);
+    platform::Routine<> SaveRoomRoutine(bool SaveAndClose);
     // The save without closing that a proposal of a new quick project waits for.
     platform::Routine<> SaveAndSendProposal();
     // Leaves the design screen once both save steps succeeded; the screen's own close
@@ -126,17 +152,14 @@ public:
     platform::Routine<> CloseApplication();
     // The copy-room button: saves the open design, then copies the room.
     void SpecialSave();
+    // The save-options panel's showcase choice: the showcase builder's save.
+    void SaveRoomAsShowCase();
     platform::Routine<> SaveAndSendMail();
     // The design load of the open design scene has ended.
     bool DesignLoadDone() const { return designLoadDone_; }
     // True once the last save's wall and design steps both succeeded.
     bool LastSaveSucceeded();
 
-    // ---- Where the wall half plugs in (WallHalf.cpp) ----
-    // Rebuilds the room shell from the selected room's walls.
-    void LoadRoomStep();
-    // The wall step of a save: sets SavingWalls only when the walls were stored.
-    platform::Routine<> SaveWallsStep();
     // The picked background photo's upload of a save.
     platform::Routine<> UploadBackgroundPhotoStep();
 
@@ -148,9 +171,8 @@ private:
     // The store-wide work (start-up, the after-load steps) runs on one component only.
     bool IsPrimary() const;
     void OnSceneLoaded(int buildIndex, const std::string& name);
-    // The design scene's save buttons and the start of its design load (DesignSave.cpp).
+    // The design-scene part of the after-load step: links, upload panel, save buttons.
     void WireDesignScene();
-    platform::Routine<> StartDesignLoad();
     platform::Routine<> SaveSteps(bool showProgress);
 
     std::shared_ptr<RepositoryState> state_;
@@ -170,15 +192,43 @@ public:
     // Asks the backend to copy the selected room under the description typed in the panel.
     platform::Routine<> SpecialSave(platform::GameObject* NewRoomPanel, std::int32_t roomType);
 
+    // The room outline: rebuilt from SelectedRoom, or a corner list (metres) handed to
+    // the shell, which takes only more than 2 corners.
+    void LoadRoom();
+    void LoadRoom(std::shared_ptr<CornerList> corners);
+    void LoadRectengularRoom();
+    void LoadRoomL();
+    // Edge texts in centimetres, read in the device's number format.
+    void ChangeRectengularRoom(const std::string& a, const std::string& b);
+    void ChangeLRoom(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    void LoadSelectedRoom();
+    void LoadRoomT();
+    // The shell's corners to the log.
+    void SaveRoomGeometry();
+
 private:
     platform::Routine<> PostNewRoomRequest(std::shared_ptr<platform::WebRequest> request);
     platform::Routine<> GetRoomTypeRequest(std::shared_ptr<platform::WebRequest> request);
     platform::RoutineHandle addingRoom_;
 };
 
-// The wall save.
+// The wall save: the selected room's wall list rebuilt from the room shell (one record
+// per corner, millimetres), each wall picture uploaded, the room posted; the reply's
+// walls, with their ids, replace the room's.
 class WallRepository : public Repository {
     PLATFORM_COMPONENT(WallRepository)
+public:
+    // The picture reference of the wall being saved ("/File/download/" and an id, or "").
+    std::string ExistWallFileServerId;
+
+    platform::Routine<> SaveWallsCoroutine();
+    platform::Routine<> SpeicalSaveWalls(std::int32_t projectId, std::int32_t roomId, std::int32_t customerAddressId);
+    platform::Routine<> SaveWalls();
+    platform::Routine<> PostSaveWallRoomRequest(std::shared_ptr<platform::WebRequest> request, bool uploadsFailed);
+
+private:
+    // Builds the wall list and uploads the pictures; false when an upload failed.
+    platform::Routine<bool> BuildWalls(std::int32_t projectId, std::int32_t roomId, std::int32_t customerAddressId);
 };
 
 // The catalog product list, which nothing fills or reads yet.

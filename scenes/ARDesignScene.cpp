@@ -7,7 +7,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "products/ObjectFunctionalities.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
 #include "products/TouchControl.h"
+#include "projects/AugmentedReality.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/SceneBuilding.h"
 
@@ -24,6 +27,8 @@ void BuildARDesignScene(platform::Scene&) {
 
     GameObject* sceneObjects = GameObject::Create("SceneObjects");
     auto* touch = sceneObjects->AddComponent<TouchControl>();
+    // A press on products or the detected plane is no press on empty space.
+    touch->ignoredLayers = (1 << 8) | (1 << 9) | (((1 << 10) - 1) << 11) | (1 << 23) | (1 << 29);
     GameObject* marker = GameObject::Create("Marker");
     GameObject* root = GameObject::Create("StartScene");
     root->SetTag("Scene");
@@ -67,6 +72,26 @@ void BuildARDesignScene(platform::Scene&) {
     g->touchControlScript = touch;
     g->icerdekiLayerlar = (1 << 29);
     ConnectPlacing(g, loading);
+
+    // The augmented-reality content: items of the listed packages under the binding
+    // object, a video object on items that name a video, and the two help panels.
+    GameObject* arPackage = GameObject::Create("AugmentedRealityPackage");
+    arPackage->transform()->SetParent(scripts->transform(), false);
+    auto* ar = arPackage->AddComponent<AugmentedRealityExtension>();
+    GameObject* binding = GameObject::Create("ARBinding");
+    binding->transform()->SetParent(marker->transform(), false);
+    ar->BindingObject = binding;
+    std::shared_ptr<GameObject> video(GameObject::CreateDetached("ARVideo"));
+    video->AddComponent<platform::MeshFilter>()->SetSharedMesh(platform::Mesh::CreateQuad());
+    video->AddComponent<platform::MeshRenderer>();
+    ar->videoTemplate = video;
+    auto* help = ui->AddComponent<ARModeGUIHandler>();
+    help->PanelHowToUse = ui::MakeRect(ui, "PanelHowToUse", {460, 240, 1000, 600}, true);
+    ui::MakeLabel(help->PanelHowToUse.get(), "Text", {20, 20, 960, 560}, "Kullanım", 30);
+    help->PanelHowToUse->SetActive(false);
+    help->PanelMarkerDownload = ui::MakeRect(ui, "PanelMarkerDownload", {460, 240, 1000, 600}, true);
+    ui::MakeLabel(help->PanelMarkerDownload.get(), "Text", {20, 20, 960, 560}, "İşaretçi", 30);
+    help->PanelMarkerDownload->SetActive(false);
 }
 
 }  // namespace scenes

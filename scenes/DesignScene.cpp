@@ -15,15 +15,24 @@
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
+#include "platform/core/ScriptRunner.h"
+#include "projects/WebCamPhotoCamera.h"
+#include "projects/Repository.h"
+#include "projects/Screenshots.h"
+#include "projects/Showcases.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
 #include "room/FlyCamera.h"
 #include "room/ObjectGestures.h"
+#include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "sales/offer/OfferSystem.h"
+#include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
-#include "scenes/SaveParts.h"
+#include "scenes/CatalogPanel.h"
+#include "scenes/SelectionParts.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -141,6 +150,40 @@ std::shared_ptr<GameObject> GuideTemplate() {
     return guide;
 }
 
+// The screenshot button and its choice panel, and the panel that tells the outcome.
+void BuildScreenshotPanel(GameObject* ui, GameObject* scripts) {
+    auto* shots = scripts->AddComponent<DemoScript>();
+    platform::Button* open = MakeButton(ui, "ScreenshotButton", {1640, 620, 160, 80}, "Ekran Görüntüsü");
+    GameObject* choice = Hidden(Picture(ui, "SavePicturePanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
+    platform::Button* save = MakeButton(choice, "SaveToGallery", {40, 160, 520, 100}, "Galeriye Kaydet");
+    platform::Button* share = MakeButton(choice, "Share", {40, 40, 520, 100}, "Paylaş");
+    // Above the choice panel, which a next screenshot may open while it shows.
+    GameObject* done = Hidden(Picture(ui, "FinishedSavingPanel", {710, 720, 500, 120}, {255, 255, 255, 240}));
+    MakeLabel(done, "Text", {20, 10, 460, 100}, "", 30);
+    // The camera preview, off until the screen shows it.
+    GameObject* preview = Hidden(MakeRect(ui, "CameraPreview", {660, 290, 600, 500}));
+    GameObject* previewImage = MakeRect(preview, "CameraImage", {0, 0, 600, 500});
+    auto* camera = preview->AddComponent<DeviceCameraController>();
+    camera->image = previewImage->AddComponent<platform::RawImage>();
+    camera->imageParent = platform::GetRectTransform(preview);
+    camera->imageFitter = previewImage->AddComponent<platform::AspectRatioFitter>();
+    shots->SavePicturePanel = choice;
+    shots->finishedSavingPanel = done;
+    for (const char* name : {"GridnWalls", "BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "Logo",
+                             "VersionText", "ObjectCode", "RightPanelButtons", "ScreenshotButton"})
+        if (platform::Transform* t = ui->transform()->Find(name)) shots->UI.emplace_back(t->gameObject());
+    Ref<DemoScript> self(shots);
+    open->onClick.AddListener([self] {
+        if (self) self->OpenScreenshotSelections();
+    });
+    save->onClick.AddListener([self] {
+        if (self) self->TakeScreenshot();
+    });
+    share->onClick.AddListener([self] {
+        if (self) self->TakeScreenShotAndShare();
+    });
+}
+
 struct Room {
     GameObject* start;
     Appartment* shell;
@@ -211,6 +254,10 @@ void BuildDesignScene(platform::Scene&) {
     camera->clearFlags = platform::CameraClearFlags::SolidColor;
     camera->backgroundColor = Color32(205, 210, 218, 255).ToColor();
     auto* orbit = cameraObject->AddComponent<TBOrbit>();
+    // The room is 25 scene units wide and more; the camera starts 44 units away.
+    orbit->initialDistance = 44.f;
+    orbit->maxDistance = 60.f;
+    orbit->allowPanning = true;
     cameraObject->AddComponent<ObjectGestures>();
     auto* fly = cameraObject->AddComponent<FlyCamera>();
     fly->defaultCam = cameraObject;
@@ -227,8 +274,11 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* sceneObjects = GameObject::Create("SceneObjects");
     sceneObjects->AddComponent<TouchControl>();
     Room room = BuildRoom(sceneObjects);
-    orbit->target = room.start->transform();
-    Vector3 target = room.start->transform()->position() + Vector3(0, 5.5f + 4, 0);
+    GameObject* focus = GameObject::Create("CameraTarget");
+    focus->transform()->SetParent(room.start->transform(), false);
+    focus->transform()->SetLocalPosition({0, 5.5f + 4, 0});
+    orbit->target = focus->transform();
+    Vector3 target = focus->transform()->position();
     platform::Quaternion view = platform::Quaternion::Euler(50, 35, 0);
     cameraObject->transform()->SetPositionAndRotation(target - (view * Vector3::forward()) * 44.f, view);
 
@@ -390,6 +440,21 @@ void BuildDesignScene(platform::Scene&) {
     platform::Button* closeRectangle = barButton(rectangle, "CloseButton", {620, 20, 160, 80}, "Kapat");
     GameObject* lShape = Hidden(Picture(ui, "LPanel", {560, 240, 800, 600}, {255, 255, 255, 240}));
     platform::Button* closeL = barButton(lShape, "CloseButton", {620, 20, 160, 80}, "Kapat");
+    // The save choices the store wires to its saves.
+    GameObject* saveOptions = Hidden(Picture(ui, "SaveOptionSelectionPanel", {20, 160, 360, 740}, {255, 255, 255, 240}));
+    barButton(saveOptions, "NormalSave", {20, 620, 320, 100}, "Kaydet");
+    platform::Button* saveAndClose = barButton(saveOptions, "SaveAndCloseButton", {20, 500, 320, 100}, "Kaydet ve Kapat");
+    barButton(saveOptions, "ShowCase", {20, 380, 320, 100}, "Vitrin Olarak Kaydet");
+    platform::Button* otherRoom = barButton(saveOptions, "SpecialSaveButton", {20, 260, 320, 100}, "Başka Odaya Kaydet");
+    GameObject* specialSave = Hidden(MakeRect(saveOptions, "SpecialSavePanel", {20, 20, 320, 220}, true));
+    MakeInput(specialSave, "AddNewRoomDescription", {10, 120, 300, 90}, "Yeni oda adı");
+    barButton(specialSave, "SpecialSaveOnay", {10, 10, 300, 100}, "Onay");
+    otherRoom->onClick.AddListener([p = Ref<GameObject>(specialSave)] {
+        if (p) p->SetActive(!p->activeSelf());
+    });
+    saveRoom->GetComponent<platform::Button>()->onClick.AddListener([o = Ref<GameObject>(saveOptions)] {
+        if (o) o->SetActive(!o->activeSelf());
+    });
     GameObject* saved = Hidden(Picture(ui, "SavedSuccessFullyPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
     MakeLabel(saved, "SavedText", {20, 40, 460, 120}, "", 30);
     GameObject* exitPanel = Hidden(Picture(ui, "ApplicationExitPanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
@@ -402,17 +467,64 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1640, 500, 160, 100}));
     platform::Button* leaveBackground = barButton(backgroundButtons, "ExitBackgroundButton", {0, 0, 160, 100}, "Çık");
 
+    // The preset shapes: the choice on the room-creation panel, then the typed edges.
+    platform::Button* chooseRectangle = barButton(firstPage, "RectangleRoomButton", {100, 250, 360, 120}, "Dikdörtgen Oda");
+    platform::Button* chooseL = barButton(firstPage, "LRoomButton", {540, 250, 360, 120}, "L Oda");
+    auto edge = [&](GameObject* panel, const std::string& name, float y, const std::string& placeholder) {
+        return MakeInput(panel, name, {60, y, 400, 70}, placeholder)->textComponent.get();
+    };
+    platform::Text* rectangleA = edge(rectangle, "EdgeA", 440, "A (cm)");
+    platform::Text* rectangleB = edge(rectangle, "EdgeB", 350, "B (cm)");
+    platform::Text* rectangleError = MakeLabel(rectangle, "RoomError", {60, 130, 680, 60}, "", 24);
+    platform::Button* applyRectangle = barButton(rectangle, "ApplyButton", {440, 20, 160, 80}, "Uygula");
+    platform::Text* lA = edge(lShape, "EdgeA", 470, "A (cm)");
+    platform::Text* lB = edge(lShape, "EdgeB", 390, "B (cm)");
+    platform::Text* lC = edge(lShape, "EdgeC", 310, "C (cm)");
+    platform::Text* lD = edge(lShape, "EdgeD", 230, "D (cm)");
+    platform::Text* lError = MakeLabel(lShape, "RoomError", {60, 130, 680, 60}, "", 24);
+    platform::Button* applyL = barButton(lShape, "ApplyButton", {440, 20, 160, 80}, "Uygula");
+
     GameObject* directory = GameObject::Create("DirectoryPanel");
     directory->AddComponent<DirectoryHandler>()->FileTexture = fileTexture;
 
     // ---- The controller and its neighbours.
     GameObject* scripts = GameObject::Create("SCRIPTS");
     auto* g = scripts->AddComponent<GUIScript>();
+    scripts->AddComponent<WebCamPhotoCamera>();
+    auto* shapesPanel = scripts->AddComponent<ScaleChange>();
+    shapesPanel->RoomCreatePanel = create;
+    shapesPanel->FirstPanel = firstPage;
+    shapesPanel->RectengularEdgeA = rectangleA;
+    shapesPanel->RectengularEdgeB = rectangleB;
+    shapesPanel->RectengularRoomError = rectangleError;
+    shapesPanel->LEdgeA = lA;
+    shapesPanel->LEdgeB = lB;
+    shapesPanel->LEdgeC = lC;
+    shapesPanel->LEdgeD = lD;
+    shapesPanel->LRoomError = lError;
+    Ref<ScaleChange> shaper(shapesPanel);
+    Ref<GameObject> rectanglePanel(rectangle), lPanel(lShape);
+    chooseRectangle->onClick.AddListener([shaper, rectanglePanel] {
+        if (!shaper) return;
+        shaper->OpenKareOdaPanel();
+        if (rectanglePanel) rectanglePanel->SetActive(true);
+    });
+    chooseL->onClick.AddListener([shaper, lPanel] {
+        if (!shaper) return;
+        shaper->OpenLOdaPanel();
+        if (lPanel) lPanel->SetActive(true);
+    });
+    applyRectangle->onClick.AddListener([shaper] {
+        if (shaper) shaper->ChangeKareOdaPanel();
+    });
+    applyL->onClick.AddListener([shaper] {
+        if (shaper) shaper->ChangeLOdaPanel();
+    });
     scripts->AddComponent<ColorPaletteScript>();
     scripts->AddComponent<ObjectFunctionalities>();
     GameObject* translation = GameObject::Create("TranslationPackage");
     translation->transform()->SetParent(scripts->transform(), false);
-    translation->AddComponent<Localization>();
+    translation->AddComponent<Localization>()->TranslationPackage = translation;
     GameObject::Create("ApplicationHistory")->AddComponent<ApplicationHistoryStack>();
 
     g->LoadingPanel = loading;
@@ -496,7 +608,15 @@ void BuildDesignScene(platform::Scene&) {
     g->SketchPanel = sketch;
 
     ConnectPlacing(g, loading);
-    AddSaveParts(ui, ui, scripts);
+    AddSelectionParts(ui, sceneObjects, g, orbit);
+
+    // The offer of the placed products; its mask covers the screen while a design saves.
+    OfferSystem* offerEditor = AddOfferPanels(ui, scripts, false);
+    g->SaveAndCloseButton = saveAndClose;
+    GameObject* saveMask = Hidden(MakeFill(ui, "SaveMaskPanel"));
+    if (offerEditor) offerEditor->SaveMaskPanel = saveMask;
+    // The save choices open over the offer's info button.
+    saveOptions->transform()->SetAsLastSibling();
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {
@@ -523,6 +643,52 @@ void BuildDesignScene(platform::Scene&) {
     leaveBackground->onClick.AddListener([screen] {
         if (screen) screen->DeactivateBackground();
     });
+
+    BuildCatalogPanel(scripts, g, ui);
+    BuildScreenshotPanel(ui, scripts);
+    // Save as showcase, on the store so that it outlives a closing design screen.
+    ButtonAt(ui, "SideButtons/ShowCaseButton")->onClick.AddListener([] {
+        Repository* store = Repository::Find();
+        if (auto* builder = store ? store->GetComponent<ShowCaseBuilder>() : nullptr) builder->SaveShowCase();
+    });
+}
+
+namespace {
+
+// The shell's corners as "(x, z) ..." in whole centimetres; nullopt without a shell.
+std::optional<std::string> CornersText(float* height) {
+    GameObject* g = GameObject::Find("InAppartment");
+    auto* shell = g ? g->GetComponent<Appartment>() : nullptr;
+    if (!shell) return std::nullopt;
+    auto cm = [](float metres) { return std::to_string(static_cast<int>(std::lround(metres * 100.f))); };
+    std::string text;
+    if (shell->wallSet())
+        for (const Vector3& corner : *shell->wallSet())
+            text += (text.empty() ? "(" : " (") + cm(corner.x) + ", " + cm(corner.z) + ")";
+    if (height) *height = shell->height;
+    return text;
+}
+
+}  // namespace
+
+void RegisterDesignCommands() {
+    using platform::ScriptResult;
+    platform::ScriptRunner::RegisterGlobalCommand(
+        "print-walls", [](platform::ScriptContext& c, const std::vector<std::string>&) -> ScriptResult {
+            float height = 0;
+            auto corners = CornersText(&height);
+            if (!corners) return ScriptResult::Fail("no room shell");
+            c.out << "walls (cm), height " << std::lround(height * 100.f) << ": " << *corners << "\n";
+            return ScriptResult::Ok();
+        });
+    platform::ScriptRunner::RegisterGlobalCommand(
+        "expect-walls", [](platform::ScriptContext&, const std::vector<std::string>& a) -> ScriptResult {
+            if (a.size() != 1) return ScriptResult::Fail("usage: expect-walls \"(X, Z) ...\"");
+            auto corners = CornersText(nullptr);
+            if (!corners) return ScriptResult::Fail("no room shell");
+            if (*corners != a[0]) return ScriptResult::Fail("found '" + *corners + "'");
+            return ScriptResult::Ok();
+        });
 }
 
 }  // namespace scenes

@@ -11,6 +11,10 @@ inline constexpr const char* kDesignScene = "Non_AR_Morvela";
 
 void BuildDesignScene(platform::Scene& scene);
 
+// Script commands of the designer: "print-walls" prints the room shell's corners and
+// height in centimetres.
+void RegisterDesignCommands();
+
 // Where the sketch's drawing surface puts plan point (0, 0) on a 1920 x 1080 screen, and
 // its starting zoom (screen pixels per centimetre).
 inline constexpr float kSketchOriginX = 460, kSketchOriginY = 240;

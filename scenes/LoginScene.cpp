@@ -1,10 +1,16 @@
 #include "scenes/LoginScene.h"
 
+#include "scenes/CatalogPanel.h"
+#include "platform/device/Camera.h"
+#include "projects/Showcases.h"
+
 #include "app/ListWidgets.h"
 #include "app/LoadingAndError.h"
+#include "app/Localization.h"
 #include "app/LoginScript.h"
 #include "app/LoginUserDetails.h"
 #include "app/PanelHandler.h"
+#include "app/Registration.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -15,7 +21,9 @@
 #include "projects/ProjectOperationScript.h"
 #include "projects/RoomCards.h"
 #include "projects/WebServiceWrapper.h"
+#include "scenes/BuildHelpers.h"
 #include "sales/offer/RoomOfferSummary.h"
+#include "scenes/TaskScreen.h"
 #include "surfaces/TextureProperties.h"
 
 namespace scenes {
@@ -116,10 +124,11 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
                    {"OtherObjectCategory", 0}, {"TextureItem", 2}, {"TextureCategory", 0}};
     std::vector<GameObject*> made;
     for (const auto& c : catalog) {
-        GameObject* t = templates.MakeTemplate(c.name, {164, 45});
-        MakeLabel(t, "Text", {0, 0, 164, 45}, "", 20);
+        GameObject* t = templates.MakeTemplate(c.name, {400, 96});
+        MakeLabel(t, "Text", {0, 0, 400, 96}, "", 24);
         if (c.record == 1) t->AddComponent<ObjectProperties>();
         if (c.record == 2) t->AddComponent<TextureProperties>();
+        DressCatalogTemplate(t, static_cast<int>(made.size()));
         made.push_back(t);
     }
     auto* wrapper = canvas->GetComponent<WebServiceWrapper>();
@@ -129,6 +138,13 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
     wrapper->OtherObjectCategoryPrefab = made[3];
     wrapper->TexturePrefab = made[4];
     wrapper->TextureCategoryPrefab = made[5];
+
+    // A showcase card: kind, room type, title and its preview, which opens it.
+    GameObject* sceneCard = templates.MakeTemplate("SceneCard", {420, 310});
+    MakeButton(sceneCard, "BackGround", {0, 0, 420, 310}, "");
+    MakeLabel(sceneCard, "SceneType", {10, 260, 80, 40}, "", 22);
+    MakeLabel(sceneCard, "RoomType", {100, 260, 310, 40}, "Oda", 24);
+    MakeLabel(sceneCard, "Title", {10, 10, 400, 50}, "", 28);
 
     // The QR reader's canvas and camera view: made when the screen starts, shown by the reader.
     std::shared_ptr<GameObject> qr = GameObject::CreateDetached("QRCodeCanvas");
@@ -141,11 +157,41 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
     MakeLabel(qr.get(), "QRTitle", {560, 900, 800, 80}, "QR kodu okutunuz", 36);
     MakeTouchArea(qr.get(), "Close", {1700, 960, 180, 90});
     MakeLabel(Child(qr.get(), "Close"), "Text", {0, 0, 180, 90}, "Kapat");
+    GameObject* qrLoading = MakeRect(qr.get(), "LoadingPanel", {660, 390, 600, 300}, true);
+    MakeLabel(qrLoading, "LoadingText", {20, 40, 560, 220}, "", 30);
+    qrLoading->SetActive(false);
+    auto* reader = qr->AddComponent<QRDecodeTest>();
+    reader->LoadingPanel = qrLoading;
+    reader->LoadingText = Child(qrLoading, "LoadingText")->GetComponent<platform::Text>();
+    reader->QRCodePanel = qr.get();
     qr->SetActive(false);
     templates.templates.push_back(qr);
     std::shared_ptr<GameObject> camera = GameObject::CreateDetached("DeviceCamera");
+    camera->AddComponent<platform::QRCodeDecodeController>();
     camera->SetActive(false);
     templates.templates.push_back(camera);
+}
+
+// The showcase panel: the cards of the showcase list and its loading overlay.
+void BuildShowCasePanel(GameObject* canvas, GameObject* cardTemplate) {
+    GameObject* panel = MakeFill(canvas, "SceneShowCasePanel");
+    MakeLabel(panel, "Title", {60, 900, 800, 70}, "Vitrinler", 36);
+    GameObject* content = MakeListContent(panel, "SceneItemContent", {60, 120, 1800, 760}, {440, 330});
+    MakeButton(panel, "CloseButton", {1660, 900, 200, 70}, "Kapat");
+    GameObject* loading = MakeRect(panel, "LoadingPanel", {660, 390, 600, 300}, true);
+    MakeLabel(loading, "LoadingText", {20, 40, 560, 220}, "", 30);
+    loading->SetActive(false);
+    auto* operations = panel->AddComponent<SceneOperations>();
+    operations->SceneShowCasePanel = panel;
+    operations->SceneItemContent = content;
+    operations->CardTemplate = cardTemplate;
+    operations->LoadingPanel = loading;
+    operations->LoadingText = Child(loading, "LoadingText")->GetComponent<platform::Text>();
+    Ref<SceneOperations> self(operations);
+    ButtonAt(panel, "CloseButton")->onClick.AddListener([self] {
+        if (self) self->CloseSceneShowCasePanel();
+    });
+    panel->SetActive(false);
 }
 
 GameObject* BuildProjectsPanel(GameObject* canvas, GameObject* cardTemplate) {
@@ -182,7 +228,7 @@ GameObject* BuildRoomsPanel(GameObject* canvas) {
     MakeButton(rooms, "AddRoomButton", {1600, 900, 260, 70}, "Oda Ekle");
     GameObject* warning = MakeRect(rooms, "RoomPanelWarning", {60, 840, 1200, 50}, true);
     MakeLabel(warning, "Text", {10, 0, 1000, 50}, "Projede oda yok; oda eklerken oda tipini seçiniz.", 24);
-    MakeButton(warning, "CloseButton", {1120, 0, 80, 50}, "X");
+    MakeButton(warning, "WarningCloseButton", {1120, 0, 80, 50}, "X");
     warning->SetActive(false);
     GameObject* list = MakeRect(rooms, "RoomListPanel", {60, 130, 1800, 700}, true);
     MakeListContent(list, "Content", {0, 0, 1800, 700}, {1780, 110});
@@ -202,7 +248,7 @@ GameObject* BuildDesignPanel(GameObject* canvas) {
     MakeButton(designs, "AddDesignButton", {1560, 900, 300, 70}, "Tasarım Ekle");
     GameObject* warning = MakeRect(designs, "DesignPanelWarning", {60, 840, 1000, 50}, true);
     MakeLabel(warning, "Text", {10, 0, 880, 50}, "Bu odada henüz tasarım yok.", 24);
-    MakeButton(warning, "CloseButton", {920, 0, 80, 50}, "X");
+    MakeButton(warning, "WarningCloseButton", {920, 0, 80, 50}, "X");
     warning->SetActive(false);
     MakeLabel(designs, "DesignPanelAR", {1100, 840, 760, 50}, "Artırılmış gerçeklik için bir tasarım seçiniz.", 22)
         ->gameObject()
@@ -219,7 +265,7 @@ GameObject* BuildDesignPanel(GameObject* canvas) {
 
 GameObject* BuildCreateProjectPanel(GameObject* canvas) {
     GameObject* form = MakeFill(canvas, "CreateProjectPanel");
-    MakeLabel(form, "Title", {560, 900, 800, 80}, "YENİ PROJE", 40);
+    MakeLabel(form, "CreateProjectTitle", {560, 900, 800, 80}, "YENİ PROJE", 40);
     MakeInput(form, "CustomerName", {560, 800, 800, 70}, "Müşteri adı soyadı");
     MakeInput(form, "CustomerTel", {560, 710, 800, 70}, "Telefon (05xxxxxxxxx)");
     MakeInput(form, "CustomerMail", {560, 620, 800, 70}, "E-posta");
@@ -236,7 +282,7 @@ GameObject* BuildCreateProjectPanel(GameObject* canvas) {
 
 GameObject* BuildAddRoomPanel(GameObject* canvas) {
     GameObject* panel = MakeRect(canvas, "AddNewRoomPanel", {260, 140, 1400, 800}, true);
-    MakeLabel(panel, "Title", {60, 700, 600, 80}, "YENİ ODA", 40);
+    MakeLabel(panel, "AddRoomTitle", {60, 700, 600, 80}, "YENİ ODA", 40);
     GameObject* picker = MakeRect(panel, "NewRoomTypeCombobox", {60, 600, 600, 80});
     GameObject* selection = MakeButton(picker, "SelectionButton", {0, 0, 600, 80}, "")->gameObject();
     MakeLabel(selection, "tRoomType", {0, 0, 600, 80}, "Oda tipi seçiniz", 28);
@@ -260,7 +306,7 @@ GameObject* BuildAddRoomPanel(GameObject* canvas) {
 
 GameObject* BuildAddDesignPanel(GameObject* canvas) {
     GameObject* panel = MakeRect(canvas, "AddNewDesignPanel", {460, 290, 1000, 500}, true);
-    MakeLabel(panel, "Title", {100, 400, 800, 80}, "YENİ TASARIM", 40);
+    MakeLabel(panel, "AddDesignTitle", {100, 400, 800, 80}, "YENİ TASARIM", 40);
     MakeInput(panel, "AddNewDesignDescription", {100, 280, 800, 80}, "Tasarım açıklaması");
     MakeButton(panel, "CreateDesignButton", {100, 100, 380, 90}, "Oluştur");
     MakeButton(panel, "CloseButton", {520, 100, 380, 90}, "Kapat");
@@ -270,7 +316,7 @@ GameObject* BuildAddDesignPanel(GameObject* canvas) {
 
 GameObject* BuildAllProjectsPanel(GameObject* canvas, GameObject* cardTemplate) {
     GameObject* panel = MakeFill(canvas, "AllProjectsPanel");
-    MakeLabel(panel, "Title", {700, 900, 520, 70}, "TÜM PROJELER", 36);
+    MakeLabel(panel, "AllProjectsTitle", {700, 900, 520, 70}, "TÜM PROJELER", 36);
     MakeInput(panel, "SearchInput", {60, 900, 600, 70}, "Ara");
     MakeButton(panel, "CloseButton", {1620, 900, 240, 70}, "Kapat");
     GameObject* inner = MakeRect(panel, "ProjectsPanel", {40, 60, 1840, 800}, true);
@@ -284,7 +330,7 @@ GameObject* BuildAllProjectsPanel(GameObject* canvas, GameObject* cardTemplate) 
 
 GameObject* BuildOfferPanel(GameObject* canvas, GameObject* line, GameObject* separator) {
     GameObject* panel = MakeFill(canvas, "OfferPanel");
-    MakeLabel(panel, "Title", {60, 900, 900, 70}, "ODA TEKLİF ÖZETİ", 36);
+    MakeLabel(panel, "OfferTitle", {60, 900, 900, 70}, "ODA TEKLİF ÖZETİ", 36);
     MakeButton(panel, "CloseButton", {1620, 900, 240, 70}, "Kapat");
     GameObject* list = MakeRect(panel, "OfferList", {40, 160, 1840, 720}, true);
     GameObject* content = MakeListContent(list, "Content", {0, 0, 760, 720}, {750, 60});
@@ -336,9 +382,11 @@ GameObject* BuildRepoCanvas() {
     MakeButton(home, "QuickOfferButton", {80, 430, 380, 90}, "Hızlı Teklif")->gameObject()->SetActive(false);
     MakeButton(home, "TaskListButton", {80, 320, 380, 90}, "Görevler")->gameObject()->SetActive(false);
     MakeButton(home, "QuickDecorationButton", {1460, 760, 380, 90}, "Hızlı Dekorasyon");
+    MakeButton(home, "ShowCaseButton", {1460, 650, 380, 90}, "Vitrinler");
     home->SetActive(false);
 
     BuildProjectsPanel(canvas, templateNamed("ProjectCard"));
+    BuildShowCasePanel(canvas, templateNamed("SceneCard"));
     BuildRoomsPanel(canvas)->AddComponent<RoomCardGenerator>();
     BuildDesignPanel(canvas)->AddComponent<RoomDesignCardGenerator>();
     BuildCreateProjectPanel(canvas);
@@ -356,13 +404,13 @@ GameObject* BuildRepoCanvas() {
     designs->bottomSag = Child(canvas, "DesignPanel/DesignBottomPanel");
 
     GameObject* catalog = MakeFill(canvas, "CatalogPanel");
-    MakeLabel(catalog, "Title", {60, 900, 900, 70}, "KATALOGLAR", 36);
+    MakeLabel(catalog, "CatalogTitle", {60, 900, 900, 70}, "KATALOGLAR", 36);
     MakeButton(catalog, "CloseButton", {1620, 900, 240, 70}, "Kapat");
     MakeListContent(catalog, "Content", {60, 130, 1800, 700}, {1780, 110});
     catalog->SetActive(false);
 
     GameObject* mode = MakeRect(canvas, "ARandNormalModePanel", {460, 290, 1000, 500}, true);
-    MakeLabel(mode, "Title", {100, 380, 800, 80}, "HIZLI DEKORASYON", 36);
+    MakeLabel(mode, "QuickDecorationTitle", {100, 380, 800, 80}, "HIZLI DEKORASYON", 36);
     MakeButton(mode, "NormalModeButton", {100, 200, 380, 120}, "Tasarım");
     MakeButton(mode, "ARModeButton", {520, 200, 380, 120}, "Artırılmış Gerçeklik");
     MakeButton(mode, "CloseButton", {310, 40, 380, 90}, "Kapat");
@@ -373,7 +421,7 @@ GameObject* BuildRepoCanvas() {
     loading->SetActive(false);
 
     GameObject* question = MakeRect(canvas, "AreYouSureDeleteCard", {660, 390, 600, 300}, true);
-    MakeLabel(question, "Question", {20, 170, 560, 100}, "Silmek istediğinize emin misiniz?", 30);
+    MakeLabel(question, "DeleteQuestion", {20, 170, 560, 100}, "Silmek istediğinize emin misiniz?", 30);
     MakeButton(question, "AreYouSureDeleteYes", {40, 40, 240, 90}, "Evet");
     MakeButton(question, "AreYouSureDeleteNo", {320, 40, 240, 90}, "Hayır");
     question->SetActive(false);
@@ -392,6 +440,76 @@ GameObject* BuildRepoCanvas() {
     wrapper->AllProjectsPanel = Child(canvas, "AllProjectsPanel");
     wrapper->OfferPanel = Child(canvas, "OfferPanel");
     return canvas;
+}
+
+// The sign-up form: inputs, the three location pickers with their lists, the loading
+// and message panels; RegistrationScript on the register panel.
+void BuildRegisterForm(GameObject* signUp) {
+    GameObject* form = MakeFill(signUp, "RegisterScreen", false);
+    MakeInput(form, "UserAd", {160, 760, 700, 70}, "Ad");
+    MakeInput(form, "UserSoyad", {160, 670, 700, 70}, "Soyad");
+    MakeInput(form, "UserName", {160, 580, 700, 70}, "E-posta");
+    for (const auto& [name, y] : {std::pair{"Password", 490.f}, std::pair{"Password 1", 400.f}})
+        MakeInput(form, name, {160, y, 700, 70}, name == std::string("Password") ? "Şifre" : "Şifre tekrar")
+            ->contentType = platform::InputField::ContentType::Password;
+    auto* script = signUp->AddComponent<RegistrationScript>();
+    Ref<RegistrationScript> ref(script);
+    struct Picker {
+        const char* button;
+        const char* caption;
+        const char* panel;
+        float x;
+        void (RegistrationScript::*open)();
+        Ref<platform::Text> RegistrationScript::*text;
+        Ref<GameObject> RegistrationScript::*listPanel;
+        Ref<GameObject> RegistrationScript::*content;
+    } pickers[] = {
+        {"CountryButton", "Ülke", "CountryListPanel", 1000, &RegistrationScript::GetCountryList,
+         &RegistrationScript::CountryText, &RegistrationScript::CountryListPanel,
+         &RegistrationScript::CountryListContent},
+        {"CityButton", "Şehir", "CityListPanel", 1300, &RegistrationScript::GetCityList, &RegistrationScript::CityText,
+         &RegistrationScript::CityListPanel, &RegistrationScript::CityListContent},
+        {"CountyButton", "İlçe", "CountyListPanel", 1600, &RegistrationScript::GetCountyList,
+         &RegistrationScript::CountyText, &RegistrationScript::CountyListPanel,
+         &RegistrationScript::CountyListContent},
+    };
+    for (const auto& p : pickers) {
+        platform::Button* button = MakeButton(form, p.button, {p.x, 760, 260, 70}, p.caption);
+        button->onClick.AddListener([ref, open = p.open] {
+            if (ref) (ref.get()->*open)();
+        });
+        script->*p.text = button->transform()->Find("Text")->gameObject()->GetComponent<platform::Text>();
+        // Each list opens below its own picker.
+        GameObject* list = MakeRect(signUp, p.panel, {p.x, 160, 260, 580}, true);
+        script->*p.listPanel = list;
+        script->*p.content = MakeListContent(list, "Content", {0, 80, 260, 500}, {260, 60});
+        MakeButton(list, "CloseButton", {0, 0, 260, 70}, "Kapat")->onClick.AddListener([ref] {
+            if (ref) ref->CloseContents();
+        });
+        list->SetActive(false);
+    }
+    // The county list closes itself.
+    ButtonAt(signUp, "CountyListPanel/CloseButton")->onClick.AddListener([ref] {
+        if (ref && ref->CountyListPanel) ref->CountyListPanel->SetActive(false);
+    });
+    MakeButton(form, "RegisterButton", {160, 260, 700, 90}, "KAYIT OL")->onClick.AddListener([ref] {
+        if (ref) ref->CreateNewUser();
+    });
+
+    GameObject* loading = MakeRect(signUp, "Loading", {660, 440, 600, 200}, true);
+    script->LoadingText = MakeLabel(loading, "LoadingText", {20, 20, 560, 160}, "", 30);
+    script->Loading = loading;
+    loading->SetActive(false);
+    GameObject* message = MakeRect(signUp, "ErrorPanel", {560, 440, 800, 200}, true);
+    script->ErrorMessages = MakeLabel(message, "ErrorMessages", {20, 20, 760, 160}, "", 28);
+    script->ErrorPanel = message;
+    message->SetActive(false);
+
+    auto card = build::TemplateRect("LocationCard", {0, 1}, {0, 1}, {0, 0}, {260, 60});
+    MakeLabel(card.get(), "Name", {0, 0, 260, 60}, "", 24)->raycastTarget = false;
+    MakeButton(card.get(), "BackGround", {0, 0, 260, 60}, "")->GetComponent<platform::Image>()->color =
+        platform::Color(1, 1, 1, 0);
+    script->LocationPrefab = std::move(card);
 }
 
 struct LoginPanelParts {
@@ -431,6 +549,7 @@ LoginPanelParts BuildLoginPanel() {
     GameObject* signUp = MakeFill(panel, "RegisterPanel");
     MakeLabel(signUp, "Title", {560, 900, 800, 80}, "KAYIT", 40);
     MakeButton(signUp, "CloseButton", {1620, 900, 240, 70}, "Kapat");
+    BuildRegisterForm(signUp);
     signUp->SetActive(false);
 
     GameObject* overlay = MakeFill(panel, "LoadingAndError");
@@ -470,7 +589,8 @@ void BuildLoginScene(platform::Scene&) {
     if (!platform::Scene::FindKept("LoginUserDetails"))
         GameObject::Create("LoginUserDetails")->AddComponent<LoginUserDetails>();
     GameObject::Create("Main Camera")->AddComponent<platform::Camera>();
-    GameObject::Create("TranslationPackage");
+    GameObject* translations = GameObject::Create("TranslationPackage");
+    translations->AddComponent<Localization>()->TranslationPackage = translations;
     auto* resources = GameObject::Create("Resources")->AddComponent<ResourceReference>();
     resources->Sprites = {Picture("Sprite0", {1, 1, 1}), Picture("Sprite1", {0.8f, 0.8f, 0.8f}),
                           Picture("Sprite2", {0.6f, 0.6f, 0.6f}), Picture("UnSelected", {1, 1, 1}),
@@ -615,11 +735,14 @@ void BuildLoginScene(platform::Scene&) {
         if (handler) handler->OpenProjectPanel(true);
     });
     bind(repoCanvas, "MvlHomePanel/QRProjectButton", onPanels(&PanelHandler::OpenQrCodePanel));
+    Ref<SceneOperations> showCases(Child(repoCanvas, "SceneShowCasePanel")->GetComponent<SceneOperations>());
+    bind(repoCanvas, "MvlHomePanel/ShowCaseButton", [showCases] {
+        if (showCases) showCases->OpenSceneShowCasePanel();
+    });
     bind(repoCanvas, "MvlHomePanel/QuickOfferButton", onPanels(&PanelHandler::OpenOfferSceneDirectly));
     bind(repoCanvas, "MvlHomePanel/OpenProjectDetailsButton", onPanels(&PanelHandler::OpenAllProjectsPanel));
     bind(repoCanvas, "MvlHomePanel/OpenProposalButton", onPanels(&PanelHandler::OpenOfferSceneDirectly));
     bind(repoCanvas, "MvlHomePanel/QuickDecorationButton", onPanels(&PanelHandler::OpenARandNormalModePanel));
-    ButtonAt(repoCanvas, "MvlHomePanel/TaskListButton");
 
     bind(repoCanvas, "ProjectsPanel/RefreshButton", [script] {
         if (script) script->RefreshProjects();
@@ -653,7 +776,7 @@ void BuildLoginScene(platform::Scene&) {
     bind(repoCanvas, "RoomsPanel/AddRoomButton", [handler] {
         if (handler && handler->AddNewRoomPanel) handler->AddNewRoomPanel->SetActive(true);
     });
-    bind(repoCanvas, "RoomsPanel/RoomPanelWarning/CloseButton", onPanels(&PanelHandler::CloseRoomPanelWarning));
+    bind(repoCanvas, "RoomsPanel/RoomPanelWarning/WarningCloseButton", onPanels(&PanelHandler::CloseRoomPanelWarning));
     bind(repoCanvas, "RoomsPanel/DeleteRoomButton", onPanels(&PanelHandler::RoomDelete));
     bind(repoCanvas, "RoomsPanel/OfferButton", onPanels(&PanelHandler::OpenOfferPanel));
     bind(repoCanvas, "RoomsPanel/BackButton", [handler] {
@@ -663,7 +786,7 @@ void BuildLoginScene(platform::Scene&) {
     });
 
     bind(repoCanvas, "DesignPanel/AddDesignButton", onPanels(&PanelHandler::OpenDesignCreatePanel));
-    bind(repoCanvas, "DesignPanel/DesignPanelWarning/CloseButton", onPanels(&PanelHandler::CloseDesignPanelWarning));
+    bind(repoCanvas, "DesignPanel/DesignPanelWarning/WarningCloseButton", onPanels(&PanelHandler::CloseDesignPanelWarning));
     bind(repoCanvas, "DesignPanel/DesignBottomPanel/DeleteDesignButton", onPanels(&PanelHandler::RoomDesignDelete));
     bind(repoCanvas, "DesignPanel/DesignBottomPanel/BackButton", [handler, script] {
         if (!handler) return;
@@ -713,6 +836,8 @@ void BuildLoginScene(platform::Scene&) {
     bind(repoCanvas, "ARandNormalModePanel/ARModeButton", onPanels(&PanelHandler::OpenARSceneDirectly));
     bind(repoCanvas, "ARandNormalModePanel/CloseButton", onPanels(&PanelHandler::CloseARandNormalModePanel));
     bind(repoCanvas, "AreYouSureDeleteCard/AreYouSureDeleteNo", onPanels(&PanelHandler::CloseAreYouSureDeleteCard));
+
+    BuildTaskScreen(repoCanvas);
 }
 
 }  // namespace scenes

@@ -1,15 +1,19 @@
 #include "scenes/OfferScene.h"
 
+#include "app/Localization.h"
+#include "scenes/OfferPanels.h"
 #include "scenes/SceneBuilding.h"
 
 namespace scenes {
 
 void BuildOfferScene(platform::Scene&) {
     using namespace ui;
-    platform::GameObject::Create("SCRIPTS");
+    platform::GameObject* scripts = platform::GameObject::Create("SCRIPTS");
+    platform::GameObject* translation = platform::GameObject::Create("TranslationPackage");
+    translation->transform()->SetParent(scripts->transform(), false);
+    translation->AddComponent<Localization>();
     platform::GameObject* canvas = MakeCanvas("InGameUI", 0);
-    platform::GameObject* panel = MakeFill(canvas, "OfferPanel");
-    MakeLabel(panel, "OfferTitle", {560, 900, 800, 80}, "TEKLİF", 40);
+    AddOfferPanels(canvas, scripts, true);
 }
 
 }  // namespace scenes

@@ -3,8 +3,8 @@
 
 namespace scenes {
 
-// "OfferScene": the offer screen. So far only its canvas, which tells what it was
-// opened for; the offer editor comes with the proposal screens.
+// "OfferScene": the offer screen, entered with the offer switch on: the offer panel with
+// its lines, totals and discount, the product search and the editor on "SCRIPTS".
 void BuildOfferScene(platform::Scene& scene);
 
 }  // namespace scenes

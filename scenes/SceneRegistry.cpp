@@ -17,6 +17,8 @@ void RegisterScenes(platform::SceneManager& s) {
     // The kiosk is the room designer whose controller opens on a default room.
     s.Register(5, kKioskDesignScene, BuildDesignScene);
     s.Register(6, "MorvelaLogin", [](platform::Scene&) {});
+    s.Register(7, "SplashScreen", BuildSplashScreen);
+    s.Register(8, "MorvelaSettings", BuildSettingsScreen);
 }
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
 #pragma once
-// The picture import on "DirectoryPanel": the wall-picture preview that the photo mode
-// hides and shows, and the bytes of the pictures it holds.
+// The picture import on "DirectoryPanel". Only the wall-picture preview that the photo
+// mode hides and shows, and the bytes of an imported wall picture, exist so far.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -11,8 +11,7 @@ class DirectoryHandler : public platform::Component {
     PLATFORM_COMPONENT(DirectoryHandler)
 public:
     platform::Ref<platform::GameObject> FileTexture;
-    // The last wall picture, as downloaded or picked.
+    // The picked background picture and wall-texture picture as JPEG bytes; absent until picked.
+    std::optional<std::vector<std::uint8_t>> Background;
     std::optional<std::vector<std::uint8_t>> WallTexture;
-    // A picked background photo still to be uploaded with the next save.
-    std::optional<std::vector<std::uint8_t>> BackgroundTexture;
 };

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
 # demo content, and the application against it, driven by the demo scripts: the demo
-# salesperson logs in through the login form, opens the project list, a project's rooms
-# and a room's designs, each printed; in the designer an L-shaped room is sketched, shown
-# in 3D and captured into build/run-output/room.png, which stays after the run.
+# salesperson picks Turkish on the language screen, logs in through the login form, opens
+# the project list, a project's rooms and a room's designs, each printed; a design opens in
+# the designer, where an L-shaped room is sketched, shown in 3D, captured into
+# build/run-output/room.png and saved; the designer is left and the design opened again, its
+# rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
+# (products.png); then the login road runs in English from a fresh data folder and the
+# English home screen is captured into build/run-output/home-en.png; the field tasks are listed
+# and one made; a showcase is opened from the list, another by a QR picture (made here with
+# qrencode), and a screenshot saved into the gallery. The pictures stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -27,15 +33,13 @@ for _ in $(seq 100); do
 done
 [ -n "$base" ] || { cat "$work/devserver.log"; exit 1; }
 echo "devserver at $base"
-./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script tools/demo/login.script
-# The design part starts in the design scene; it loads that scene itself for now.
+# The design part goes on from the room's designs, where the login part stops.
 out="$PWD/build/run-output"
 mkdir -p "$out"
-{ echo "load-scene Non_AR_Morvela"; grep -v '^quit$' tools/demo/design.script; cat tools/demo/furnish.script; } \
-  >"$work/design.script"
+{ grep -v '^quit$' tools/demo/login.script; grep -v '^quit$' tools/demo/design.script; cat tools/demo/catalog.script; \
+  cat tools/demo/furnish.script; } >"$work/demo.script"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script "$work/design.script"
+  --script "$work/demo.script"
 # Saving and reopening a design: the reopened products must equal the saved ones.
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script tools/demo/save.script
@@ -45,7 +49,29 @@ if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
 fi
 echo "the reopened design has the saved products ($(wc -l <"$out/saved-products.txt") of them)"
 echo "picture of the room: $out/room.png"
+echo "picture of the reopened room: $out/room-reopened.png"
+echo "picture of the catalog panel: $out/catalog.png"
 echo "picture of the furnished room: $out/products.png"
 echo "picture of the reopened design: $out/design-reopened.png"
+echo "picture of the offer: $out/offer.png"
+echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
+# The same road once more in English, from a fresh data folder: the language screen again.
+mkdir -p "$work/data-en"
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
+  --script tools/demo/login-en.script
+echo "picture of the English home screen: $out/home-en.png"
+# The field tasks: a new session in the same data folder logs in again, lists the own
+# tasks, creates one assigned to the salesperson and prints the list.
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/tasks.script
+echo "picture of the field tasks: $out/tasks.png"
+# Showcases: the QR picture holds the id of showcase 1.
+qrencode -o "$work/qr.png" -s 8 -m 4 "1"
+WORK="$work" OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/showcase.script
+shot=$(find "$work/data/gallery/QuarlinScreenShot" -name 'My img *.png' | sort | tail -n 1)
+[ -n "$shot" ] || { echo "no screenshot in the gallery"; exit 1; }
+cp "$shot" "$out/screenshot.png"
+echo "screenshot saved in the gallery: $shot (kept as $out/screenshot.png)"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

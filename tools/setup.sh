@@ -7,6 +7,7 @@
 # throwaway certificate.
 # fonts-dejavu-core: the typeface captures draw text with (rasterised by stb_truetype from
 # libstb-dev).
+# qrencode: makes the QR-code pictures the QR reader's tests and the demo show the camera.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
@@ -16,6 +17,7 @@ packages=(
   libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3-aiosmtpd openssl
+  qrencode
 )
 missing=()
 for p in "${packages[@]}"; do

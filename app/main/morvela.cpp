@@ -25,7 +25,11 @@
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
 #include "projects/DesignScriptCommands.h"
+#include "editor/SelectionScriptCommands.h"
+#include "sales/offer/OfferScriptCommands.h"
+#include "projects/Showcases.h"
 #include "sales/MailRecords.h"
+#include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -183,6 +187,10 @@ int main(int argc, char** argv) {
     platform::RegisterUiDriverCommands();
     products::RegisterProductScriptCommands();
     designio::RegisterDesignScriptCommands();
+    scenes::RegisterDesignCommands();
+    editor::RegisterSelectionScriptCommands();
+    sales::RegisterOfferScriptCommands();
+    showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

@@ -48,6 +48,10 @@ bool ExpandEnvironment(const std::string& text, std::string& out, std::string& e
 
 }  // namespace
 
+bool ScriptRunner::ExpandVariables(const std::string& text, std::string& out, std::string& error) {
+    return ExpandEnvironment(text, out, error);
+}
+
 void ScriptContext::RunFrames(int n) {
     for (int i = 0; i < n && !quit && !engine.quitRequested(); ++i) stepFrame_();
 }

@@ -57,6 +57,9 @@ public:
     bool quitRequested() const { return ctx_.quit; }
 
     static std::vector<std::string> SplitArgs(const std::string& line);
+    // "$NAME" and "${NAME}" replaced by the environment's values; false (error set) for
+    // an unset or malformed variable.
+    static bool ExpandVariables(const std::string& text, std::string& out, std::string& error);
 
     // Numeric arguments are taken whole: plain decimal digits, nothing before or after
     // ("3abc", "inf", "1e300", "-1" and " 3" are refused), within an upper bound.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/core/ScriptRunner.h"
+#include "platform/device/Camera.h"
 #include "platform/device/Device.h"
 
 namespace platform {
@@ -41,6 +42,18 @@ void AddDeviceCommands(ScriptRunner& runner) {
             files.emplace_back(f);
         }
         c.engine.GetSubsystem<Device>().SetNextPickedFiles(std::move(files));
+        return ScriptResult::Ok();
+    });
+    runner.RegisterCommand("camera-frames", [](ScriptContext& c, const Args& a) {
+        if (a.empty()) return ScriptResult::Fail("usage: camera-frames FILE...");
+        std::vector<std::filesystem::path> files;
+        for (const auto& given : a) {
+            std::string f, error;
+            if (!ScriptRunner::ExpandVariables(given, f, error)) return ScriptResult::Fail(error);
+            if (auto r = CheckFile(f); !r.ok) return r;
+            files.emplace_back(f);
+        }
+        c.engine.GetSubsystem<Cameras>().QueueFrames(files);
         return ScriptResult::Ok();
     });
     runner.RegisterCommand("deny-permission", [](ScriptContext& c, const Args& a) {

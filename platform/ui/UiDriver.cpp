@@ -209,6 +209,28 @@ ScriptResult UiDriver::Pinch(Vector2 centre, float fromGap, float toGap, float s
     return r;
 }
 
+ScriptResult UiDriver::Twist(Vector2 centre, float gap, float degrees, float seconds) {
+    int a = FreeFinger();
+    int b = a + 1;
+    while (std::any_of(Input::touches().begin(), Input::touches().end(), [&](const Touch& t) { return t.fingerId == b; })) ++b;
+    // Clockwise on the screen (y up) is a falling angle.
+    auto at = [&](float turned, int side) {
+        float rad = -turned * Mathf::Deg2Rad;
+        return centre + Vector2{std::cos(rad), std::sin(rad)} * (side * gap * 0.5f);
+    };
+    InputInjector::TouchBegan(a, at(0, -1));
+    InputInjector::TouchBegan(b, at(0, 1));
+    ctx_->RunFrames(1);
+    ScriptResult r = Glide(seconds, [&](float t) {
+        InputInjector::TouchMoved(a, at(degrees * t, -1));
+        InputInjector::TouchMoved(b, at(degrees * t, 1));
+    });
+    InputInjector::TouchEnded(a, at(degrees, -1));
+    InputInjector::TouchEnded(b, at(degrees, 1));
+    ctx_->RunFrames(1);
+    return r;
+}
+
 ScriptResult UiDriver::Key(const std::string& name) {
     auto k = KeyCodeFromName(name);
     if (!k) return ScriptResult::Fail("unknown key " + Quote(name));
@@ -368,6 +390,8 @@ void RegisterUiDriverCommands() {
             [](UiDriver& d, const Args&, auto& n) { return d.Drag({n[0], n[1]}, {n[2], n[3]}, n[4]); }, 0, 4);
     Command("pinch", 5, "pinch X Y FROM_GAP TO_GAP SECONDS",
             [](UiDriver& d, const Args&, auto& n) { return d.Pinch({n[0], n[1]}, n[2], n[3], n[4]); }, 0, 4);
+    Command("twist", 5, "twist X Y GAP DEGREES SECONDS",
+            [](UiDriver& d, const Args&, auto& n) { return d.Twist({n[0], n[1]}, n[2], n[3], n[4]); }, 0, 4);
     Command("key", 1, "key NAME", [](UiDriver& d, const Args& a, auto&) { return d.Key(a[0]); });
     Command("expect-visible", 1, "expect-visible PATH", [](UiDriver& d, const Args& a, auto&) { return d.ExpectVisible(a[0]); });
     Command("expect-hidden", 1, "expect-hidden PATH", [](UiDriver& d, const Args& a, auto&) { return d.ExpectHidden(a[0]); });

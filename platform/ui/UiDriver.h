@@ -46,6 +46,8 @@ public:
     ScriptResult Press(Vector2 screenPoint);
     ScriptResult Drag(Vector2 from, Vector2 to, float seconds);
     ScriptResult Pinch(Vector2 centre, float fromGap, float toGap, float seconds);
+    // Two fingers gap pixels apart about centre, turned clockwise by degrees.
+    ScriptResult Twist(Vector2 centre, float gap, float degrees, float seconds);
     ScriptResult Key(const std::string& name);
     ScriptResult ExpectVisible(const std::string& path);
     ScriptResult ExpectHidden(const std::string& path);

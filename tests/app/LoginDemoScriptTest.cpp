@@ -1,8 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/ImageCodec.h"
+#include "platform/storage/DataFolder.h"
+#include "scenes/DesignScene.h"
+
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "editor/SelectionScriptCommands.h"
+#include "platform/render/Renderer.h"
+#include "projects/DesignScriptCommands.h"
+#include "products/CatalogProduct.h"
+#include "sales/offer/OfferScriptCommands.h"
+#include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
 
 namespace {
@@ -12,6 +28,7 @@ class LoginDemoScriptTest : public testsupport::AppFixture {
 protected:
     void Configure(devserver::DevServerOptions& options) override {
         options.seedFile = std::filesystem::path(MORVELA_SOURCE_DIR) / "tools/devserver/demo-seed.json";
+        options.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
     }
 };
 
@@ -50,6 +67,138 @@ TEST_F(LoginDemoScriptTest, DemoSalespersonWalksFromTheLoginToARoomsDesigns) {
     }
     EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").at(0).Param("Id"), "3001");
     EXPECT_EQ(Engine().ActiveScene().name(), "ZAVLoginScene");
+}
+
+// The whole main job: after the login part, a design of "Salon" opens on its saved walls,
+// an L-shaped room is sketched, saved and captured, the designer is left and the design
+// opened again from the home screen on the saved walls, then furnished from the demo
+// catalog's packages.
+TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
+    platform::RegisterUiDriverCommands();
+    scenes::RegisterDesignCommands();
+    products::RegisterProductScriptCommands();
+    editor::RegisterSelectionScriptCommands();
+    sales::RegisterOfferScriptCommands();
+    designio::RegisterDesignScriptCommands();
+    StartApp();
+    std::stringstream script;
+    for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
+                             "/tools/demo/furnish.script"}) {
+        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
+        ASSERT_TRUE(file) << name;
+        for (std::string line; std::getline(file, line);)
+            if (line != "quit" || std::string(name).find("furnish") != std::string::npos) script << line << "\n";
+    }
+    std::filesystem::path out = DataDir() / "run-output";
+    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    std::ostringstream printed;
+    platform::Engine& engine = Engine();
+    platform::ScriptRunner runner(
+        engine,
+        [&engine] {
+            platform::WebRequests::WaitForActivity(2);
+            engine.Step(1.f / 60);
+        },
+        printed);
+    const bool ok = runner.RunText(script.str(), "demo.script");
+    unsetenv("OUT");
+    ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+    EXPECT_TRUE(runner.quitRequested());
+    const std::string text = printed.str();
+    EXPECT_NE(text.find("15.00m²"), std::string::npos);
+
+    // Opened on the stored walls of "Salon", then the L room saved and rebuilt the same.
+    const std::string l = "walls (cm), height 280: (0, 0) (500, 0) (500, 200) (250, 200) (250, 400) (0, 400)";
+    const size_t first = text.find("walls (cm), height 280: (0, 0) (520, 0) (520, 410) (0, 410)");
+    ASSERT_NE(first, std::string::npos) << text;
+    const size_t saved = text.find(l, first);
+    ASSERT_NE(saved, std::string::npos);
+    EXPECT_NE(text.find(l, saved + l.size()), std::string::npos) << "printed again after reopening";
+
+    auto posts = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(posts.size(), 1u);
+    auto body = nlohmann::json::parse(posts[0].body);
+    EXPECT_EQ(body["Id"], 4001);
+    ASSERT_EQ(body["CustomerRoomWalls"].size(), 6u);
+    EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionX"], 2500);
+    EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionZ"], 2000);
+    EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").size(), 2u) << "the project is read again after the save";
+
+    for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
+                             "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
+                             "Walls/1: colour 214 160 60", "selected KLT-001"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The offer of the placed products, with the changed count and discount.
+    EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
+    for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
+                             "total 54.999,80 TRY",
+                             "offer line SHP-001 | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "
+                             "total 4.275,45 TRY",
+                             "offer subtotal 54.999,80 TRY", "offer discounted lines 4.275,45 TRY",
+                             "offer total 59.275,25 TRY", "offer grand total 59.275,25 TRY"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The whole seat slot took the dragged fabric, and the sofa shows the selection tint.
+    platform::GameObject* sofa = products::FindPlacedProduct("KLT-001");
+    ASSERT_NE(sofa, nullptr);
+    for (const char* part : {"Govde", "Kolcak_Sol", "Kolcak_Sag"})
+        EXPECT_EQ(sofa->transform()->Find(part)->gameObject()->GetComponent<MaterialChanged>()->materialURL, "KTN-BEJ")
+            << part;
+    EXPECT_EQ(sofa->transform()->Find("Govde")->gameObject()->GetComponent<platform::Renderer>()->sharedMaterial()->color(),
+              platform::Color(0.8666667f, 0.21176471f, 0.21176471f, 1));
+    EXPECT_NE(text.find("ObjectCategoryCard(Clone)/Text: visible, text 'OTURMA'"), std::string::npos);
+
+    // Every picture shows the floor's wood in the middle.
+    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
+        auto bytes = platform::DataFolder::ReadBytes(out / name);
+        ASSERT_TRUE(bytes.has_value());
+        auto picture = platform::image::Decode(*bytes);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width, 1920);
+        EXPECT_EQ(picture->height, 1080);
+        int wood = 0;
+        for (int y = 300; y < 800; y += 4)
+            for (int x = 600; x < 1300; x += 4) {
+                const auto& p = picture->pixels[static_cast<size_t>(y) * 1920 + x];
+                if (p.r > p.b + 40 && p.g > p.b + 20) ++wood;
+            }
+        EXPECT_GT(wood, 1000);
+    }
+}
+
+// The English run of the main job, against the demo seed and the demo content with its
+// translation package.
+class EnglishDemoScriptTest : public LoginDemoScriptTest {
+protected:
+    void Configure(devserver::DevServerOptions& options) override {
+        LoginDemoScriptTest::Configure(options);
+        options.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
+    }
+};
+
+TEST_F(EnglishDemoScriptTest, TheSameScreensShowTheirEnglishCaptionsAndTheHomeScreenIsCaptured) {
+    platform::RegisterUiDriverCommands();
+    StartApp();
+    const auto out = temp_.Path() / "out";
+    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    std::ostringstream printed;
+    platform::Engine& engine = Engine();
+    platform::ScriptRunner runner(
+        engine,
+        [&engine] {
+            platform::WebRequests::WaitForActivity(2);
+            engine.Step(1.f / 60);
+        },
+        printed);
+    const bool ran = runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/login-en.script");
+    unsetenv("OUT");
+    ASSERT_TRUE(ran) << runner.error() << "\n" << printed.str();
+    EXPECT_EQ(SettingsOnDisk()->GetString("Dil"), "EN");
+    EXPECT_NE(printed.str().find("QuickDecorationButton/Text: visible, text 'Quick Decoration'"), std::string::npos)
+        << printed.str();
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "home-en.png"));
+    EXPECT_FALSE(RequestsTo("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/ceviri.mpk").empty());
 }
 
 }  // namespace

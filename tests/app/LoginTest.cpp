@@ -51,8 +51,9 @@ TEST_F(LoginTest, StaffLogsInThroughTheFormAndTheSessionIsKept) {
     platform::LogCapture log;
     StartApp();
     // A first start asks for the language; the choice is stored and the form follows.
-    ASSERT_TRUE(Ui().WaitUntilVisible("LanguagePanel/EN", 1).ok);
-    ASSERT_TRUE(Ui().Click("LanguagePanel/EN").ok);
+    ASSERT_TRUE(Ui().WaitUntilVisible("LanguagePanel/Language_EN", 1).ok);
+    ASSERT_TRUE(Ui().Click("LanguagePanel/Language_EN").ok);
+    ASSERT_TRUE(Ui().Click("LanguagePanel/ContinueButton").ok);
     ASSERT_TRUE(WaitFor([&] { return IsVisible("LoginPanel/LoginScreen"); }));
     EXPECT_EQ(SettingsOnDisk()->GetString("Dil"), "EN");
     EXPECT_EQ(TextAt("LoginPanel/LoginScreen/UserNameInput"), "");

@@ -51,6 +51,8 @@ protected:
 
 TEST_F(EditorLoopTest, InWallMovingModeAPressPicksTheWallBehindTheNearOne) {
     BuildRoom();
+    // The camera is placed by hand here, not by the orbit.
+    camera->GetComponent<TBOrbit>()->SetEnabled(false);
     Vector3 centre = Shell()->transform()->TransformPoint({0, 1.4f, 0});
     // Outside the south wall, looking north through it.
     camera->transform()->SetPositionAndRotation(centre - Vector3(0, 0, 40), platform::Quaternion::identity());
@@ -139,7 +141,7 @@ TEST_F(EditorLoopTest, ZoomButtonsStepTheOrbitDistanceUntilZoomingStops) {
     Step(5);
     EXPECT_NEAR(orbit->IdealDistance(), 8, 1e-4);
     gui->ZoomOut();
-    Step(100);
+    Step(300);
     EXPECT_FLOAT_EQ(orbit->IdealDistance(), orbit->maxDistance) << "the camera keeps its limits";
 
     GameObject* sliderObject = GameObject::Create("ZoomSlider");

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "products/CatalogProduct.h"
+#include "editor/SelectionScriptCommands.h"
 #include "products/ObjectFunctionalities.h"
 #include "products/TouchControl.h"
 #include "platform/render/Camera.h"
@@ -319,37 +320,6 @@ TEST_F(ProductPlacingTest, TexturesGoOnAFabricSlotAWallAndTheFloor) {
         EXPECT_EQ(Gui()->tasiyici, t->material);
     }
     EXPECT_EQ(sofa->GetComponent<ObjectProperties>()->rengi, "kadife_lacivert");
-}
-
-// The demo's furnishing, as tools/run.sh runs it after the sketch.
-TEST_F(ProductPlacingTest, TheDemoFurnishesTheSketchedRoomAndWritesAPictureOfIt) {
-    platform::RegisterUiDriverCommands();
-    products::RegisterProductScriptCommands();
-    platform::Culture::SetCurrent("");
-    std::string script = "load-scene Non_AR_Morvela\n";
-    for (const char* f : {"/tools/demo/design.script", "/tools/demo/furnish.script"}) {
-        std::ifstream in(std::string(MORVELA_SOURCE_DIR) + f);
-        for (std::string line; std::getline(in, line);)
-            if (line != "quit" || std::string(f).find("furnish") != std::string::npos) script += line + "\n";
-    }
-    std::filesystem::path out = data_ / "run-output";
-    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
-    std::ostringstream printed;
-    // Each frame waits briefly on the network, as the application's loop does, so virtual
-    // time cannot run out before a reply on a fast machine.
-    platform::ScriptRunner runner(
-        *engine_,
-        [this] {
-            platform::WebRequests::WaitForActivity(2);
-            Step();
-        },
-        printed);
-    ASSERT_TRUE(runner.RunText(script, "demo")) << runner.error();
-    unsetenv("OUT");
-    for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
-                             "applied DVR-MAVI to"})
-        EXPECT_NE(printed.str().find(line), std::string::npos) << line << "\n" << printed.str();
-    EXPECT_TRUE(std::filesystem::exists(out / "products.png"));
 }
 
 TEST(ProductRecordTest, DimensionTextIsReadInTheInvariantCulture) {

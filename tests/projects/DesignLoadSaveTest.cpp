@@ -147,7 +147,8 @@ protected:
     static GameObject* WallAt(int i) { return GameObject::Find("InAppartment")->GetComponent<Appartment>()->GetWallByIndex(i); }
 
     void Save(const std::string& buttonPath) {
-        ASSERT_TRUE(Ui().Click(buttonPath).ok) << buttonPath;
+        auto clicked = Ui().Click(buttonPath);
+        ASSERT_TRUE(clicked.ok) << buttonPath << ": " << clicked.message;
     }
     std::string ResultText() { return TextAt("InGameUI/SavedSuccessFullyPanel/SavedText"); }
     json StoredDesign() {
@@ -292,7 +293,16 @@ TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
     RunFor(0.1);
 
     Save("InGameUI/BottomPanel/SaveRoom");
-    ASSERT_TRUE(WaitFor([&] { return ResultText() == "Kaydetme Başarılı"; }));
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    EXPECT_EQ(ResultText(), "Kaydetme Başarılı");
+    // The wall whose picture did not load keeps its reference; the loaded one is stored anew.
+    auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(rooms.size(), 1u);
+    json walls = json::parse(rooms[0].body)["CustomerRoomWalls"];
+    EXPECT_EQ(json::parse(walls[2]["ObjectText"].get<std::string>())["WImgFileServerId"], "/content/pics/error.html");
+    EXPECT_TRUE(json::parse(walls[0]["ObjectText"].get<std::string>())["WImgFileServerId"].get<std::string>().starts_with("/File/download/"));
+    EXPECT_EQ(RequestsTo("/api/Projects/AddDesignImage/").size(), 1u);
     auto posts = RequestsTo("/api/Projects/UpdateRoomDesign");
     ASSERT_EQ(posts.size(), 1u);
     json body = json::parse(posts[0].body);
@@ -349,6 +359,7 @@ TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
     // Saved again: every product is now a changed line, and the stored list is the scene's.
     Server().ClearRequests();
     Save("InGameUI/BottomPanel/SaveRoom");
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
     ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
     json again = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
     for (const auto& line : again["CustomerRoomProducts"]) EXPECT_EQ(line["ObjState"], 2) << line["ClientObjectId"];
@@ -367,19 +378,26 @@ TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
 }
 
 TEST_F(DesignLoadSaveTest, SaveAndCloseLeavesOnlyAfterASaveThatWentThrough) {
-    OpenDesign();
-    Server().ScriptFault("/api/Projects/UpdateRoomDesign", {.status = 500, .body = "down"});
-    Save("InGameUI/SaveOptionsButton");
-    Save("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton");
-    ASSERT_TRUE(WaitFor([&] { return ResultText() == "Kaydetme Başarısız"; }));
-    RunFor(12);
-    EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
-    EXPECT_FALSE(IsVisible("InGameUI/SaveMaskPanel"));
+    // Either failing step keeps the designer open with the failure panel.
+    for (const char* failing : {"/api/Projects/UpdateRoomDesign", "/api/Projects/UpdateCustomerRoom"}) {
+        SCOPED_TRACE(failing);
+        OpenDesign();
+        Server().ScriptFault(failing, {.status = 500, .body = "down"});
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton");
+        ASSERT_TRUE(WaitFor([&] { return !RequestsTo("/api/Projects/UpdateRoomDesign").empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return ResultText() == "Kaydetme Başarısız"; }));
+        EXPECT_FALSE(Repository::Find()->LastSaveSucceeded());
+        RunFor(12);
+        EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
+        EXPECT_FALSE(IsVisible("InGameUI/SaveMaskPanel"));
 
-    Server().ClearFaults();
-    Save("InGameUI/SaveOptionsButton");
-    Save("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton");
-    ASSERT_TRUE(WaitFor([&] { return Engine().ActiveScene().name() == "ZAVLoginScene"; }));
+        Server().ClearFaults();
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton");
+        ASSERT_TRUE(WaitFor([&] { return Engine().ActiveScene().name() == "ZAVLoginScene"; }));
+        StopApp();
+    }
 }
 
 TEST_F(DesignLoadSaveTest, SpecialSaveSavesTheDesignFirstAndCopiesOnlyAfterIt) {
@@ -396,7 +414,8 @@ TEST_F(DesignLoadSaveTest, SpecialSaveSavesTheDesignFirstAndCopiesOnlyAfterIt) {
         SCOPED_TRACE(c.name);
         OpenDesign();
         if (c.designFails) Server().ScriptFault("/api/Projects/UpdateRoomDesign", {.status = 500, .body = "down"});
-        Save("InGameUI/SaveOptionsButton");
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/SpecialSaveButton");
         ASSERT_TRUE(Ui().Type("InGameUI/SaveOptionSelectionPanel/SpecialSavePanel/AddNewRoomDescription", "Salon 2").ok);
         Save("InGameUI/SaveOptionSelectionPanel/SpecialSavePanel/SpecialSaveOnay");
         ASSERT_TRUE(WaitFor([&] { return ResultText() == c.result; }));

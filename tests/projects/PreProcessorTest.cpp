@@ -115,6 +115,8 @@ TEST_F(PreProcessorDownloadTest, EachPackageIsCachedOnceAskedAndNothingStaysLoad
     StoreSettings({{"Dil", "TR"}});
     StartApp();
     ASSERT_TRUE(WaitFor([] { return Repository::Find() && Repository::Find()->hasStarted(); }));
+    // The store's catalog start-up has asked for its lists before the packages are counted.
+    ASSERT_TRUE(WaitFor([] { return Repository::Find()->State().KatalogDownloadIsFinished; }));
     auto* pre = Repository::Find()->GetComponent<PreProcessor>();
     Server().ClearRequests();
     const std::string base = "/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/";
@@ -138,7 +140,11 @@ TEST_F(PreProcessorDownloadTest, EachPackageIsCachedOnceAskedAndNothingStaysLoad
             EXPECT_EQ(RequestsTo(base + c.path).size(), 1u) << c.path;
         }
     EXPECT_EQ(RequestsTo("/content/elsewhere/Lamba.mpk").size(), 1u);
-    EXPECT_EQ(Server().Requests().size(), 3u);
+    // Beyond the login scene's translation list, only the three packages were asked for.
+    std::size_t asked = 0;
+    for (const auto& r : Server().Requests())
+        if (r.path.find("translation.txt") == std::string::npos) ++asked;
+    EXPECT_EQ(asked, 3u);
     // Cached under version 1, and unloaded again.
     EXPECT_TRUE(platform::AssetCache::Get().IsCached(
         Assets::MorvelaConfiguration::ASSETBUNDLE_OBJECT_DOWNLOAD_LOCATION() + "Kutu.mpk", 1));

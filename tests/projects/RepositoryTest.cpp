@@ -61,7 +61,7 @@ TEST_F(RepositoryTest, TheLoginSceneMakesOneStoreWhoseComponentsShareOneState) {
     EXPECT_FALSE(s.User);
     EXPECT_FALSE(s.Projects.has_value());
     EXPECT_EQ(s.SelectedRoom, nullptr);
-    EXPECT_FALSE(s.KatalogDownloadIsFinished);
+    // (The catalog start-up it begins is the catalog tests' subject.)
 
     // Kept across loads, with the user details; a second call makes nothing.
     EXPECT_EQ(store->scene(), &Engine().PersistentScene());

@@ -54,7 +54,7 @@ TEST_F(WebServiceWrapperTest, TheHomeSlideshowFollowsTheOrientation) {
 TEST_F(WebServiceWrapperTest, WidePanelsHoldTheScreenInLandscape) {
     EXPECT_FALSE(platform::Screen::autorotateToPortraitUpsideDown());
     ASSERT_TRUE(platform::InputInjector::SetDeviceOrientation(ScreenOrientation::Portrait));
-    for (const char* panel : {"OfferPanel", "AllProjectsPanel"}) {
+    for (const char* panel : {"OfferPanel", "AllProjectsPanel", "TaskPanel"}) {
         SCOPED_TRACE(panel);
         ASSERT_TRUE(platform::InputInjector::SetDeviceOrientation(ScreenOrientation::Portrait));
         platform::GameObject* wide = platform::UiDriver::Resolve(std::string("RepoCanvas/") + panel);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 
+#include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"
 #include "catalog/MorvelaConfiguration.h"
@@ -46,6 +47,7 @@ std::map<std::string, std::string> OwnHeaders(const devserver::HttpRequest& requ
 
 void AppFixture::SetUp() {
     DevServerFixture::SetUp();
+    app::RegisterPackageComponentTypes();
     dataDir_ = temp_.Path() / "data";
     std::filesystem::create_directories(dataDir_);
     platform::DataFolder::SetPath(dataDir_);
@@ -74,6 +76,8 @@ void AppFixture::StartApp() {
     platform::StoredSettings::ConfigureInstance(dataDir_);
     ResetProcessState();
     engine_ = std::make_unique<platform::Engine>();
+    // As the application's start does: packages name these component types.
+    app::RegisterPackageComponentTypes();
     scenes::RegisterScenes(engine_->Scenes());
     platform::Engine* engine = engine_.get();
     context_ = std::make_unique<platform::ScriptContext>(

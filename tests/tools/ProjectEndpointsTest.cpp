@@ -84,4 +84,64 @@ TEST_F(ProjectEndpointsTest, NewRoomsAndDesignsAreKeptInTheStateFile) {
     again.Stop();
 }
 
+TEST_F(ProjectEndpointsTest, RoomSavesAndPictureBytesAreCheckedAndKept) {
+    const std::string staff = LogIn(testsupport::kStaff);
+    const std::string other = LogIn(testsupport::kOddNames);
+    struct Refused {
+        const char* what;
+        std::string token, path;
+        json body;
+        long status;
+    };
+    const std::vector<Refused> refused = {
+        {"someone else's room", other, "/api/Projects/UpdateCustomerRoom", {{"Id", 11}}, 404},
+        {"no room id", staff, "/api/Projects/UpdateCustomerRoom", {{"Description", "x"}}, 400},
+        {"unknown design", staff, "/api/Projects/AddDesignImage/", {{"RoomDesignId", 9999}}, 404},
+    };
+    for (const auto& r : refused) {
+        long status = 0;
+        Post(r.token, r.path, r.body, &status);
+        EXPECT_EQ(status, r.status) << r.what;
+    }
+
+    // New walls get ids; given ones are kept.
+    long status = 0;
+    auto room = Post(staff, "/api/Projects/UpdateCustomerRoom",
+                     {{"Id", 11}, {"CustomerRoomWalls", json::array({{{"WallId", 110}, {"PositionX", 1000}}, {{"Height", 2800}}})}},
+                     &status)["Result"];
+    EXPECT_EQ(status, 200);
+    ASSERT_EQ(room["CustomerRoomWalls"].size(), 2u);
+    EXPECT_EQ(room["CustomerRoomWalls"][0]["WallId"], 110);
+    EXPECT_GT(room["CustomerRoomWalls"][1]["WallId"].get<long long>(), 112);
+    EXPECT_EQ(room["CustomerRoomWalls"][1]["PositionX"], 0);
+
+    // Bytes only under an id an image record made; served back as stored, without a login.
+    auto upload = [&](const std::string& id, const std::string& bytes) {
+        auto r = WebRequest::Post(Url("/api/File/UploadContent/" + id), bytes, Bearer(staff));
+        EXPECT_TRUE(testsupport::RunUntilDone(*r));
+        return r->ResponseCode();
+    };
+    EXPECT_EQ(upload("77", "abc"), 404);
+    const json id = Post(staff, "/api/Projects/AddDesignImage/", {{"RoomDesignId", 110}, {"Title", "T"}})["Result"];
+    ASSERT_TRUE(id.is_number_integer());
+    const std::string path = "/File/download/" + std::to_string(id.get<long long>());
+    auto download = [&] {
+        auto r = WebRequest::Get(Url(path));
+        EXPECT_TRUE(testsupport::RunUntilDone(*r));
+        return std::make_pair(r->ResponseCode(), r->Text());
+    };
+    EXPECT_EQ(download().first, 404) << "nothing uploaded yet";
+    const std::string bytes("\xFF\xD8\x00\x01\x02", 5);
+    EXPECT_EQ(upload(std::to_string(id.get<long long>()), bytes), 200);
+    EXPECT_EQ(download(), std::make_pair(200L, bytes));
+    auto detail = Get(staff, "/api/Projects/Detail/Id?Id=1")["Result"];
+    json images;
+    for (const auto& r : detail["CustomerRooms"])
+        for (const auto& d : r["RoomDesigns"])
+            if (d["Id"] == 110) images = d["RoomDesignImages"];
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]["ImageUrl"], path);
+}
+
 }  // namespace
+

@@ -18,8 +18,12 @@
 #include <sstream>
 
 #include "tools/devserver/Accounts.h"
+#include "tools/devserver/Catalog.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
+#include "tools/devserver/SignUp.h"
+#include "tools/devserver/Tasks.h"
+#include "tools/devserver/Showcases.h"
 
 namespace devserver {
 namespace {
@@ -369,6 +373,11 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     if (options_.contentPrefix.back() != '/') options_.contentPrefix += '/';
     RegisterAccountEndpoints(routes_);
     RegisterProjectEndpoints(routes_);
+    RegisterRoomSaveEndpoints(routes_);
+    RegisterSignUpEndpoints(routes_);
+    RegisterTaskEndpoints(routes_);
+    RegisterCatalogEndpoints(routes_);
+    RegisterShowcaseEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }

@@ -500,4 +500,128 @@ void RegisterProjectEndpoints(ApiRoutes& api) {
     RegisterDesignSaveEndpoints(api);
 }
 
+namespace {
+
+std::string Base64(const std::string& bytes) {
+    static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                     static_cast<unsigned char>(bytes[i + 2]);
+        for (int k = 18; k >= 0; k -= 6) out += kDigits[(v >> k) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string FromBase64(const std::string& text) {
+    std::string out;
+    unsigned v = 0;
+    int bits = 0;
+    for (char c : text) {
+        int d = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
+                : c == '+' ? 62 : c == '/' ? 63 : -1;
+        if (d < 0) continue;
+        v = (v << 6) | static_cast<unsigned>(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((v >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+json* FindDesign(ApiCall& call, long long designId) {
+    for (auto& project : call.Collection("Projects"))
+        if (Sees(call, project))
+            for (auto& room : Rooms(project))
+                for (auto& design : Designs(room))
+                    if (NumberMember(design, "Id") == designId) return &design;
+    return nullptr;
+}
+
+}  // namespace
+
+// Saving a room's walls, design images and their stored picture bytes ("Files": one
+// entry per image record, its bytes base64 once uploaded).
+void RegisterRoomSaveEndpoints(ApiRoutes& api) {
+    api.Post("/api/Projects/UpdateCustomerRoom", [](ApiCall& call) {
+        json body = call.JsonBody();
+        auto [project, room] = FindRoom(call, RequiredNumber(body, "Id"));
+        if (!room) throw ApiError(404, "Room not found.");
+        long long nextWall = 1;
+        for (auto& p : call.Collection("Projects"))
+            for (auto& r : Rooms(p))
+                if (r.contains("CustomerRoomWalls") && r["CustomerRoomWalls"].is_array())
+                    for (auto& w : r["CustomerRoomWalls"]) nextWall = std::max(nextWall, NumberMember(w, "WallId").value_or(0) + 1);
+        json walls = json::array();
+        const json* sent = Member(body, "CustomerRoomWalls");
+        if (sent && sent->is_array())
+            for (json wall : *sent) {
+                if (NumberMember(wall, "WallId").value_or(0) == 0) wall["WallId"] = nextWall++;
+                wall["CustomerRoomId"] = (*room)["Id"];
+                for (const char* member : {"PositionX", "PositionY", "PositionZ", "DisplayOrder", "Width", "Height"})
+                    if (!wall.contains(member)) wall[member] = 0;
+                walls.push_back(wall);
+            }
+        (*room)["CustomerRoomWalls"] = walls;
+        if (auto address = NumberMember(body, "CustomerAddressId")) (*room)["CustomerAddressId"] = *address;
+        (*room)["ModifyDate"] = Now();
+        call.Changed();
+        return Ok(*room);
+    });
+
+    api.Post("/api/Projects/AddDesignImage", [](ApiCall& call) {
+        json body = call.JsonBody();
+        json* design = FindDesign(call, RequiredNumber(body, "RoomDesignId"));
+        if (!design) throw ApiError(404, "Design not found.");
+        json& files = call.Collection("Files");
+        const long long id = NextId(files);
+        files.push_back({{"Id", id}, {"Content", nullptr}});
+        json image = {{"RoomDesignId", (*design)["Id"]},
+                      {"Title", TextMember(body, "Title")},
+                      {"Notes", TextMember(body, "Notes")},
+                      {"ImageUrl", "/File/download/" + std::to_string(id)}};
+        for (const char* member : {"PositionX", "PositionY", "PositionZ", "RotateX", "RotateY", "RotateZ"})
+            image[member] = Member(body, member) ? *Member(body, member) : json(0);
+        if (!design->contains("RoomDesignImages") || !(*design)["RoomDesignImages"].is_array())
+            (*design)["RoomDesignImages"] = json::array();
+        (*design)["RoomDesignImages"].push_back(image);
+        call.Changed();
+        return Ok(id);
+    });
+
+    api.Post("/api/File/UploadContent/*", [](ApiCall& call) {
+        const long long id = TailId(call.Request(), "/api/File/UploadContent/");
+        json* file = FindById(call.Collection("Files"), std::to_string(id));
+        if (!file) throw ApiError(404, "No image record has this file id.");
+        if (call.Request().body.empty()) throw ApiError(400, "The picture is empty.");
+        (*file)["Content"] = Base64(call.Request().body);
+        call.Changed();
+        return Ok(id);
+    });
+
+    api.Get(
+        "/File/download/*",
+        [](ApiCall& call) {
+            const long long id = TailId(call.Request(), "/File/download/");
+            const json* file = FindById(call.Collection("Files"), std::to_string(id));
+            if (!file || !(*file)["Content"].is_string()) return Fail(404, "No picture under this id.");
+            Reply reply;
+            reply.body = FromBase64((*file)["Content"].get<std::string>());
+            reply.contentType = "application/octet-stream";
+            return reply;
+        },
+        Access::Anonymous);
+}
+
 }  // namespace devserver

@@ -6,5 +6,7 @@
 namespace devserver {
 
 void RegisterProjectEndpoints(ApiRoutes& api);
+// Room walls, design images and picture bytes.
+void RegisterRoomSaveEndpoints(ApiRoutes& api);
 
 }  // namespace devserver

@@ -30,6 +30,33 @@ foreach(_rel IN LISTS _content_files)
       set(_inside TRUE)
     endif()
   endforeach()
+  if(_rel MATCHES "(^|/)pictures\\.txt$")
+    # A folder's pictures.txt lists mpk make-texture lines whose pictures are made into
+    # that folder of the content (the catalog's preview pictures).
+    set(_inside TRUE)
+    get_filename_component(_dir ${_rel} DIRECTORY)
+    file(STRINGS ${MORVELA_CONTENT_SOURCE}/${_rel} _lines ENCODING UTF-8)
+    foreach(_line IN LISTS _lines)
+      string(STRIP "${_line}" _line)
+      if(_line STREQUAL "" OR _line MATCHES "^#")
+        continue()
+      endif()
+      if(NOT _line MATCHES "^make-texture ")
+        message(FATAL_ERROR "${_rel}: only mpk make-texture commands belong here: ${_line}")
+      endif()
+      separate_arguments(_args UNIX_COMMAND "${_line}")
+      list(GET _args 1 _made)
+      list(REMOVE_AT _args 1)
+      list(INSERT _args 1 ${MORVELA_CONTENT_DIR}/${_dir}/${_made})
+      add_custom_command(
+        OUTPUT ${MORVELA_CONTENT_DIR}/${_dir}/${_made}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${MORVELA_CONTENT_DIR}/${_dir}
+        COMMAND $<TARGET_FILE:mpk> ${_args}
+        DEPENDS mpk ${MORVELA_CONTENT_SOURCE}/${_rel}
+        COMMENT "Picture ${_dir}/${_made}" VERBATIM)
+      list(APPEND _outputs ${MORVELA_CONTENT_DIR}/${_dir}/${_made})
+    endforeach()
+  endif()
   if(NOT _inside)
     add_custom_command(
       OUTPUT ${MORVELA_CONTENT_DIR}/${_rel}

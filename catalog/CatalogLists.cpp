@@ -1,0 +1,240 @@
+#include "catalog/CatalogLists.h"
+
+#include <algorithm>
+
+#include "catalog/MorvelaConfiguration.h"
+#include "platform/core/Log.h"
+#include "platform/culture/Culture.h"
+#include "platform/json/RecordJson.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/StoredSettings.h"
+#include "platform/web/WebRequest.h"
+#include "projects/Repository.h"
+#include "projects/WebServiceWrapper.h"
+
+namespace catalog {
+
+using Assets::HOQIntegration::DataModel::Node;
+using Assets::HOQIntegration::DataModel::NodeObject;
+
+const std::vector<CatalogList>& CatalogLists() {
+    static const std::vector<CatalogList> lists{
+        {ListKind::Texture, "standartpaketler/dokular.txt", "dokular.txt", "TextureCatalogDownloaded", "Texture"},
+        {ListKind::Object, "standartpaketler/nesneler.txt", "nesneler.txt", "ObjectCatalogDownloaded", "Object"},
+        {ListKind::OtherObject, "standartpaketler/diger.txt", "digernesneler.txt", "OtherObjectCatalogDownloaded",
+         "OtherObject"},
+    };
+    return lists;
+}
+
+namespace {
+
+bool IsGrouping(const std::optional<std::string>& type) {
+    return type && (*type == "category" || *type == "subcategory");
+}
+
+template <class Record>
+void Insert(const std::shared_ptr<Record>& e, const char* itemType, bool logParentOfMissing, const TreeTarget& t) {
+    const auto& type = e->Type;
+    if (!type) return;
+    auto missing = [&] {
+        platform::Log::Info("catalog entry without its parent: " +
+                            (logParentOfMissing ? e->parent.value_or("") : e->ID.value_or("")));
+    };
+    if (*type == "category") {
+        t.tree->Add(std::make_shared<MorvelaTreeNode>(e->ID, t.category, e));
+    } else if (*type == "subcategory") {
+        if (MorvelaTreeNode* p = MorvelaTreeNode::findNode(t.tree, e->parent))
+            p->Add(std::make_shared<MorvelaTreeNode>(e->ID, t.category, e));
+        else
+            missing();
+    } else if (*type == itemType) {
+        if (MorvelaTreeNode* p = MorvelaTreeNode::findNode(t.tree, e->parent)) {
+            p->Add(std::make_shared<MorvelaTreeNode>(e->ID, t.item, e));
+        } else {
+            if (t.orphans) t.orphans->push_back(t.item);
+            missing();
+        }
+    }
+}
+
+std::optional<std::string_view> View(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+// Stable order of the records by a text in the culture's order (a missing text first),
+// through sort keys made once per record.
+template <class Record, class Key>
+void SortByText(std::vector<std::shared_ptr<Record>>& records, Key key) {
+    std::vector<std::optional<std::string_view>> keys;
+    keys.reserve(records.size());
+    for (const auto& r : records) keys.push_back(View(key(*r)));
+    std::vector<std::shared_ptr<Record>> sorted;
+    sorted.reserve(records.size());
+    for (std::size_t i : platform::Culture::Current().StableOrder(keys)) sorted.push_back(std::move(records[i]));
+    records = std::move(sorted);
+}
+
+template <class Record, class Sort>
+bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
+             std::string* error) {
+    auto records = std::make_shared<std::vector<Record>>();
+    try {
+        *records = platform::json::ListFromText<Record>(json);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    // The records stay where they were read; each node's handle shares the list.
+    std::vector<std::shared_ptr<Record>> later;
+    for (Record& r : *records) {
+        std::shared_ptr<Record> shared(records, &r);
+        if (IsGrouping(shared->Type)) Insert(shared, itemType, logParent, target);
+        else later.push_back(std::move(shared));
+    }
+    sort(later);
+    for (const auto& r : later) Insert(r, itemType, logParent, target);
+    return true;
+}
+
+}  // namespace
+
+bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error) {
+    if (!target.tree) return false;
+    using Objects = std::vector<std::shared_ptr<NodeObject>>;
+    switch (kind) {
+        case ListKind::Texture:
+            return Analyse<Node>(json, "textureItem", false, target,
+                                 [](std::vector<std::shared_ptr<Node>>& r) {
+                                     SortByText(r, [](const Node& n) -> const auto& { return n.Name; });
+                                 },
+                                 error);
+        case ListKind::Object:
+            return Analyse<NodeObject>(json, "item", true, target,
+                                       [](Objects& r) {
+                                           // By name, then (stably) by rank, highest first.
+                                           SortByText(r, [](const NodeObject& n) -> const auto& { return n.Name; });
+                                           std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
+                                               return a->Order > b->Order;
+                                           });
+                                       },
+                                       error);
+        case ListKind::OtherObject:
+            return Analyse<NodeObject>(json, "item", true, target,
+                                       [](Objects& r) {
+                                           SortByText(r, [](const NodeObject& n) -> const auto& { return n.ID; });
+                                       },
+                                       error);
+    }
+    return false;
+}
+
+namespace {
+
+struct StartUp {
+    platform::Ref<Repository> store;
+    int pending = 0;
+
+    void Finished() {
+        if (--pending == 0 && store) store->State().KatalogDownloadIsFinished = true;
+    }
+};
+
+TreeTarget TargetFor(Repository& store, ListKind kind) {
+    RepositoryState& s = store.State();
+    TreeTarget t;
+    t.orphans = &s.MorvelaLibraryTreeOrphan;
+    WebServiceWrapper* wrapper = nullptr;
+    if (platform::GameObject* canvas = store.RepoCanvas()) wrapper = canvas->GetComponent<WebServiceWrapper>();
+    switch (kind) {
+        case ListKind::Texture:
+            t.tree = s.MorvelaTextureLibraryTree.get();
+            if (wrapper) t.category = wrapper->TextureCategoryPrefab, t.item = wrapper->TexturePrefab;
+            break;
+        case ListKind::Object:
+            t.tree = s.MorvelaObjectLibraryTree.get();
+            if (wrapper) t.category = wrapper->ObjectCategoryPrefab, t.item = wrapper->ObjectPrefab;
+            break;
+        case ListKind::OtherObject:
+            t.tree = s.MorvelaOtherObjectLibraryTree.get();
+            if (wrapper) t.category = wrapper->OtherObjectCategoryPrefab, t.item = wrapper->OtherObjectPrefab;
+            break;
+    }
+    return t;
+}
+
+platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list, std::string url) {
+    auto request = platform::WebRequest::Get(url);
+    co_await request;
+    if (!request->Error().empty()) {
+        platform::Log::Warning("catalog list " + url + " not loaded: " + request->Error());
+        run->Finished();
+        co_return;
+    }
+    std::string text = request->Text();
+    std::string error;
+    if (run->store && JsonAnalyzer(text, list.kind, TargetFor(*run->store, list.kind), &error)) {
+        // Only a list that reads is kept, so a damaged one is fetched again next time.
+        auto& settings = platform::StoredSettings::Instance();
+        if (platform::DataFolder::WriteText(platform::DataFolder::Path() / list.cacheFile, text)) {
+            settings.SetInt(list.flag, 1);
+            settings.Save();
+        }
+    } else {
+        platform::Log::Warning("catalog list " + url + " not read: " + error);
+    }
+    run->Finished();
+}
+
+}  // namespace
+
+platform::Routine<> DownloadCategories(Repository& storeRef) {
+    platform::Ref<Repository> store(&storeRef);
+    {
+        RepositoryState& s = storeRef.State();
+        s.MorvelaTextureLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
+        s.MorvelaObjectLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
+        s.MorvelaOtherObjectLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
+        s.MorvelaLibraryTreeOrphan.clear();
+    }
+    const std::string base = Assets::MorvelaConfiguration::GetBaseURL();
+    auto& settings = platform::StoredSettings::Instance();
+
+    auto version = platform::WebRequest::Get(Assets::MorvelaConfiguration::URLAntiCacheRandomizer(base + kVersionAddress));
+    co_await version;
+    if (!store) co_return;
+    if (version->Error().empty()) {
+        std::string text = version->Text();
+        if (!settings.HasKey("LibraryVersion") || settings.GetString("LibraryVersion") != text) {
+            settings.SetString("LibraryVersion", text);
+            for (const CatalogList& list : CatalogLists()) settings.SetInt(list.flag, 0);
+            settings.Save();
+        }
+    } else {
+        platform::Log::Warning("catalog version not checked: " + version->Error());
+    }
+
+    auto run = std::make_shared<StartUp>();
+    run->store = store;
+    std::vector<const CatalogList*> toLoad;
+    for (const CatalogList& list : CatalogLists())
+        if (list.kind == ListKind::Object || !Assets::ModuleConfiguration::OFFER_Scene) toLoad.push_back(&list);
+    run->pending = static_cast<int>(toLoad.size()) + 1;
+    for (const CatalogList* list : toLoad) {
+        if (settings.GetInt(list->flag) == 1) {
+            auto cached = platform::DataFolder::ReadText(platform::DataFolder::Path() / list->cacheFile);
+            std::string error = "the cache file is missing";
+            if (cached && JsonAnalyzer(*cached, list->kind, TargetFor(*store, list->kind), &error)) {
+                run->Finished();
+                continue;
+            }
+            // A flagged cache that is gone or damaged is fetched again.
+            platform::Log::Warning(std::string("catalog cache ") + list->cacheFile + " not read: " + error);
+        }
+        store->StartRoutine(
+            DownloadList(run, *list, Assets::MorvelaConfiguration::URLAntiCacheRandomizer(base + list->address)));
+    }
+    run->Finished();
+}
+
+}  // namespace catalog

@@ -1,0 +1,48 @@
+#pragma once
+// The store's catalog start-up: the version check, the three lists from the content
+// server or the device cache, and their analysis into the category trees.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/MorvelaTreeNode.h"
+#include "platform/core/Routine.h"
+
+class Repository;
+
+namespace catalog {
+
+enum class ListKind { Texture, Object, OtherObject };
+
+// One list of the start-up: where it lives on the server and on the device.
+struct CatalogList {
+    ListKind kind;
+    const char* address;    // under the content base address
+    const char* cacheFile;  // under the data folder
+    const char* flag;       // stored 1 once the cache file holds the list
+    const char* kindName;   // "Texture", "Object", "OtherObject"
+};
+const std::vector<CatalogList>& CatalogLists();
+inline constexpr const char* kVersionAddress = "standartpaketler/version.txt";
+
+// Where a list's analysis puts its entries.
+struct TreeTarget {
+    MorvelaTreeNode* tree = nullptr;
+    MorvelaTreeNode::Template category;
+    MorvelaTreeNode::Template item;
+    std::vector<platform::Ref<platform::GameObject>>* orphans = nullptr;
+};
+
+// Reads the list text and inserts its entries: categories and sub-categories in list
+// order, then the other entries sorted (textures by Name; objects by Order descending,
+// then Name; other objects by ID), stably. A text that is not a list of entries inserts
+// nothing and returns false with the reason in error.
+bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error = nullptr);
+
+// The store's start-up routine, run once per store. It makes the store's three trees and
+// sets the store's KatalogDownloadIsFinished once every list it loads has finished,
+// whether it arrived or failed.
+platform::Routine<> DownloadCategories(Repository& store);
+
+}  // namespace catalog

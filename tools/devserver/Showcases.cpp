@@ -1,0 +1,102 @@
+#include "tools/devserver/Showcases.h"
+
+#include <algorithm>
+
+namespace devserver {
+namespace {
+
+using json = nlohmann::json;
+
+json ListEntry(const json& scene) {
+    json entry = json::object();
+    for (const char* key : {"Id", "SceneType", "RoomTypeId", "Title", "ImageUrl"})
+        entry[key] = scene.contains(key) ? scene[key] : json();
+    return entry;
+}
+
+long long WholeNumber(const json& body, const char* key) {
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        std::string k = it.key();
+        std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::string want = key;
+        std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (k == want && it->is_number_integer()) return it->get<long long>();
+    }
+    throw ApiError(400, std::string("\"") + key + "\" must be a whole number.");
+}
+
+// The design with that id among every project's rooms, and its room.
+std::pair<json*, json*> FindDesign(ApiCall& call, long long id) {
+    for (auto& project : call.Collection("Projects")) {
+        if (!project.contains("CustomerRooms") || !project["CustomerRooms"].is_array()) continue;
+        for (auto& room : project["CustomerRooms"]) {
+            if (!room.contains("RoomDesigns") || !room["RoomDesigns"].is_array()) continue;
+            if (json* design = FindById(room["RoomDesigns"], std::to_string(id))) return {design, &room};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+}  // namespace
+
+void RegisterShowcaseEndpoints(ApiRoutes& api) {
+    api.Get("/api/scene/GetShowCaseList", [](ApiCall& call) {
+        json list = json::array();
+        for (const auto& scene : call.Collection("Showcases")) list.push_back(ListEntry(scene));
+        return Ok(list);
+    }, Access::Anonymous);
+
+    api.Get("/api/scene/get/*", [](ApiCall& call) {
+        const std::string id = PathTail(call.Request(), "/api/scene/get/").value_or("");
+        const json* scene = FindById(call.Collection("Showcases"), id);
+        if (!scene) return Reply::Json(404, Envelope(json(), 404, "Scene not found."));
+        return Ok(*scene);
+    }, Access::Anonymous);
+
+    // The saved design's room outline, wall textures, floor texture and products.
+    api.Post("/api/scene/CreateShowCaseFromRoom", [](ApiCall& call) {
+        const json body = call.JsonBody();
+        const long long designId = WholeNumber(body, "RoomDesignId");
+        auto [design, room] = FindDesign(call, designId);
+        if (!design) throw ApiError(404, "Design not found.");
+        json& scenes = call.Collection("Showcases");
+        long long id = 1;
+        for (const auto& s : scenes)
+            if (s.contains("Id") && s["Id"].is_number_integer()) id = std::max(id, s["Id"].get<long long>() + 1);
+        json scene = {{"Id", id},
+                      {"SceneType", 1},
+                      {"RoomTypeId", 0},
+                      {"Title", body.value("Title", json())},
+                      {"FloorTextureCode", design->value("FloorTextureCode", json())},
+                      {"RoomDesignId", designId},
+                      {"SceneImages", json::array()},
+                      {"SceneProducts", json::array()},
+                      {"SceneWalls", json::array()}};
+        if (room->contains("CustomerRoomWalls") && (*room)["CustomerRoomWalls"].is_array())
+            for (const auto& wall : (*room)["CustomerRoomWalls"])
+                scene["SceneWalls"].push_back({{"PositionX", wall.value("PositionX", json())},
+                                               {"PositionY", wall.value("PositionY", json())},
+                                               {"PositionZ", wall.value("PositionZ", json())},
+                                               {"TextureCode", wall.value("TextureCode", json())}});
+        scenes.push_back(scene);
+        call.Changed();
+        return Ok(scene);
+    });
+
+    // The picture arrives as the form field "Image" (base64) with "RoomDesignId".
+    api.Post("/api/Projects/AddDesignPreviewImage", [](ApiCall& call) {
+        FieldList form = call.Request().Form();
+        std::string designId, image;
+        for (auto& [k, v] : form) {
+            if (k == "RoomDesignId") designId = v;
+            if (k == "Image") image = v;
+        }
+        if (image.empty()) throw ApiError(400, "No picture.");
+        json& previews = call.Collection("DesignPreviews");
+        previews.push_back({{"RoomDesignId", designId}, {"Bytes", image.size()}});
+        call.Changed();
+        return Ok(true);
+    });
+}
+
+}  // namespace devserver
