@@ -44,7 +44,6 @@ private:
     bool hidden_ = false;
     platform::Routine<> Capture();
     platform::Routine<> HideInterface(bool saved);
-    bool saved_ = false;
 };
 
 // The live camera picture in a picture control, turned, mirrored and sized to show
