@@ -16,3 +16,9 @@ foreach(f IN LISTS MORVELA_APP_FOLDERS)
 endforeach()
 add_library(morvela_all INTERFACE)
 target_link_libraries(morvela_all INTERFACE "$<LINK_GROUP:RESCAN,${_libs}>" platform)
+
+# The backend customer that anonymous proposals are saved for, by its e-mail: an address
+# of the operator's own mail domain that no real customer uses. Empty: no anonymous save.
+set(MORVELA_ANONYMOUS_CUSTOMER_EMAIL "" CACHE STRING "E-mail of the shared anonymous customer")
+target_compile_definitions(morvela_sales PRIVATE
+  MORVELA_ANONYMOUS_CUSTOMER_EMAIL="${MORVELA_ANONYMOUS_CUSTOMER_EMAIL}")

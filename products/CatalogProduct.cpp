@@ -8,6 +8,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiDriver.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/TextureProperties.h"
@@ -120,6 +123,19 @@ bool Version(const std::vector<std::string>& a, size_t at, int& version) {
     return a.size() <= at || platform::ScriptRunner::ParseFrameCount(a[at], version);
 }
 
+// Until the placed product's placement check has ended; then its position is printed.
+ScriptResult WaitUntilPlaced(ScriptContext& c, const std::string& code, float seconds) {
+    auto positioned = [&] {
+        GameObject* p = FindPlacedProduct(code);
+        auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
+        return r && r->positioned;
+    };
+    if (!c.RunUntil(positioned, seconds)) return ScriptResult::Fail("the product was not placed");
+    platform::Vector3 at = FindPlacedProduct(code)->transform()->position();
+    c.out << "placed " << code << " at " << at.x << " " << at.y << " " << at.z << "\n";
+    return ScriptResult::Ok();
+}
+
 }  // namespace
 
 GameObject* ResolveScriptTarget(const std::string& path) {
@@ -148,18 +164,51 @@ void RegisterProductScriptCommands() {
             GameObject* panel = platform::UiDriver::Resolve("InGameUI/InstantiatePanel");
             return panel && panel->activeInHierarchy();
         };
-        if (!c.RunUntil(tapWaiting, 30)) return ScriptResult::Fail("the product was not ready to place");
-        platform::UiDriver driver(c);
-        if (auto r = driver.Press({x, y}); !r.ok) return r;
-        auto positioned = [&] {
+        // A wall product comes into the room without waiting for a tap.
+        auto wallProduct = [&] {
             GameObject* p = FindPlacedProduct(a[1]);
-            auto* r = p ? p->GetComponent<ObjectProperties>() : nullptr;
-            return r && r->positioned;
+            return p && p->GetComponent<OnWall>();
         };
-        if (!c.RunUntil(positioned, 5)) return ScriptResult::Fail("the product was not placed");
-        platform::Vector3 at = FindPlacedProduct(a[1])->transform()->position();
-        c.out << "placed " << a[1] << " at " << at.x << " " << at.y << " " << at.z << "\n";
-        return ScriptResult::Ok();
+        if (!c.RunUntil([&] { return tapWaiting() || wallProduct(); }, 30))
+            return ScriptResult::Fail("the product was not ready to place");
+        if (wallProduct()) {
+            // Hung where the point's ray meets a wall, turned like that wall.
+            platform::Camera* cam = platform::Camera::main();
+            platform::RaycastHit hit;
+            if (!cam || !platform::Physics::Raycast(cam->ScreenPointToRay({x, y, 0}), hit) || !hit.collider ||
+                !hit.collider->gameObject()->CompareTag("Wall"))
+                return ScriptResult::Fail("no wall at " + a[2] + " " + a[3]);
+            GameObject* p = FindPlacedProduct(a[1]);
+            platform::Transform* wall = hit.collider->transform();
+            p->transform()->SetPositionAndRotation({hit.point.x, hit.point.y, hit.point.z}, wall->rotation());
+        } else {
+            platform::UiDriver driver(c);
+            if (auto r = driver.Press({x, y}); !r.ok) return r;
+        }
+        return WaitUntilPlaced(c, a[1], 5);
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("press-card", [](ScriptContext& c, const Args& a) {
+        if (a.size() != 2) return ScriptResult::Fail("usage: press-card LIST CAPTION");
+        GameObject* list = platform::UiDriver::Resolve(a[0]);
+        if (!list) return ScriptResult::Fail("no list at " + a[0]);
+        for (int i = 0; i < list->transform()->childCount(); ++i) {
+            GameObject* card = list->transform()->GetChild(i)->gameObject();
+            platform::Transform* caption = card->transform()->Find("Text");
+            platform::Transform* face = card->transform()->Find("Texture");
+            std::string text;
+            if (card->IsDestroyRequested() || !caption || !face || !platform::UiDriver::TextOf(caption->gameObject(), text) ||
+                text != a[1])
+                continue;
+            platform::UiDriver driver(c);
+            return driver.ClickObject(face->gameObject());
+        }
+        return ScriptResult::Fail("no card captioned '" + a[1] + "' under " + a[0]);
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("expect-placed", [](ScriptContext& c, const Args& a) {
+        float seconds = 0;
+        if (a.size() != 2 || !Number(a[1], seconds) || !(seconds >= 0 && seconds <= 3600))
+            return ScriptResult::Fail("usage: expect-placed CODE SECONDS");
+        return WaitUntilPlaced(c, a[0], seconds);
     });
     platform::ScriptRunner::RegisterGlobalCommand("apply-texture", [](ScriptContext& c, const Args& a) {
         int version = 1;

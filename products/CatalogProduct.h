@@ -7,6 +7,10 @@
 //                                              lists of its fabric slots), pressed, then a
 //                                              tap at (X, Y) places the product; waits
 //                                              until its placement check has ended
+//   press-card LIST CAPTION                    a click on the picture of the card under
+//                                              LIST whose caption reads CAPTION
+//   expect-placed CODE SECONDS                 waits until the product with that code is
+//                                              placed and its placement check has ended
 //   apply-texture PACKAGE CODE CARD PATH [VERSION]  the texture package (code, swatch card)
 //                                              put on the object
 //                                              at PATH, or on part PATH of the placed

@@ -191,6 +191,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // Every physics step of a trigger contact, its first (the engine's enter) included.
+    void OnTriggerEnter(platform::Collider& other) override;
     void OnTriggerStay(platform::Collider& other) override;
 
     static const platform::json::RecordTable<ObjectProperties>& JsonFields();

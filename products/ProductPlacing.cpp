@@ -576,6 +576,8 @@ void ObjectProperties::HandOver(GameObject& other) {
         }
 }
 
+void ObjectProperties::OnTriggerEnter(platform::Collider& otherCollider) { OnTriggerStay(otherCollider); }
+
 void ObjectProperties::OnTriggerStay(platform::Collider& otherCollider) {
     GameObject& other = *otherCollider.gameObject();
     GameObject& self = *gameObject();

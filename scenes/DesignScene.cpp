@@ -13,6 +13,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "products/ObjectFunctionalities.h"
+#include "scenes/CopyParts.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
 #include "platform/core/ScriptRunner.h"
@@ -28,7 +29,6 @@
 #include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
-#include "sales/offer/OfferSystem.h"
 #include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
@@ -609,12 +609,11 @@ void BuildDesignScene(platform::Scene&) {
 
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
+    AddCopyParts(ui, scripts, orbit);
 
-    // The offer of the placed products; its mask covers the screen while a design saves.
-    OfferSystem* offerEditor = AddOfferPanels(ui, scripts, false);
+    // The offer of the placed products; its SaveMaskPanel covers the screen while a design saves.
+    AddOfferPanels(ui, scripts, false);
     g->SaveAndCloseButton = saveAndClose;
-    GameObject* saveMask = Hidden(MakeFill(ui, "SaveMaskPanel"));
-    if (offerEditor) offerEditor->SaveMaskPanel = saveMask;
     // The save choices open over the offer's info button.
     saveOptions->transform()->SetAsLastSibling();
 
@@ -646,6 +645,9 @@ void BuildDesignScene(platform::Scene&) {
 
     BuildCatalogPanel(scripts, g, ui);
     BuildScreenshotPanel(ui, scripts);
+    // The offer's panels open over every button of the screen, the screenshot button too.
+    for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})
+        if (platform::Transform* t = ui->transform()->Find(name)) t->SetAsLastSibling();
     // Save as showcase, on the store so that it outlives a closing design screen.
     ButtonAt(ui, "SideButtons/ShowCaseButton")->onClick.AddListener([] {
         Repository* store = Repository::Find();

@@ -70,6 +70,116 @@ void OlderCard(GameObject* card) {
     MakeInput(card, "AlternativeCode", {1510, 30, 160, 50}, "Stok No");
 }
 
+// The save dialog with its customer form, the customer's proposal list and the end-user
+// project form; the message panel, the mask, the existing-customer warning and, in the
+// designer, the proposal and save-as-project buttons.
+void AddProposalPanels(GameObject* canvas, OfferSystem* offer, bool offerScreen) {
+    auto* templates = canvas->GetComponent<SceneTemplates>();
+    Ref<OfferSystem> editor(offer);
+    auto on = [editor](void (OfferSystem::*op)()) {
+        return [editor, op] {
+            if (editor) (editor.get()->*op)();
+        };
+    };
+    GameObject* proposal = templates->MakeTemplate("ProposalCard", {1400, 110});
+    for (auto [name, x, w] : {std::tuple{"ProposalID", 20, 140}, {"CustomerName", 170, 320}, {"CreaterName", 500, 300},
+                              {"StoreName", 810, 260}, {"ProposalDate", 1080, 300}})
+        Left(MakeLabel(proposal, name, {float(x), 30, float(w), 50}, "", 24));
+    MakeLabel(proposal, "ProposalTotalPrice", {1080, 0, 300, 30}, "", 20);
+    GameObject* bg = MakeButton(proposal, "BackGround", {0, 0, 1400, 110}, "")->gameObject();
+    bg->GetComponent<platform::Image>()->color = platform::Color(1, 1, 1, 0);
+    GameObject* item = templates->MakeTemplate("ProposalItemCard", {1400, 80});
+    Left(MakeLabel(item, "Quantity", {20, 15, 120, 50}, "", 24));
+    Left(MakeLabel(item, "ProductCode", {160, 15, 300, 50}, "", 24));
+    Left(MakeLabel(item, "ProductName", {480, 15, 800, 50}, "", 24));
+
+    GameObject* save = Panel(canvas, "SavePanel", {200, 100, 1520, 880}, {250, 250, 252, 252});
+    save->SetActive(false);
+    GameObject* form = MakeRect(save, "CreateCustomerPanel", {0, 0, 1520, 880});
+    MakeLabel(form, "CustomerHeader", {20, 790, 1480, 60}, "Müşteri Bilgileri", 34);
+    platform::InputField* first = MakeInput(form, "Firstname", {60, 690, 680, 70}, "Ad");
+    platform::InputField* last = MakeInput(form, "Lastname", {780, 690, 680, 70}, "Soyad");
+    platform::InputField* mail = MakeInput(form, "MailAddress", {60, 590, 680, 70}, "E-posta");
+    platform::InputField* phone = MakeInput(form, "PhoneNumber", {780, 590, 680, 70}, "Telefon");
+    platform::InputField* assigned = MakeInput(form, "AssignedProjectTitle", {60, 490, 1400, 70}, "Proje adı");
+    Button* anonymous = MakeButton(form, "AnonymousButton", {60, 360, 440, 90}, "Anonim Teklif");
+    Button* newCustomer = MakeButton(form, "NewCustomerButton", {540, 360, 440, 90}, "Yeni Müşteri");
+    Button* newSave = MakeButton(form, "NewCustomerSaveButton", {1020, 360, 440, 90}, "Projeyi Kaydet");
+    newSave->gameObject()->SetActive(false);
+    Button* closeSave = MakeButton(save, "CloseSaveButton", {1260, 20, 240, 70}, "Kapat");
+
+    GameObject* list = MakeRect(save, "CustomerProposalListPanel", {0, 0, 1520, 880});
+    list->SetActive(false);
+    GameObject* listHeader = MakeLabel(list, "ProposalListHeader", {20, 790, 1480, 60}, "Teklifler", 34)->gameObject();
+    GameObject* itemHeader = MakeLabel(list, "ProposalItemListHeader", {20, 790, 1480, 60}, "Teklif Kalemleri", 34)->gameObject();
+    itemHeader->SetActive(false);
+    GameObject* content = MakeListContent(list, "ProposalContent", {60, 200, 1400, 570}, {1400, 110});
+    Button* back = MakeButton(list, "BackToProposalListButton", {60, 100, 300, 80}, "Geri");
+    back->gameObject()->SetActive(false);
+    Button* pdf = MakeButton(list, "ProposalPdfButton", {400, 100, 300, 80}, "PDF");
+    Button* sendMail = MakeButton(list, "SendMailButton", {740, 100, 300, 80}, "Mail Gönder");
+    sendMail->gameObject()->SetActive(false);
+
+    GameObject* user = MakeRect(save, "UserProjectPanel", {0, 0, 1520, 880});
+    user->SetActive(false);
+    platform::InputField* title = MakeInput(user, "ProjectTitle", {60, 600, 1400, 70}, "Proje adı");
+    Button* userSave = MakeButton(user, "UserProjectSaveButton", {60, 480, 440, 90}, "Projeyi Kaydet");
+
+    GameObject* message = Panel(canvas, "ErrorMessagePanel", {460, 1005, 1000, 70}, {255, 255, 255, 245});
+    message->SetActive(false);
+    platform::Text* messageText = MakeLabel(message, "ErrorMessages", {20, 5, 960, 60}, "", 26);
+    GameObject* warning = Panel(canvas, "ExistingUserWarningPanel", {560, 470, 800, 160}, {255, 255, 255, 245});
+    warning->SetActive(false);
+    MakeLabel(warning, "ExistingUserText", {20, 80, 760, 70}, "Bu e-posta ile kayıtlı müşteri var.", 26);
+    Button* warningClose = MakeButton(warning, "CloseExistingUserButton", {280, 10, 240, 60}, "Tamam");
+    GameObject* mask = Panel(canvas, "SaveMaskPanel", {0, 0, 1920, 1000}, {0, 0, 0, 60});
+    mask->SetActive(false);
+
+    offer->SavePanel = save;
+    offer->CreateCustomerPanel = form;
+    offer->CustomerProposalListPanel = list;
+    offer->UserProjectPanel = user;
+    offer->ErrorMessagePanel = message;
+    offer->ErrorMessages = messageText;
+    offer->AnonymousButton = anonymous->gameObject();
+    offer->NewCustomerButton = newCustomer->gameObject();
+    offer->NewCustomerSaveButton = newSave->gameObject();
+    offer->ExistingUserWarningPanel = warning;
+    offer->SaveMaskPanel = mask;
+    offer->ProposalListHeader = listHeader;
+    offer->ProposalItemListHeader = itemHeader;
+    offer->BackToProposalListButton = back->gameObject();
+    offer->ProposalContent = content->transform();
+    offer->proposalCard = proposal;
+    offer->proposalItemCard = item;
+    offer->SendMailButton = sendMail->gameObject();
+    offer->Firstname = first;
+    offer->Lastname = last;
+    offer->MailAddress = mail;
+    offer->PhoneNumber = phone;
+    offer->ProjectTitle = title;
+    offer->AssignedProjectTitle = assigned;
+
+    anonymous->onClick.AddListener([editor, offerScreen] {
+        if (editor) editor->SaveProposalAnonymously(offerScreen);
+    });
+    newCustomer->onClick.AddListener(on(&OfferSystem::CreateCustomer));
+    newSave->onClick.AddListener(on(&OfferSystem::CheckCustomer));
+    userSave->onClick.AddListener(on(&OfferSystem::CheckCustomer));
+    closeSave->onClick.AddListener(on(&OfferSystem::CloseSavePanel));
+    back->onClick.AddListener(on(offerScreen ? &OfferSystem::GetProposalList : &OfferSystem::GetProposalListDesign));
+    pdf->onClick.AddListener(on(&OfferSystem::GetProposalPDF));
+    sendMail->onClick.AddListener(on(&OfferSystem::SendProposalMail));
+    warningClose->onClick.AddListener([warning = Ref<GameObject>(warning)] {
+        if (warning) warning->SetActive(false);
+    });
+
+    if (offerScreen) {
+        MakeButton(canvas, "SaveProposalButton", {1500, 1005, 300, 70}, "Teklifi Kaydet")
+            ->onClick.AddListener(on(&OfferSystem::OpenSavePanel));
+    }
+}
+
 }  // namespace
 
 OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerScreen) {
@@ -93,6 +203,18 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
         MakeButton(canvas, "InfoTexturesInObjectButton", {180, 160, 140, 100}, "Teklif")->onClick.AddListener([editor] {
             if (editor) editor->ShowOffer();
         });
+        // The proposal and save-as-project buttons: beneath every other control of the
+        // screen, so that none of them is covered.
+        Button* proposal = MakeButton(canvas, "ProposalButton", {180, 760, 160, 100}, "Teklif Kaydet");
+        proposal->onClick.AddListener([editor] {
+            if (editor) editor->DesignSceneSaveProposal();
+        });
+        Button* saveProject = MakeButton(canvas, "SaveProjectButton", {180, 650, 160, 100}, "Proje Kaydet");
+        saveProject->onClick.AddListener([editor] {
+            if (editor) editor->CreateProjectDesign(false);
+        });
+        saveProject->transform()->SetAsFirstSibling();
+        proposal->transform()->SetAsFirstSibling();
     }
 
     // ---- The offer panel.
@@ -200,6 +322,7 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
         if (editor) editor->CloseSearchPanel();
     });
 
+    AddProposalPanels(canvas, offer, offerScreen);
     return offer;
 }
 

@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$work/data"
 ./build/tools/devserver --port 0 --seed tools/devserver/demo-seed.json --content build/content \
-  >"$work/devserver.log" 2>&1 &
+  --data "$work/state.json" >"$work/devserver.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do
   base=$(sed -n 's/^devserver listening on //p' "$work/devserver.log")
@@ -55,6 +55,7 @@ echo "picture of the furnished room: $out/products.png"
 echo "picture of the reopened design: $out/design-reopened.png"
 echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
+echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
@@ -73,5 +74,18 @@ shot=$(find "$work/data/gallery/QuarlinScreenShot" -name 'My img *.png' | sort |
 [ -n "$shot" ] || { echo "no screenshot in the gallery"; exit 1; }
 cp "$shot" "$out/screenshot.png"
 echo "screenshot saved in the gallery: $shot (kept as $out/screenshot.png)"
+# Proposals: a new session in the same data folder opens the designer for a quick
+# decoration, places a sofa, saves it as a quick project for a new customer with its first
+# proposal, lists the customer's proposals, opens the PDF address and mails the proposal.
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/proposal.script
+echo "picture of the proposal list: $out/proposal.png"
+echo "the proposal as the devserver stored it:"
+python3 - "$work/state.json" <<'PY'
+import json, sys
+state = json.load(open(sys.argv[1], encoding="utf-8"))
+print(json.dumps(state["Proposals"][-1], ensure_ascii=False, indent=2))
+print("mails:", json.dumps(state.get("ProposalMails", []), ensure_ascii=False))
+PY
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

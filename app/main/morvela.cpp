@@ -24,6 +24,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "products/CatalogProduct.h"
+#include "editor/CopyScriptCommands.h"
 #include "projects/DesignScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     designio::RegisterDesignScriptCommands();
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();

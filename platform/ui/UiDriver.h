@@ -42,6 +42,8 @@ public:
     ~UiDriver();
 
     ScriptResult Click(const std::string& path);
+    // The same for an element already in hand (one of several same-named siblings).
+    ScriptResult ClickObject(GameObject* g);
     ScriptResult Type(const std::string& path, const std::string& text);
     ScriptResult Press(Vector2 screenPoint);
     ScriptResult Drag(Vector2 from, Vector2 to, float seconds);
@@ -69,7 +71,6 @@ public:
     static bool TextOf(const GameObject* g, std::string& text);
 
 private:
-    ScriptResult ClickObject(GameObject* g);
     // Moves fingers along a path over `seconds`, one injected move per frame.
     ScriptResult Glide(float seconds, const std::function<void(float t)>& moveTo);
     int FreeFinger() const;

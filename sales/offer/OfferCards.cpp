@@ -77,11 +77,19 @@ void HookCard(GameObject* card, OfferSystem* offer) {
         });
     if (auto* count = ChildComponent<platform::InputField>(card, "OfferObjectCountText"))
         count->onEndEdit.AddListener([self, editor](const std::string&) {
-            if (self && editor) editor->ChangeObjectCount(TextOf(self.get(), "OfferObjectNameText"));
+            if (!self || !editor) return;
+            if (self->GetComponent<OfferSceneItem>() && self->GetComponent<OfferSceneItem>()->LoadedLine)
+                editor->ChangeCountOn({self.get()});
+            else
+                editor->ChangeObjectCount(TextOf(self.get(), "OfferObjectNameText"));
         });
     if (auto* discount = ChildComponent<platform::InputField>(card, "OfferObjectDiscount"))
         discount->onEndEdit.AddListener([self, editor](const std::string&) {
-            if (self && editor) editor->ChangeObjectDiscount(TextOf(self.get(), "OfferObjectNameText"));
+            if (!self || !editor) return;
+            if (self->GetComponent<OfferSceneItem>() && self->GetComponent<OfferSceneItem>()->LoadedLine)
+                editor->ChangeDiscountOn({self.get()});
+            else
+                editor->ChangeObjectDiscount(TextOf(self.get(), "OfferObjectNameText"));
         });
 }
 

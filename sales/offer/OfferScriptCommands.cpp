@@ -1,8 +1,11 @@
 #include "sales/offer/OfferScriptCommands.h"
 
+#include <cstdlib>
+
 #include "backend/ZAVConnectionPool.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/culture/CultureValues.h"
+#include "platform/device/Device.h"
 #include "sales/offer/OfferCards.h"
 #include "sales/offer/OfferSystem.h"
 
@@ -44,6 +47,41 @@ void RegisterOfferScriptCommands() {
         auto* t = total ? total->GetComponent<platform::Text>() : nullptr;
         c.out << "offer total " << (t ? t->text : std::string()) << "\n";
         c.out << "offer grand total " << offer->MoneyText(offer->grandByCurrency) << "\n";
+        return ScriptResult::Ok();
+    });
+    // The proposal routines: wait for a message on their panel, wait until they are done
+    // (mask and message panel hidden), and the addresses handed to the browser.
+    platform::ScriptRunner::RegisterGlobalCommand("wait-for-message", [](ScriptContext& c, const Args& a) {
+        double seconds = a.size() == 2 ? std::atof(a[1].c_str()) : 0;
+        if (a.size() != 2 || seconds <= 0)
+            return ScriptResult::Fail("usage: wait-for-message TEXT SECONDS");
+        auto seen = [&] {
+            platform::GameObject* scripts = platform::GameObject::Find("SCRIPTS");
+            auto* offer = scripts ? scripts->GetComponent<OfferSystem>() : nullptr;
+            return offer && offer->ErrorMessages && offer->ErrorMessagePanel &&
+                   offer->ErrorMessagePanel->activeInHierarchy() && offer->ErrorMessages->text == a[0];
+        };
+        if (!c.RunUntil(seen, seconds)) return ScriptResult::Fail("the message \"" + a[0] + "\" did not show");
+        c.out << "message: " << a[0] << "\n";
+        return ScriptResult::Ok();
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("wait-proposal-idle", [](ScriptContext& c, const Args& a) {
+        double seconds = a.size() == 1 ? std::atof(a[0].c_str()) : 0;
+        if (a.size() != 1 || seconds <= 0)
+            return ScriptResult::Fail("usage: wait-proposal-idle SECONDS");
+        auto idle = [] {
+            platform::GameObject* scripts = platform::GameObject::Find("SCRIPTS");
+            auto* offer = scripts ? scripts->GetComponent<OfferSystem>() : nullptr;
+            if (!offer) return false;
+            bool mask = offer->SaveMaskPanel && offer->SaveMaskPanel->activeSelf();
+            bool message = offer->ErrorMessagePanel && offer->ErrorMessagePanel->activeSelf();
+            return !mask && !message;
+        };
+        if (!c.RunUntil(idle, seconds)) return ScriptResult::Fail("the proposal routines did not end");
+        return ScriptResult::Ok();
+    });
+    platform::ScriptRunner::RegisterGlobalCommand("print-opened-urls", [](ScriptContext& c, const Args&) {
+        for (const std::string& url : platform::Device::Current().openedUrls()) c.out << "opened " << url << "\n";
         return ScriptResult::Ok();
     });
 }

@@ -157,6 +157,8 @@ void OfferSystem::Start() {
             ShowPanel(SendMailButton.get(), true);
             ProposalID = s.ProposalID;
             s.Proposal = false;
+            LoadedProposal = true;
+            StartRoutine(AddProposal(std::to_string(ProposalID)));
         }
         if (s.User) ShowPanel(WebServiceButton.get(), false);
     }
@@ -240,7 +242,7 @@ void OfferSystem::AddObject(ObjectProperties* object, OnWall*) {
     }
     kacTaneVarSayac = 0;
     bool matched = false;
-    for (auto& card : std::vector<Ref<GameObject>>(OfferSceneObjects)) {
+    for (auto& card : separateLines_ ? std::vector<Ref<GameObject>>{} : std::vector<Ref<GameObject>>(OfferSceneObjects)) {
         auto* item = card ? card->GetComponent<OfferSceneItem>() : nullptr;
         if (!item) continue;
         bool same = object->ProductId != 0 ? item->ProductId == object->ProductId
@@ -316,9 +318,11 @@ void OfferSystem::RecomputeLine(GameObject* card, OfferSceneItem& item) {
     SetText(card, "OfferCountyPriceText", Money(item.TotalPrice, CodeOf(item.CurrencyCode)));
 }
 
-void OfferSystem::ChangeObjectCount(const std::string& kodu) {
+void OfferSystem::ChangeObjectCount(const std::string& kodu) { ChangeCountOn(CardsNamed(kodu)); }
+
+void OfferSystem::ChangeCountOn(const std::vector<GameObject*>& cards) {
     bool refused = false;
-    for (GameObject* card : CardsNamed(kodu)) {
+    for (GameObject* card : cards) {
         auto* item = card->GetComponent<OfferSceneItem>();
         if (!item) continue;
         auto n = Tr().ParseInt(TextOf(card, "OfferObjectCountText"));
@@ -335,9 +339,11 @@ void OfferSystem::ChangeObjectCount(const std::string& kodu) {
     CalculateDiscountedPrice();
 }
 
-void OfferSystem::ChangeObjectDiscount(const std::string& kodu) {
+void OfferSystem::ChangeObjectDiscount(const std::string& kodu) { ChangeDiscountOn(CardsNamed(kodu)); }
+
+void OfferSystem::ChangeDiscountOn(const std::vector<GameObject*>& cards) {
     bool refused = false;
-    for (GameObject* card : CardsNamed(kodu)) {
+    for (GameObject* card : cards) {
         auto* item = card->GetComponent<OfferSceneItem>();
         if (!item || item->SalesPriced) continue;
         std::string typed = TextOf(card, "OfferObjectDiscount");

@@ -25,6 +25,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "sales/MailBodies.h"
+#include "sales/ProposalRecords.h"
 
 class ObjectProperties;
 class OnWall;
@@ -60,6 +61,8 @@ public:
     platform::Decimal DiscountPercent;
     // Priced at the product's own sales price: no discount of its own can be typed.
     bool SalesPriced = false;
+    // A line of a loaded proposal: its fields act on this card alone.
+    bool LoadedLine = false;
 
     static const platform::json::RecordTable<OfferSceneItem>& JsonFields();
 };
@@ -88,6 +91,13 @@ struct CurrencyAmounts {
     platform::Decimal Single() const;
 };
 
+// The answer of one sales request: its own object, so two flows never read each other's.
+struct SalesReply {
+    bool ok = false;
+    // The reply text, or "ERROR" after a failed request.
+    std::string text = "ERROR";
+};
+
 class OfferSystem : public platform::Component {
     PLATFORM_COMPONENT(OfferSystem)
 public:
@@ -100,8 +110,6 @@ public:
     platform::Ref<platform::GameObject> offerSceneItem;
     platform::Ref<platform::GameObject> SaveOfferButton;
     platform::Ref<platform::GameObject> WebServiceButton;
-    // Covers the design screen while a design is being saved.
-    platform::Ref<platform::GameObject> SaveMaskPanel;
     std::shared_ptr<platform::Texture2D> PreviewImage;
     // The global discount as typed.
     std::string Discount;
@@ -147,6 +155,67 @@ public:
     platform::Ref<platform::GameObject> offerPanelGO;
     platform::Ref<platform::GameObject> OfferSearchPanel;
     platform::Ref<platform::GameObject> offerWarningPanelGO;
+
+    // ---- Customers, proposal save, quick project, proposal lists, PDF and mail.
+    // The anonymous customer's e-mail: the build's MORVELA_ANONYMOUS_CUSTOMER_EMAIL.
+    static std::string AnonymousCustomerEmail;
+    std::string Response;
+    std::optional<std::string> CurrentCustomerID;
+    bool Anonymous = false;
+    bool SaveProjectOnly = false;
+    // The offer holds the lines of a saved proposal opened here: a save makes a new one.
+    bool LoadedProposal = false;
+    platform::Ref<platform::GameObject> SavePanel, CreateCustomerPanel, CustomerProposalListPanel, UserProjectPanel;
+    platform::Ref<platform::GameObject> ErrorMessagePanel;
+    platform::Ref<platform::Text> ErrorMessages;
+    platform::Ref<platform::GameObject> AnonymousButton, NewCustomerButton, NewCustomerSaveButton;
+    platform::Ref<platform::GameObject> SaveOptionPanel, ExistingUserWarningPanel, SaveMaskPanel;
+    platform::Ref<platform::GameObject> ProposalListHeader, ProposalItemListHeader, BackToProposalListButton;
+    platform::Ref<platform::Transform> ProposalContent;
+    platform::Ref<platform::GameObject> proposalCard, proposalItemCard;
+    platform::Ref<platform::InputField> Firstname, Lastname, MailAddress, PhoneNumber, ProjectTitle, AssignedProjectTitle;
+
+    platform::Routine<SalesReply> CreateRequest(std::string url, std::string json);
+    // The customer id of an e-mail: nullopt on a failed lookup, an empty text when none has it.
+    platform::Routine<std::optional<std::string>> GetCustomer(std::string mail);
+    void CreateCustomer();
+    void SaveProposalAnonymously(bool offerScene);
+    void SaveProposal();
+    void SaveProposalDesign();
+    void DesignSceneSaveProposal();
+    void CreateProjectDesign(bool saveProjectOnly);
+    void SaveAsProject();
+    void CheckCustomer();
+    void CreateProject();
+    void GetProposalList();
+    void GetProposalListDesign();
+    void GetProposalDetail(std::int32_t id);
+    void GetProposalPDF();
+    void SendProposalMail();
+    platform::Routine<> AddProposal(std::string id);
+    // The proposal body of the current lines.
+    std::string ProposalBody(const std::string& title, const std::string& customerId) const;
+
+    void OpenSavePanel();
+    void CloseSavePanel();
+    void OpenCreateCustomerPanel();
+    void OpenCustomerProposalListPanel();
+    void OpenUserSavePanel();
+    void SayOnPanel(const std::string& tr, const std::string& en);
+
+    platform::Routine<> CreateCustomerRoutine();
+    platform::Routine<> SaveAnonymousRoutine(bool offerScene);
+    platform::Routine<> SaveProposalRoutine(bool designer, std::string customerId);
+    platform::Routine<> StaffCheckRoutine();
+    platform::Routine<> QuickProjectRoutine(bool endUser);
+    platform::Routine<bool> RoomAndDesign(std::string description);
+    platform::Routine<> ProposalListRoutine(std::string customerId);
+    platform::Routine<> ProposalListDesignRoutine();
+    // Proposal cards under ProposalContent, newest first, in place of the cards there.
+    void BuildProposalCards(const std::vector<Assets::HOQIntegration::DataModel::ProposalShortList>& list);
+    platform::Routine<> ProposalDetailRoutine(std::int32_t id);
+    platform::Routine<> ProposalPdfRoutine(std::int32_t id);
+    platform::Routine<> ProposalMailRoutine(std::int32_t id);
 
     void Start() override;
     void Update() override;
@@ -217,7 +286,14 @@ public:
     // "EN" takes the English one).
     void ShowMessage(const std::string& tr, const std::string& en, double seconds);
 
+    // The count or discount field of this one card was edited (a card of a loaded
+    // proposal may share its product with another line).
+    void ChangeCountOn(const std::vector<platform::GameObject*>& cards);
+    void ChangeDiscountOn(const std::vector<platform::GameObject*>& cards);
+
 private:
+    // While a saved proposal loads: every item a line of its own.
+    bool separateLines_ = false;
     bool EndUser() const;
     bool InOfferScene() const;
     std::vector<platform::GameObject*> CardsNamed(const std::string& name) const;

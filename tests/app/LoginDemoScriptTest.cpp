@@ -13,6 +13,8 @@
 #include "platform/core/ScriptRunner.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "editor/CopyScriptCommands.h"
+#include "surfaces/MeasureLine_WorldCanvas.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "projects/DesignScriptCommands.h"
@@ -78,6 +80,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     scenes::RegisterDesignCommands();
     products::RegisterProductScriptCommands();
     editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
     sales::RegisterOfferScriptCommands();
     designio::RegisterDesignScriptCommands();
     StartApp();
@@ -128,11 +131,24 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
                              "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
                              "Walls/1: colour 214 160 60", "selected KLT-001"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    // Two table copies kept, the curtain repeated to three, the sofa measured in top view.
+    for (const char* line : {"products SHP-001: 3", "products PRD-001: 3"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_TRUE(std::filesystem::exists(out / "measure.png"));
+    if (platform::GameObject* measured = products::FindPlacedProduct("KLT-001"))
+        if (auto* lines = measured->GetComponent<MeasureLine_WorldCanvas>()) {
+            EXPECT_TRUE(lines->enabled());
+            int labelled = 0;
+            for (int a = 0; a < MeasureLine_WorldCanvas::kAxes; ++a)
+                labelled += lines->Label(static_cast<MeasureLine_WorldCanvas::Axis>(a))->text.ends_with("m");
+            EXPECT_GE(labelled, 4) << "the walls around the sofa and the floor";
+        }
     // The offer of the placed products, with the changed count and discount.
     EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
     for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
                              "total 54.999,80 TRY",
-                             "offer line SHP-001 | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "
+                             // The table came from its catalog card, which names it.
+                             "offer line Orta Sehpa | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "
                              "total 4.275,45 TRY",
                              "offer subtotal 54.999,80 TRY", "offer discounted lines 4.275,45 TRY",
                              "offer total 59.275,25 TRY", "offer grand total 59.275,25 TRY"})

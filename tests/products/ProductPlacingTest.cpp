@@ -2,6 +2,7 @@
 // demo content, driven by card presses and taps through the UI driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -215,6 +216,51 @@ TEST_F(ProductPlacingTest, TimeLimitAndCancelFailWithTheSlowConnectionMessageAnd
     EXPECT_TRUE(Until([] { return Shows("InGameUI/InstantiatePanel"); }));
 }
 
+TEST_F(ProductPlacingTest, ADownloadAnsweredJustUnderTheTimeLimitIsPlacedOneOverItFails) {
+    struct Case {
+        const char* package;
+        const char* code;
+        double answeredAfter;  // virtual seconds from the press
+        bool placed;
+    };
+    for (Case k : {Case{"sehpa_01", "SHP-U", 19.5, true}, Case{"koltuk_01", "KLT-O", 20.5, false}}) {
+        SCOPED_TRACE(k.code);
+        // The server holds the answer longer than the half-second frames below take.
+        devserver::Fault hold;
+        hold.delayMs = 4000;
+        hold.times = 1;
+        Server().ScriptFault("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/nesne/" + std::string(k.package) + ".mpk",
+                             hold);
+        GameObject* card = Card(k.package, k.code);
+        const double pressed = engine_->unscaledTime();
+        products::PressProductCard(card);
+        while (engine_->unscaledTime() - pressed + 1e-6 < k.answeredAfter) {
+            // Still loading: the held answer has not come.
+            ASSERT_TRUE(Shows("InGameUI/LoadingPanel")) << "after " << engine_->unscaledTime() - pressed << " s";
+            engine_->Step(0.5f);
+        }
+        if (k.placed) {
+            // No virtual time passes until the answer arrives.
+            ASSERT_TRUE(Until([] { return Shows("InGameUI/InstantiatePanel"); }, 0));
+            EXPECT_LT(engine_->unscaledTime() - pressed, 20);
+            EXPECT_EQ(platform::StoredSettings::Instance().GetString(k.code), "cached");
+            ASSERT_TRUE(ui_->Press(FloorPoint(FloorCentre().x, FloorCentre().z)).ok);
+            Step(2);
+            EXPECT_NE(products::FindPlacedProduct(k.code), nullptr);
+            EXPECT_FALSE(Shows("InGameUI/UploadPanel"));
+        } else {
+            ASSERT_TRUE(Until([] { return Shows("InGameUI/UploadPanel"); }));
+            EXPECT_LT(engine_->unscaledTime() - pressed, 20.6);
+            EXPECT_EQ(TextOf("InGameUI/UploadPanel/UploadMessage"), "Internet bağlantınız yavaş olduğu için ürün indirilemedi.");
+            EXPECT_FALSE(Shows("InGameUI/LoadingPanel"));
+            EXPECT_EQ(card->GetComponent<ObjectProperties>()->objeninKendisi, nullptr);
+            EXPECT_NE(platform::StoredSettings::Instance().GetString(k.code), "cached");
+            EXPECT_EQ(products::FindPlacedProduct(k.code), nullptr);
+        }
+        RunFor(1.6);
+    }
+}
+
 TEST_F(ProductPlacingTest, PackagesWithoutAProductOrWithAnUnsafeAddressPlaceNothing) {
     const std::string textures = Server().ContentUrl() + "pre/Quarlin/furnitureapp_2018/standartpaketler/url/doku/";
     struct Case {
@@ -246,20 +292,49 @@ TEST_F(ProductPlacingTest, DroppedIntoAWallMovesOutInShrinkingSteps) {
     GameObject* sofa = PlaceByTap(Card("koltuk_01", "KLT-001"), c);
     ASSERT_NE(sofa, nullptr);
     auto* rec = sofa->GetComponent<ObjectProperties>();
-    // Into the wall's box: the first contact step moves it a third of its box size.
+    ASSERT_FALSE(rec->positioned);
+    // Outward from the wall: its yaw turned half round.
     float yaw = (wall->transform()->localEulerAngles().y + 180) * 0.017453292f;
     Vector3 size = sofa->GetComponent<platform::BoxCollider>()->bounds().size();
-    Vector3 start = wall->transform()->position();
+    // Into the middle of the wall's box, away from the corners.
+    Vector3 start = wall->GetComponent<platform::Collider>()->bounds().center;
     start.y = -3;
     sofa->transform()->SetPosition(start);
-    RunFor(0.1);
-    Vector3 moved = sofa->transform()->position();
-    EXPECT_NE(moved, start);
-    EXPECT_NEAR(moved.y, -3, 1e-4);
-    EXPECT_GT(rec->colSize, 3.5f);
+    // One physics step at a time: every step that touches the wall, the first one too,
+    // moves it by its box size over the divisor, which then grows by a fifth.
+    Vector3 expected = start;
+    float divisor = 3;
+    int moves = 0;
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE(step);
+        Vector3 before = sofa->transform()->position();
+        long long fixed = engine_->fixedStepCount();
+        engine_->Step(engine_->fixedDeltaTime());
+        ASSERT_EQ(engine_->fixedStepCount(), fixed + 1);
+        Vector3 now = sofa->transform()->position();
+        if (step == 0) {
+            ASSERT_NE(now, before) << "the first touching step did not move it";
+        }
+        if (now == before) {
+            EXPECT_NEAR(rec->colSize, divisor, 1e-4);  // out of the wall: no step, no growth
+            continue;
+        }
+        ASSERT_EQ(moves, step) << "moved again after leaving the wall";
+        expected.x += size.x / divisor * std::sin(yaw);
+        expected.z += size.z / divisor * std::cos(yaw);
+        divisor *= 1.2f;
+        ++moves;
+        EXPECT_NEAR(now.x, expected.x, 1e-4);
+        EXPECT_NEAR(now.z, expected.z, 1e-4);
+        EXPECT_NEAR(now.y, -3, 1e-4);
+        EXPECT_NEAR(rec->colSize, divisor, 1e-4);
+    }
+    EXPECT_GE(moves, 2);
     EXPECT_TRUE(rec->collided);
-    (void)yaw;
-    (void)size;
+    // Out towards the room, not through the wall.
+    Vector3 end = sofa->transform()->position();
+    EXPECT_LT((Vector3(end.x, 0, end.z) - Vector3(c.x, 0, c.z)).magnitude(),
+              (Vector3(start.x, 0, start.z) - Vector3(c.x, 0, c.z)).magnitude());
 }
 
 TEST_F(ProductPlacingTest, DroppedOntoAnotherProductIsHandedToTheCollisionQuestion) {

@@ -147,10 +147,10 @@ TEST_F(ShowcaseTest, ACardOpensItsShowcaseInTheDesignerWithRoomTexturesAndProduc
     // card still shows and takes the tap).
     platform::Ref<platform::GameObject> held(card);
     ASSERT_NO_FATAL_FAILURE(Press(card, "BackGround"));
-    // Tapped in the same frame as the check: the card may go in the very next frame.
+    Context().RunFrames(1);
     if (held && platform::UiDriver::IsVisible(held->transform()->Find("BackGround")->gameObject())) {
         auto corners = platform::GetRectTransform(held->transform()->Find("BackGround")->gameObject())->GetWorldCorners();
-        Ui().Press({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+        EXPECT_TRUE(Ui().Press({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}).ok);
     }
     ASSERT_TRUE(WaitForShowCase(1, 2));
     auto opened = RequestsTo("/api/scene/get/1");

@@ -21,6 +21,7 @@
 #include "tools/devserver/Catalog.h"
 #include "tools/devserver/Passwords.h"
 #include "tools/devserver/Projects.h"
+#include "tools/devserver/Proposals.h"
 #include "tools/devserver/SignUp.h"
 #include "tools/devserver/Tasks.h"
 #include "tools/devserver/Showcases.h"
@@ -378,6 +379,7 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
     RegisterTaskEndpoints(routes_);
     RegisterCatalogEndpoints(routes_);
     RegisterShowcaseEndpoints(routes_);
+    RegisterProposalEndpoints(routes_);
 }
 
 DevServer::~DevServer() { Stop(); }

@@ -1,0 +1,399 @@
+// Customers, proposal saves, the quick project, proposal lists, loading, PDF and mail,
+// against the devserver's demo seed through the UI driver.
+#include <nlohmann/json.hpp>
+
+#include "platform/device/Device.h"
+#include "projects/Repository.h"
+#include "tests/sales/OfferTestSupport.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+platform::Routine<> Post(OfferSystem* offer, std::string url, std::string body, std::optional<SalesReply>* out) {
+    *out = co_await offer->CreateRequest(std::move(url), std::move(body));
+}
+using offertest::kLines;
+
+constexpr const char* kForm = "SavePanel/CreateCustomerPanel";
+constexpr const char* kList = "SavePanel/CustomerProposalListPanel";
+
+class ProposalFlowsTest : public offertest::OfferFixture {
+protected:
+    // The store the designer and offer screen read (made before the scene loads).
+    RepositoryState& Store() {
+        if (!platform::GameObject::Find("Repository")) {
+            platform::GameObject* g = platform::GameObject::Create("Repository");
+            platform::DontDestroyOnLoad(g);
+            g->AddComponent<RoomRepository>();
+            g->AddComponent<WallRepository>();
+            g->AddComponent<MorvelaObjectRepository>();
+            g->AddComponent<RoomDesignRepository>();
+        }
+        return platform::GameObject::Find("Repository")->GetComponent<Repository>()->State();
+    }
+    std::string Canvas() const { return "InGameUI/"; }
+    void Begin(bool offerScreen, bool project = false) {
+        offerScreen_ = offerScreen;
+        Start(offerScreen);
+        RepositoryState& s = Store();
+        s.Project = project;
+        // The designer in 3D, its sketch closed, as after a room was made.
+        if (platform::GameObject* sketch = platform::UiDriver::Resolve("InGameUI/SketchAppartment")) sketch->SetActive(false);
+        Step(2);
+        Server().ClearRequests();
+    }
+    void Type(const std::string& field, const std::string& text) {
+        auto r = ui_->Type(Canvas() + kForm + "/" + field, text);
+        ASSERT_TRUE(r.ok) << r.message;
+    }
+    void Click(const std::string& path) {
+        auto r = ui_->Click(Canvas() + path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.message;
+    }
+    std::string Msg() { return TextAt(Canvas() + "ErrorMessagePanel/ErrorMessages"); }
+    bool WaitMessage(const std::string& text) {
+        return Until([&] { return Shows(Canvas() + "ErrorMessagePanel") && Msg() == text; });
+    }
+    // Waits until the panel hides again after a flow.
+    bool Idle() {
+        return Until([&] { return !Shows(Canvas() + "ErrorMessagePanel") && !Shows(Canvas() + "SaveMaskPanel"); });
+    }
+    std::vector<json> Bodies(const std::string& path) {
+        std::vector<json> out;
+        for (const auto& q : Server().Requests())
+            if (q.path == path) out.push_back(json::parse(q.body));
+        return out;
+    }
+    json StoredProposals() { return Server().State()["Proposals"]; }
+    template <class R>
+    void StartRoutineOn(R routine) {
+        Offer()->StartRoutine(std::move(routine));
+    }
+    bool offerScreen_ = false;
+};
+
+// Typed, found and anonymous customers in the offer screen; the body carries the lines'
+// exact amounts; the mail button shows only after a saved proposal.
+TEST_F(ProposalFlowsTest, OfferScreenSavesForNewFoundAndAnonymousCustomersWithExactBodies) {
+    Begin(true);
+    OfferSystem::AnonymousCustomerEmail = "anonim@morvela.test";
+    StartRoutineOn(Offer()->AddObjectWithCode("KLT-001"));
+    ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == 1; }));
+    StartRoutineOn(Offer()->AddObjectWithCode("SHP-001"));
+    ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == 2; }));
+    const std::string sofa = Offer()->Lines()[0]->gameObject()->name();
+    const std::string table = Offer()->Lines()[1]->gameObject()->name();
+    TypeInto(sofa, "OfferObjectCountText", "3");
+    TypeInto(table, "OfferObjectDiscount", "15");
+    ASSERT_EQ(Offer()->Lines()[0]->Quantity, 3);
+    const OfferSystem& offer = *Offer();
+    const std::string total = (offer.toplamFiyat + offer.discountedToplamFiyat).ToString();
+    const std::string sales = offer.discountedSalePrice.ToString();
+
+    // A new customer: looked up, created, the proposal saved for it.
+    Click("SaveProposalButton");
+    Type("Firstname", "Deniz");
+    Type("Lastname", "Kaya");
+    Type("MailAddress", "deniz@ornek.com.tr");
+    Type("PhoneNumber", "05321234567");
+    EXPECT_FALSE(Shows(Canvas() + kList + "/SendMailButton"));
+    Click(std::string(kForm) + "/NewCustomerButton");
+    ASSERT_TRUE(WaitMessage("Teklif kaydedildi."));
+    ASSERT_TRUE(Idle());
+    auto customers = Bodies("/api/customer/add");
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0], json::parse(R"({"FirstName":"Deniz","LastName":"Kaya","Email":"deniz@ornek.com.tr",
+        "Phone":"05321234567","PhoneMobile":"05321234567","Lang":"TR"})"));
+    auto adds = Bodies("/api/Proposal/add");
+    ASSERT_EQ(adds.size(), 1u);
+    const json& body = adds[0];
+    EXPECT_EQ(body["Title"], "Lirvo Teklif");
+    EXPECT_EQ(body["CustomerId"], "1004");
+    ASSERT_EQ(body["ProposalItems"].size(), 2u);
+    EXPECT_EQ(body["ProposalItems"][0],
+              json::parse(R"({"ProductId":1001,"Quantity":3,"Price":24999.9,"TotalPrice":74999.7,"CurrencyCode":"TRY"})"));
+    EXPECT_EQ(body["ProposalItems"][1]["SalesPrice"].dump(), "4037.93");
+    for (const auto& q : Server().Requests()) {
+        if (q.path == "/api/Proposal/add") {
+            EXPECT_NE(q.body.find(R"("TotalPrice":74999.7,)"), std::string::npos) << q.body;
+        }
+    }
+    // Amounts written as the decimals were, without a float's rounding.
+    EXPECT_EQ(body["TotalPrice"].dump(), total);
+    EXPECT_EQ(body["TotalSalesPrice"].dump(), sales);
+    EXPECT_EQ(Offer()->ProposalID, StoredProposals().back()["Id"].get<int>());
+
+    // The same address again: found, its proposals listed, nothing created.
+    Server().ClearRequests();
+    Click("SaveProposalButton");
+    Click(std::string(kForm) + "/NewCustomerButton");
+    ASSERT_TRUE(Until([&] { return Shows(Canvas() + kList + "/ProposalContent/ProposalCard"); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(RequestsTo("/api/customer/add"), 0u);
+    EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+
+    // Anonymous: created when missing, found the next time.
+    for (int round = 0; round < 2; ++round) {
+        Server().ClearRequests();
+        Click("SaveProposalButton");
+        Click(std::string(kForm) + "/AnonymousButton");
+        ASSERT_TRUE(WaitMessage("Teklif kaydedildi.")) << round << ": " << Msg();
+        ASSERT_TRUE(Idle());
+        auto made = Bodies("/api/customer/add");
+        ASSERT_EQ(made.size(), round == 0 ? 1u : 0u) << round;
+        if (round == 0) {
+            EXPECT_EQ(made[0]["FirstName"], "Anonim");
+            EXPECT_EQ(made[0]["Email"], "anonim@morvela.test");
+            EXPECT_EQ(made[0]["Phone"], "05554443322");
+        }
+        EXPECT_EQ(Bodies("/api/Proposal/add").at(0)["CustomerId"], "1005") << round;
+    }
+    OfferSystem::AnonymousCustomerEmail = "";
+}
+
+// A failed lookup stops the flow with its message; a failed save clears the proposal id
+// and keeps the mail button hidden; a changed customer clears the id as well.
+TEST_F(ProposalFlowsTest, FailedLookupsAndSavesStopAndNeverLeaveAnotherProposalToMail) {
+    Begin(true);
+    StartRoutineOn(Offer()->AddObjectWithCode("KLT-001"));
+    ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == 1; }));
+    Offer()->CurrentCustomerID = "1001";
+    Offer()->ProposalID = 6001;
+    Click("SaveProposalButton");
+    Type("MailAddress", "yeni@ornek.com");
+    Server().ScriptFault("/api/customer/FindByEmail/", {.status = 500, .body = "{}", .times = 1});
+    Click(std::string(kForm) + "/NewCustomerButton");
+    ASSERT_TRUE(WaitMessage("Müşteri bilgisi alınamadı"));
+    Step(120);
+    EXPECT_FALSE(Offer()->CurrentCustomerID.has_value()) << "the earlier customer was kept";
+    EXPECT_EQ(Offer()->ProposalID, 0);
+    EXPECT_EQ(RequestsTo("/api/customer/add") + RequestsTo("/api/Proposal/add"), 0u);
+
+    // The customer is made, the save fails.
+    Type("Firstname", "Yeni");
+    Server().ScriptFault("/api/Proposal/add/", {.status = 500, .body = "{}", .times = 1});
+    Click(std::string(kForm) + "/NewCustomerButton");
+    ASSERT_TRUE(WaitMessage("Teklif oluşturulamadı."));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Offer()->ProposalID, 0);
+    EXPECT_FALSE(Offer()->SendMailButton->activeSelf());
+
+    // The anonymous customer's failed lookup: stopped with its message, the earlier
+    // proposal no longer named for a mail.
+    OfferSystem::AnonymousCustomerEmail = "anonim@morvela.test";
+    Offer()->ProposalID = 6001;
+    Server().ClearRequests();
+    Server().ScriptFault("/api/customer/FindByEmail/", {.status = 500, .body = "{}", .times = 1});
+    Offer()->SaveProposalAnonymously(true);
+    ASSERT_TRUE(WaitMessage("Müşteri bilgisi alınamadı"));
+    Step(120);
+    EXPECT_EQ(Offer()->ProposalID, 0);
+    EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+    OfferSystem::AnonymousCustomerEmail = "";
+}
+
+// The quick project from the designer's quick decoration: the requests it sends, its input
+// checks, and a failed room step that puts the earlier selection back.
+TEST_F(ProposalFlowsTest, QuickProjectSendsItsChainChecksItsInputsAndUndoesAFailedRoomStep) {
+    Begin(false, false);
+    RepositoryState& s = Store();
+    ZAV::Integration::ZAVConnectionPool::FirstName = "Ayşe";
+    ZAV::Integration::ZAVConnectionPool::LastName = "Yılmaz";
+
+    struct Check {
+        const char* mail;
+        const char* phone;
+        const char* message;
+    };
+    for (const Check& c : {Check{"a@b.comm", "05321234567", "Geçersiz mail adresi"},
+                           Check{"kötü", "123", "Geçersiz mail adresi"},
+                           Check{"a@b.com.tr", "5321234567", "Geçersiz telefon numarası"},
+                           Check{"a@b.com.tr", "15321234567", "Geçersiz telefon numarası"}}) {
+        if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
+        Type("MailAddress", c.mail);
+        Type("PhoneNumber", c.phone);
+        Offer()->CreateProject();
+        ASSERT_TRUE(WaitMessage(c.message)) << c.mail << " " << c.phone << ": " << Msg();
+        EXPECT_FALSE(Shows("InGameUI/SaveMaskPanel"));
+    }
+    EXPECT_EQ(RequestsTo("/api/Projects/AddQuick"), 0u);
+
+    // A failing room step: the selection before it comes back, with the message.
+    auto before = std::make_shared<ZAV::Data::ProjectVM>();
+    before->Id = 77;
+    s.SelectedProject = before;
+    Type("Firstname", "Deniz");
+    Type("Lastname", "Kaya");
+    Type("MailAddress", "deniz@ornek.com.tr");
+    Type("PhoneNumber", "");
+    Server().ScriptFault("/api/Projects/AddRoom/", {.status = 500, .body = "{}", .times = 1});
+    Offer()->CreateProject();
+    ASSERT_TRUE(WaitMessage("Proje oluşturuldu, oda veya tasarım oluşturulamadı"));
+    ASSERT_TRUE(Until([&] { return !Shows("InGameUI/SaveMaskPanel"); }));
+    EXPECT_EQ(s.SelectedProject, before);
+    EXPECT_FALSE(s.Project);
+    EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+
+    // The whole chain: an empty title names the project after the salesperson; the room
+    // and the design get their fixed names; the new customer's first proposal is saved.
+    Server().ClearRequests();
+    Type("Firstname", "Ece");
+    Type("MailAddress", "ece@ornek.com");
+    if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
+    Click(std::string(kForm) + "/NewCustomerSaveButton");
+    ASSERT_TRUE(WaitMessage("Teklif kaydedildi."));
+    ASSERT_TRUE(Idle());
+    auto quick = Bodies("/api/Projects/AddQuick");
+    ASSERT_EQ(quick.size(), 1u);
+    EXPECT_EQ(quick[0], json::parse(R"({"CustomerName":"Ece Kaya","CustomerPhone":"01234567890",
+        "CustomerMail":"ece@ornek.com","ProjectName":"Quarlin_Ayşe Yılmaz","Address":"","RespondJson":true})"));
+    EXPECT_EQ(Bodies("/api/Projects/AddRoom").at(0)["Description"], "Salon");
+    EXPECT_EQ(Bodies("/api/Projects/AddRoomDesign").at(0)["Title"], "DefaultDesign");
+    EXPECT_EQ(Bodies("/api/Projects/AddRoomDesign").at(0)["Description"], "Tasarim");
+    ASSERT_TRUE(s.Project && s.SelectedProject && s.SelectedRoom && s.SelectedDesign);
+    auto adds = Bodies("/api/Proposal/add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0]["Title"], "TestTeklif");
+    EXPECT_EQ(adds[0]["CustomerId"], s.SelectedProject->CustomerId.value_or("?"));
+    EXPECT_TRUE(Offer()->SendMailButton->activeSelf());
+}
+
+// The designer's proposal button lists the project customer's proposals newest first; a
+// card shows its items and names the proposal the PDF and mail requests send.
+TEST_F(ProposalFlowsTest, ListsNewestFirstAndACardNamesThePdfAndMailProposal) {
+    Begin(false, true);
+    RepositoryState& s = Store();
+    s.SelectedProject = std::make_shared<ZAV::Data::ProjectVM>();
+    s.SelectedProject->CustomerId = "1001";
+    // A second proposal of the customer, newer than the seed's.
+    std::optional<SalesReply> made;
+    Offer()->StartRoutine(Post(Offer(), Server().BaseUrl() + "/api/Proposal/add",
+                               R"({"CustomerId":"1001","Title":"Yeni","ProposalItems":[]})", &made));
+    ASSERT_TRUE(Until([&] { return made.has_value(); }));
+    Click("ProposalButton");
+    ASSERT_TRUE(Until([&] { return Shows(std::string("InGameUI/") + kList + "/ProposalContent/ProposalCard"); }));
+    platform::Transform* content = platform::UiDriver::Resolve(std::string("InGameUI/") + kList + "/ProposalContent")->transform();
+    std::vector<std::string> ids;
+    for (int i = 0; i < content->childCount(); ++i)
+        ids.push_back(offercards::TextOf(content->GetChild(i)->gameObject(), "ProposalID"));
+    std::vector<std::pair<std::string, std::string>> seeded;  // date, id
+    for (const auto& p : StoredProposals())
+        if (p["CustomerId"] == "1001") seeded.emplace_back(p["OrderDate"], std::to_string(p["Id"].get<int>()));
+    std::stable_sort(seeded.begin(), seeded.end(), [](auto& a, auto& b) { return b.first < a.first; });
+    std::vector<std::string> expected;
+    for (auto& [date, pid] : seeded) expected.push_back(pid);
+    ASSERT_GE(expected.size(), 2u) << "the seed gives this customer several proposals";
+    EXPECT_EQ(ids, expected);
+    EXPECT_FALSE(content->GetChild(0)->Find("ProposalTotalPrice")->gameObject()->activeSelf());
+
+    // The card's click: its id, then the PDF opened and the mail sent for it.
+    auto r = ui_->Click(std::string("InGameUI/") + kList + "/ProposalContent/ProposalCard/BackGround");
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(Idle());
+    const int clicked = Offer()->ProposalID;
+    EXPECT_EQ(std::to_string(clicked), ids.front());
+    ASSERT_TRUE(Shows(std::string("InGameUI/") + kList + "/BackToProposalListButton"));
+    Server().ClearRequests();
+    Offer()->GetProposalPDF();
+    ASSERT_TRUE(Idle());
+    const std::string pdf = Server().BaseUrl() + "/files/proposals/" + std::to_string(clicked) + ".pdf";
+    EXPECT_TRUE(platform::Device::Current().WasOpened(pdf)) << pdf;
+    auto sent = Server().Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].query, "id=" + std::to_string(clicked));
+
+    // A PDF address on another host, or not http(s), is not opened.
+    for (const char* address : {"http://elsewhere.example/x.pdf", "file:///etc/passwd", "javascript:alert(1)"}) {
+        const size_t opened = platform::Device::Current().openedUrls().size();
+        Server().ScriptFault("/api/proposal/GetProposalPDF/",
+                             {.status = 200, .body = json{{"StatusCode", "200"}, {"Result", address}}.dump(), .times = 1});
+        Offer()->GetProposalPDF();
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(platform::Device::Current().openedUrls().size(), opened) << address;
+    }
+
+    // The mail's outcome.
+    struct Mail {
+        int status;
+        const char* message;
+    };
+    for (const Mail& m : {Mail{0, "Teklif maili gönderildi"}, Mail{500, "Teklif maili gönderilemedi"}}) {
+        if (m.status) Server().ScriptFault("/api/Proposal/SendProposal/", {.status = m.status, .body = "{}", .times = 1});
+        Offer()->SendProposalMail();
+        ASSERT_TRUE(WaitMessage(m.message)) << m.status;
+        ASSERT_TRUE(Idle());
+    }
+    EXPECT_EQ(Server().State()["ProposalMails"].size(), 1u);
+}
+
+// A saved proposal opened in the offer screen: one line per item with its own prices and
+// currency, the saved total shown; saving it again makes a new proposal.
+TEST_F(ProposalFlowsTest, LoadedProposalKeepsEachItemsLineAndSavesAsANewProposal) {
+    Begin(true);
+    const std::string body = R"({"Title":"Eski","CustomerId":"1001","TotalPrice":30000,"TotalSalesPrice":28123.45,
+        "ProposalItems":[{"ProductId":1001,"Quantity":2,"Price":12000.5,"TotalPrice":24001,"CurrencyCode":"EUR"},
+                         {"ProductId":1001,"Quantity":1,"Price":9000,"SalesPrice":8000.25,"TotalPrice":8000.25,"CurrencyCode":"EUR"},
+                         {"ProductId":0,"Quantity":1,"Price":5}]})";
+    std::optional<SalesReply> made;
+    Offer()->StartRoutine(Post(Offer(), Server().BaseUrl() + "/api/Proposal/add", body, &made));
+    ASSERT_TRUE(Until([&] { return made.has_value(); }));
+    ASSERT_TRUE(made->ok) << made->text;
+    const int id = json::parse(made->text)["Result"]["Id"];
+    RepositoryState& s = Store();
+    s.Proposal = true;
+    s.ProposalID = id;
+    engine_->Scenes().LoadScene("OfferScene");
+    ASSERT_TRUE(Until([&] { return Offer() && Offer()->Lines().size() == 2; }));
+    Step(5);
+    auto lines = Offer()->Lines();
+    ASSERT_EQ(lines.size(), 2u) << "the item without a product id is left out";
+    EXPECT_EQ(lines[0]->Quantity, 2);
+    EXPECT_EQ(lines[0]->Price.ToString(), "12000.5");
+    EXPECT_FALSE(lines[0]->SalesPriced);
+    EXPECT_EQ(lines[0]->TotalPrice.ToString(), "24001.0");
+    EXPECT_EQ(lines[1]->Quantity, 1);
+    EXPECT_TRUE(lines[1]->SalesPriced);
+    EXPECT_EQ(lines[1]->TotalPrice.ToString(), "8000.25");
+    for (auto* line : lines) EXPECT_EQ(line->CurrencyCode.value_or(""), "EUR");
+    EXPECT_EQ(Offer()->DiscountedPriceText->text, "28.123,45 EUR");
+    EXPECT_TRUE(Offer()->SendMailButton->activeSelf());
+
+    // The first line's count acts on its own card only.
+    platform::GameObject* first = lines[0]->gameObject();
+    platform::InputField* count = nullptr;
+    if (auto* t = first->transform()->Find("OfferObjectCountText")) count = t->gameObject()->GetComponent<platform::InputField>();
+    ASSERT_NE(count, nullptr);
+    count->SetText("3");
+    count->onEndEdit.Invoke("3");
+    Step(2);
+    EXPECT_EQ(lines[0]->Quantity, 3);
+    EXPECT_EQ(lines[1]->Quantity, 1);
+
+    // Saved again for its customer: a new proposal, said so.
+    Server().ClearRequests();
+    Offer()->CurrentCustomerID = "1001";
+    Offer()->SaveProposal();
+    ASSERT_TRUE(WaitMessage("Yeni teklif oluşturuldu"));
+    ASSERT_TRUE(Idle());
+    auto adds = Bodies("/api/Proposal/add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_FALSE(adds[0].contains("Id"));
+    EXPECT_EQ(adds[0]["ProposalItems"].size(), 2u);
+    EXPECT_NE(Offer()->ProposalID, id);
+}
+
+// Two flows started together each read their own answer.
+TEST_F(ProposalFlowsTest, TwoRequestsStartedTogetherKeepTheirOwnAnswers) {
+    Begin(true);
+    std::optional<SalesReply> slow, fast;
+    Server().ScriptFault("/api/customer/FindByEmail/", {.delayMs = 300, .times = 1});
+    const std::string base = Server().BaseUrl();
+    Offer()->StartRoutine(Post(Offer(), base + "/api/customer/FindByEmail/?id=musteri%40morvela.test", "GET", &slow));
+    Offer()->StartRoutine(Post(Offer(), base + "/api/Proposal/get/?id=6001", "GET", &fast));
+    ASSERT_TRUE(Until([&] { return slow && fast; }));
+    EXPECT_NE(slow->text.find("Zeynep"), std::string::npos) << slow->text;
+    EXPECT_NE(fast->text.find("\"Id\":6001"), std::string::npos) << fast->text;
+}
+
+}  // namespace
