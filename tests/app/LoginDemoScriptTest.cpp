@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -103,10 +104,19 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             engine.Step(1.f / 60);
         },
         printed);
-    const bool ok = runner.RunText(script.str(), "demo.script");
-    unsetenv("OUT");
-    ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
-    EXPECT_TRUE(runner.quitRequested());
+    // Run in two parts: the furnished room is looked at before its closing save.
+    const std::string whole = script.str();
+    const size_t saveAt = whole.find("# The furnished room saved");
+    ASSERT_NE(saveAt, std::string::npos);
+    auto run = [&](const std::string& part) {
+        const bool ok = runner.RunText(part, "demo.script");
+        EXPECT_TRUE(ok) << runner.error() << "\n"
+                        << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+        return ok;
+    };
+    const bool ok = run(whole.substr(0, saveAt));
+    if (!ok) unsetenv("OUT");
+    ASSERT_TRUE(ok);
     const std::string text = printed.str();
     EXPECT_NE(text.find("15.00m²"), std::string::npos);
 
@@ -126,6 +136,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionX"], 2500);
     EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionZ"], 2000);
     EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").size(), 2u) << "the project is read again after the save";
+
 
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
                              "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
@@ -162,6 +173,34 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_EQ(sofa->transform()->Find("Govde")->gameObject()->GetComponent<platform::Renderer>()->sharedMaterial()->color(),
               platform::Color(0.8666667f, 0.21176471f, 0.21176471f, 1));
     EXPECT_NE(text.find("ObjectCategoryCard(Clone)/Text: visible, text 'OTURMA'"), std::string::npos);
+
+    // The furnished room saved: the request of each step, each reply's ids.
+    Server().ClearRequests();
+    const bool savedRun = run(whole.substr(saveAt));
+    unsetenv("OUT");
+    ASSERT_TRUE(savedRun);
+    EXPECT_TRUE(runner.quitRequested());
+    const auto designs = RequestsTo("/api/Projects/UpdateRoomDesign");
+    ASSERT_EQ(designs.size(), 1u);
+    std::map<std::string, int> codes;
+    const auto design = nlohmann::json::parse(designs[0].body);
+    for (const auto& line : design["CustomerRoomProducts"]) {
+        ++codes[line["ProductCode"].get<std::string>()];
+        if (line["ProductCode"] == "KLT-001") {
+            std::map<std::string, std::string> fabrics;
+            for (const auto& t : line["CustomerRoomProductTextures"]) fabrics[t["ElementName"]] = t["MaterialAddress"];
+            EXPECT_EQ(fabrics["Govde"], "KTN-BEJ");
+        }
+    }
+    EXPECT_EQ(codes, (std::map<std::string, int>{{"KLT-001", 1}, {"PRD-001", 3}, {"SHP-001", 3}}));
+    // Every saved line got its id back.
+    for (const auto& line : designio::SavedProductLines()) EXPECT_EQ(line.find("| id 0"), std::string::npos) << line;
+    const auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(rooms.size(), 1u);
+    const auto walls = nlohmann::json::parse(rooms[0].body)["CustomerRoomWalls"];
+    ASSERT_EQ(walls.size(), 6u);
+    EXPECT_EQ(walls[4]["TextureCode"], "DVR-MAVI") << walls.dump();
+    EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "214") << walls.dump();
 
     // Every picture shows the floor's wood in the middle.
     for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png"}) {
