@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -102,9 +103,10 @@ protected:
 
     // Logged in as staff, the room and design selected as a design card does, and the
     // designer open on it until its load has ended.
-    void OpenDesign(bool holdCoffeeTable = false) {
+    void OpenDesign(bool holdCoffeeTable = false, const char* language = "TR",
+                    const std::function<void(json& room)>& edit = {}) {
         app::RegisterPackageComponentTypes();
-        StoreSettings({{"Dil", "TR"}});
+        StoreSettings({{"Dil", language}});
         StartApp();
         // Photo times are written in the device's culture.
         platform::Culture::SetCurrent("tr-TR");
@@ -116,6 +118,7 @@ protected:
         for (auto& project : state["Projects"])
             for (auto& room : project["CustomerRooms"])
                 if (room["Id"] == kRoom) {
+                    if (edit) edit(room);
                     s.SelectedProject = std::make_shared<ZAV::Data::ProjectVM>();
                     s.SelectedProject->Id = project["Id"].get<int>();
                     s.SelectedRoom = std::make_shared<ZAV::Data::CustomerRoomDTO>(
@@ -266,6 +269,42 @@ TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
     EXPECT_EQ(floor->materialURL, "parke_mese");
 }
 
+TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNewerThanTheDesign) {
+    struct Case {
+        const char* name;
+        const char* url;
+        const char* taken;
+        const char* file;
+        size_t requests;  // of the file, the wall picture's included
+        bool loaded;
+    } cases[] = {
+        {"newer, but an error page", "/content/pics/error.html", "05.03.2024 09:00:00", "error.html", 2, false},
+        {"a picture, but older", "/content/pics/photo.png", "01.03.2024 09:00:00", "photo.png", 1, true},
+        {"on another host", "//evil.example/pics/photo.png", "05.03.2024 09:00:00", "photo.png", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDesign(false, "TR", [&](json& room) {
+            room["RoomDesigns"][0]["RoomDesignImages"] = json::array(
+                {{{"Title", c.taken}, {"Notes", "R3D"}, {"PositionX", 1.5}, {"PositionY", 2.5}, {"PositionZ", -3.5},
+                  {"RotateX", 10}, {"RotateY", 20}, {"RotateZ", 0}, {"ImageUrl", c.url}}});
+        });
+        RunFor(0.5);
+        auto* gui = GameObject::Find("SCRIPTS")->GetComponent<GUIScript>();
+        EXPECT_FALSE(gui->BackgroundMode);
+        auto* raw = gui->BackgroundImage->GetComponent<platform::RawImage>();
+        EXPECT_EQ(raw && raw->texture, c.loaded);
+        size_t asked = 0;
+        for (const auto& r : Server().Requests()) asked += r.path.ends_with(c.file);
+        EXPECT_EQ(asked, c.requests);
+        // The camera stays where the designer put it.
+        EXPECT_GT(std::abs(GameObject::Find("Main Camera")->transform()->localPosition().x - 1.5f), 1e-3f);
+        // The products came all the same.
+        EXPECT_TRUE(Placed("Koltuk1"));
+        StopApp();
+    }
+}
+
 TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
     OpenDesign();
     // Beside the loaded products: one without a code, two copies of a name and one whose
@@ -403,16 +442,18 @@ TEST_F(DesignLoadSaveTest, SaveAndCloseLeavesOnlyAfterASaveThatWentThrough) {
 TEST_F(DesignLoadSaveTest, SpecialSaveSavesTheDesignFirstAndCopiesOnlyAfterIt) {
     struct Case {
         const char* name;
+        const char* language;
         bool designFails;
         const char* result;
         size_t copies;
     } cases[] = {
-        {"saved, then copied", false, "Oda kopyalandı", 1},
-        {"save failed: no copy", true, "Kaydetme Başarısız", 0},
+        {"saved, then copied", "TR", false, "Oda kopyalandı", 1},
+        {"saved, then copied, in English", "EN", false, "Room copied", 1},
+        {"save failed: no copy", "TR", true, "Kaydetme Başarısız", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenDesign();
+        OpenDesign(false, c.language);
         if (c.designFails) Server().ScriptFault("/api/Projects/UpdateRoomDesign", {.status = 500, .body = "down"});
         Save("InGameUI/BottomPanel/SaveRoom");
         Save("InGameUI/SaveOptionSelectionPanel/SpecialSaveButton");
