@@ -89,6 +89,9 @@ public:
     std::optional<IntVector> ObjectFirstSize, ObjectLastSize;
     std::int32_t hangimailSablonu = 0;
     bool isFirstScene = true;
+    // The built-in scene a card asked for, and the question shown before it replaces the
+    // placed scene.
+    platform::Ref<platform::GameObject> sceneGO, areYouSurePanelGO, NonProjectPanel;
     // Layer pairs 0..24 that the physics ignored when the screen started.
     std::array<std::array<bool, 31>, 31> CollisionMatrix{};
     platform::Ref<platform::GameObject> ApplicationExitPanel;
@@ -206,6 +209,11 @@ public:
     // Resize mode.
     void SizeChangeModFunction(platform::GameObject* pressedButton);
     void DeactivateSizeChange();
+
+    // The built-in scene switch: ask first, then replace the object tagged "Scene".
+    void OpenAreYouSurePanel(platform::GameObject* scene);
+    void CloseAreYouSurePanel();
+    void ChangeScene();
 
     // Photo background, wall moving, free camera, hidden walls, room shapes.
     void ActivateBackground();

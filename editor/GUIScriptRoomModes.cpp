@@ -1,6 +1,7 @@
 // Photo-background mode, moving single walls, the free camera, hidden walls and the
 // room-shape panels of the design screen.
 #include "editor/GUIScript.h"
+#include "catalog/MorvelaConfiguration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -310,4 +311,39 @@ void GUIScript::ChangeRoomPanels() {
 void GUIScript::CloseRoomPanels() {
     CloseRectengularRoomPanel();
     CloseLRoomPanel();
+}
+
+void GUIScript::OpenAreYouSurePanel(GameObject* scene) {
+    sceneGO = scene;
+    Show(areYouSurePanelGO, true);
+    Repository* store = Repository::Find();
+    const bool project = store && store->State().Project;
+    if (!project && !Assets::MorvelaConfiguration::ARMode) Show(NonProjectPanel, true);
+}
+
+void GUIScript::CloseAreYouSurePanel() {
+    Show(areYouSurePanelGO, false);
+    Show(NonProjectPanel, false);
+}
+
+void GUIScript::ChangeScene() {
+    CloseRightPanel();
+    GameObject* scene = sceneGO.get();
+    if (!scene) {
+        // The template went with its card: nothing to put in the old scene's place.
+        CloseAreYouSurePanel();
+        return;
+    }
+    isFirstScene = scene->name() == "StartScene";
+    if (GameObject* old = GameObject::FindWithTag("Scene")) platform::Object::Destroy(old);
+    const Vector3 at = isFirstScene ? Vector3(7.2f, -8.5f, 8.1f) : Vector3(17.5f, -12, 15.6f);
+    GameObject* copy = platform::Instantiate(*scene, at, platform::Quaternion::identity());
+    std::string name = copy->name();
+    for (size_t i; (i = name.find("(Clone)")) != std::string::npos;) name.erase(i, 7);
+    copy->SetName(name);
+    if (GameObject* objects = GameObject::Find("SceneObjects")) copy->transform()->SetParent(objects->transform(), true);
+    copy->transform()->SetLocalPosition(at);
+    if (GameObject* camera = GameObject::Find("Main Camera"))
+        if (auto* orbit = camera->GetComponent<TBOrbit>()) orbit->target = copy->transform();
+    CloseAreYouSurePanel();
 }

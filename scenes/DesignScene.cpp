@@ -29,6 +29,7 @@
 #include "room/ScaleChange.h"
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
+#include "projects/SceneProperties.h"
 #include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
@@ -242,6 +243,41 @@ Room BuildRoom(GameObject* sceneObjects) {
     shell->floor = floor;
     shell->ceiling = ceiling;
     return {start, shell, floor, ceiling};
+}
+
+// The scene panel's built-in scene: a card for the empty room, whose template is a room
+// shell kept under an inactive holder, and the question asked before it replaces the
+// placed scene.
+void AddBuiltInScenes(GameObject* ui, GameObject* scenesPanel, GUIScript* g) {
+    GameObject* holder = GameObject::Create("BuiltInScenes");
+    holder->SetActive(false);
+    Room empty = BuildRoom(holder);
+
+    GameObject* list = MakeListContent(scenesPanel, "Content", {20, 20, 400, 800}, {400, 130});
+    GameObject* card = Picture(list, "SceneCard", {0, 0, 400, 120}, {255, 255, 255, 255});
+    card->AddComponent<platform::EventTrigger>();
+    MakeLabel(card, "SceneName", {130, 30, 260, 60}, "", 26);
+    auto* scene = card->AddComponent<SceneProperties>();
+    scene->onizlemesi = platform::Sprite::Create(CheckerTexture({214, 190, 150, 255}, {196, 170, 128, 255}, 2, 16),
+                                                 {0, 0, 16, 16}, {0.5f, 0.5f});
+    scene->sahneninIsmi = "Boş Oda";
+    scene->sahneninKendisi = empty.start;
+
+    GameObject* sure = Hidden(Picture(ui, "AreYouSurePanel", {560, 420, 800, 240}, {255, 255, 255, 245}));
+    MakeLabel(sure, "AreYouSureText", {20, 140, 760, 80}, "Sahne değiştirilsin mi?", 28);
+    platform::Button* yes = MakeButton(sure, "AreYouSureYes", {80, 20, 280, 90}, "Evet");
+    platform::Button* no = MakeButton(sure, "AreYouSureNo", {440, 20, 280, 90}, "Hayır");
+    GameObject* nonProject = Hidden(MakeRect(sure, "NonProjectPanel", {0, 240, 800, 70}, true));
+    MakeLabel(nonProject, "NonProjectText", {20, 5, 760, 60}, "Bu tasarım bir projeye bağlı değil.", 24);
+    g->areYouSurePanelGO = sure;
+    g->NonProjectPanel = nonProject;
+    platform::Ref<GUIScript> screen(g);
+    yes->onClick.AddListener([screen] {
+        if (screen) screen->ChangeScene();
+    });
+    no->onClick.AddListener([screen] {
+        if (screen) screen->CloseAreYouSurePanel();
+    });
 }
 
 }  // namespace
@@ -610,6 +646,7 @@ void BuildDesignScene(platform::Scene&) {
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
     AddCopyParts(ui, scripts, orbit);
+    AddBuiltInScenes(ui, scenesPanel, g);
 
     // The offer of the placed products; its SaveMaskPanel covers the screen while a design saves.
     AddOfferPanels(ui, scripts, false);
