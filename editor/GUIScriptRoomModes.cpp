@@ -345,5 +345,9 @@ void GUIScript::ChangeScene() {
     copy->transform()->SetLocalPosition(at);
     if (GameObject* camera = GameObject::Find("Main Camera"))
         if (auto* orbit = camera->GetComponent<TBOrbit>()) orbit->target = copy->transform();
+    // The sketch builds into the new scene's room from now on, not the destroyed one.
+    if (auto* shell = copy->GetComponentInChildren<Appartment>(true))
+        if (AppBuilder* builder = SketchPanel ? SketchPanel->GetComponent<AppBuilder>() : nullptr)
+            builder->SetNewAppartment(shell->gameObject());
     CloseAreYouSurePanel();
 }

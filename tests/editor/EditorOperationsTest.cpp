@@ -461,6 +461,8 @@ TEST_F(BuiltInSceneTest, TheCardShowsItsSceneAndAsksBeforeReplacingThePlacedOne)
     EXPECT_TRUE(shell->transform()->IsChildOf(scene->transform()));
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Wall").size(), 0u);
     EXPECT_EQ(GameObject::FindAllNamed("StartScene", true).size(), 2u);
+    // A new sketch builds into it.
+    EXPECT_EQ(Builder()->Apartment(), shell->GetComponent<Appartment>());
 
     // Another ready-made scene goes to the other scenes' position.
     GameObject* holder = GameObject::Create("Templates");
