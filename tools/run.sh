@@ -6,7 +6,8 @@
 # the designer, where an L-shaped room is sketched, shown in 3D, captured into
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
-# (products.png); then the login road runs in English from a fresh data folder and the
+# (products.png) and saved; a second session reopens the furnished design, adds to it, saves,
+# leaves, reopens it and checks the reloaded products against the saved ones (design-reopened.png); then the login road runs in English from a fresh data folder and the
 # English home screen is captured into build/run-output/home-en.png; the field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
 # qrencode), and a screenshot saved into the gallery. The pictures stay.
