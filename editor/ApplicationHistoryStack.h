@@ -1,47 +1,75 @@
 #pragma once
-// The undo and redo history on "ApplicationHistory". Placement and texture entries are
-// recorded so far; undoing them is not built yet.
+// The undo and redo history of one design scene on "ApplicationHistory": placements,
+// removals, moves and texture changes, each a record pushed by the code that made the
+// change. Records find their product by its device-only instance number, so two products
+// sharing an ObjectID are never mixed up.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/math/Math.h"
 
 class ApplicationHistoryStack : public platform::Component {
     PLATFORM_COMPONENT(ApplicationHistoryStack)
 public:
+    // One record; kind is "AddObject", "RemoveObject", "Movement", "AddMaterial" or
+    // "ChangeColor", and undo and redo act by it.
     struct Entry {
         std::string kind;
+        // The product (or the walls' parent) the record is about.
         platform::Ref<platform::GameObject> target;
+        // The product code.
         std::string code;
-        // A texture put on a surface: the look it replaced and the new one, the parts'
-        // positions among the owner's renderers, the product's id.
         std::string oldMaterialCode, newMaterialCode;
+        // Positions of the parts that took a texture among the owner's renderers.
         std::vector<int> childIndexes;
         std::int32_t objectID = 0;
+        std::uint64_t instanceId = 0;
+        // Removed product: its package and version, and its local pose. Move: the position
+        // before (firstPosition) and after (lastPosition), the angles to restore.
+        std::string package;
+        std::int32_t version = 0;
+        platform::Vector3 position, scale, eulerAngles;
+        platform::Vector3 firstPosition, lastPosition;
+        platform::Color oldColor, newColor;
     };
     std::vector<Entry> undo;
     std::vector<Entry> redo;
+    // A re-creation waits for its package; Undo and Redo are ignored meanwhile, so the
+    // stacks keep their order.
+    bool busy = false;
+    // Shown as not interactable while busy.
+    platform::Ref<platform::GameObject> UndoButton, RedoButton;
 
-    // A finished move of a placed product.
-    void Movement(platform::Transform* moved) {
-        if (!moved) return;
-        undo.push_back({"Movement", moved->gameObject(), ""});
-        redo.clear();
-    }
-    // A product placed; a new entry empties the redo stack.
-    void AddObject(platform::GameObject* placed, const std::string& code) {
-        undo.push_back({"AddObject", placed, code});
-        redo.clear();
-    }
+    void AddObject(platform::GameObject* placed, const std::string& code);
+    void RemoveObject(platform::Transform* removed, const std::string& code);
+    // A move: from where the latest drag began to where the product is now.
+    void Movement(platform::Transform* moved);
+    // The product stands elsewhere than where its latest drag began, and its newest move
+    // record does not already end here.
+    bool MovedSinceDrag(platform::GameObject* product);
     void AddMaterial(const std::string& oldMaterialCode, const std::string& newMaterialCode,
-                     std::vector<int> childIndexes, std::int32_t objectID, platform::GameObject* sceneObject) {
-        Entry e{"AddMaterial", sceneObject, newMaterialCode};
-        e.oldMaterialCode = oldMaterialCode;
-        e.newMaterialCode = newMaterialCode;
-        e.childIndexes = std::move(childIndexes);
-        e.objectID = objectID;
-        undo.push_back(std::move(e));
-        redo.clear();
-    }
+                     std::vector<int> childIndexes, std::int32_t objectID, platform::GameObject* sceneObject);
+    void ColorChange(platform::Color newColor, platform::Color oldColor, std::int32_t objectID,
+                     platform::GameObject* sceneObject);
+
+    void Undo();
+    void Redo();
+
+    // Glass and mirror parts, projector shadows and selectability of a re-created product.
+    static void MaterialAdjustments(platform::GameObject* object);
+    // The record's product: its reference, else the tagged product of its instance number.
+    static platform::GameObject* FindProduct(Entry& e);
+
+    void Update() override;
+
+private:
+    void Push(Entry e);
+    void Step(std::vector<Entry>& from, std::vector<Entry>& to, bool undoing);
+    platform::Routine<> DownloadRemovedObject(Entry e, bool undoing);
+    platform::Routine<> MoveObject(Entry e);
+    platform::Routine<> ChangeMaterial(Entry e);
+    void ShowBusy();
 };

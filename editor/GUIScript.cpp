@@ -275,17 +275,19 @@ void GUIScript::ReleasePointer() {
     if (!touch)
         if (GameObject* objects = GameObject::Find("SceneObjects")) touch = objects->GetComponent<TouchControl>();
 
-    // A finished move of the selected product: one that was ever dragged is recorded on
-    // every release while it stays selected.
+    // A finished move of the selected product: recorded only when it left the pose its
+    // latest drag began at and that pose change is not recorded yet, so a tap (or a
+    // release after Redo) leaves the history as it is.
     if (touch && touch->selectedObject) {
         GameObject* selected = touch->selectedObject.get();
         auto* drag = selected->GetComponent<TBDragToMove>();
         auto* wall = selected->GetComponent<OnWall>();
-        const bool moved = (drag && drag->FirstPosition != Vector3::zero()) ||
-                           (wall && wall->FirstPosition != Vector3::zero());
-        if (moved)
+        const bool dragged = (drag && drag->FirstPosition != Vector3::zero()) ||
+                             (wall && wall->FirstPosition != Vector3::zero());
+        if (dragged)
             if (GameObject* history = GameObject::Find("ApplicationHistory"))
-                if (auto* stack = history->GetComponent<ApplicationHistoryStack>()) stack->Movement(selected->transform());
+                if (auto* stack = history->GetComponent<ApplicationHistoryStack>(); stack && stack->MovedSinceDrag(selected))
+                    stack->Movement(selected->transform());
     }
 
     bool overPanel = false;

@@ -159,32 +159,42 @@ void RegisterProductScriptCommands() {
             return ScriptResult::Fail("usage: place-product PACKAGE CODE X Y [VERSION [FABRICS0 ... FABRICS9]]");
         std::vector<std::string> fabrics(a.size() > 5 ? a.begin() + 5 : a.end(), a.end());
         GameObject* card = CardFor(a[0], a[1], version, fabrics);
+        // The wall under the point, taken before the new product stands in the way.
+        platform::Camera* cam = platform::Camera::main();
+        platform::RaycastHit hit;
+        const bool aimed = x != 0 || y != 0;
+        const bool wallAt = aimed && cam && platform::Physics::Raycast(cam->ScreenPointToRay({x, y, 0}), hit) &&
+                            hit.collider && hit.collider->gameObject()->CompareTag("Wall");
         PressProductCard(card);
-        auto tapWaiting = [] {
-            GameObject* panel = platform::UiDriver::Resolve("InGameUI/InstantiatePanel");
-            return panel && panel->activeInHierarchy();
-        };
-        // A wall product comes into the room without waiting for a tap.
-        auto wallProduct = [&] {
+        // A wall product needs no tap: it snaps onto the wall the camera faces.
+        auto onWall = [&] {
             GameObject* p = FindPlacedProduct(a[1]);
             return p && p->GetComponent<OnWall>();
         };
-        if (!c.RunUntil([&] { return tapWaiting() || wallProduct(); }, 30))
-            return ScriptResult::Fail("the product was not ready to place");
-        if (wallProduct()) {
-            // Hung where the point's ray meets a wall, turned like that wall.
-            platform::Camera* cam = platform::Camera::main();
-            platform::RaycastHit hit;
-            if (!cam || !platform::Physics::Raycast(cam->ScreenPointToRay({x, y, 0}), hit) || !hit.collider ||
-                !hit.collider->gameObject()->CompareTag("Wall"))
-                return ScriptResult::Fail("no wall at " + a[2] + " " + a[3]);
-            GameObject* p = FindPlacedProduct(a[1]);
-            platform::Transform* wall = hit.collider->transform();
-            p->transform()->SetPositionAndRotation({hit.point.x, hit.point.y, hit.point.z}, wall->rotation());
-        } else {
-            platform::UiDriver driver(c);
-            if (auto r = driver.Press({x, y}); !r.ok) return r;
+        auto tapWaiting = [&] {
+            GameObject* panel = platform::UiDriver::Resolve("InGameUI/InstantiatePanel");
+            return (panel && panel->activeInHierarchy()) || onWall();
+        };
+        if (!c.RunUntil(tapWaiting, 30)) return ScriptResult::Fail("the product was not ready to place");
+        if (onWall()) {
+            // It snaps onto the wall the camera faces; for a point other than 0 0 the
+            // camera looks towards the wall under that point while it snaps, so it lands
+            // on that wall and not on one that may be too narrow for it.
+            if (aimed && !wallAt) return ScriptResult::Fail("no wall at " + a[2] + " " + a[3]);
+            const platform::Quaternion look = cam ? cam->transform()->rotation() : platform::Quaternion{};
+            if (aimed) {
+                platform::Vector3 d = hit.point - cam->transform()->position();
+                d.y = 0;
+                if (d.sqrMagnitude() > 0) cam->transform()->SetRotation(platform::Quaternion::LookRotation(d, {0, 1, 0}));
+            }
+            c.RunFrames(2);
+            if (aimed) cam->transform()->SetRotation(look);
+            // No wall behind its snap point: it took itself away again.
+            if (!FindPlacedProduct(a[1])) return ScriptResult::Fail("no wall took " + a[1]);
+            return WaitUntilPlaced(c, a[1], 5);
         }
+        platform::UiDriver driver(c);
+        if (auto r = driver.Press({x, y}); !r.ok) return r;
         return WaitUntilPlaced(c, a[1], 5);
     });
     platform::ScriptRunner::RegisterGlobalCommand("press-card", [](ScriptContext& c, const Args& a) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/gestures/Gesture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/data/Decimal.h"
@@ -146,6 +148,17 @@ public:
     std::optional<std::string> PreviewURL;
     // Identity kept by the undo commands.
     std::int32_t ObjectID = 0;
+    // Tells placed products apart where several share one ObjectID: a new number at every
+    // start (copies included); the history gives a re-created product its old number.
+    // Device-only: never in a record table.
+    std::uint64_t InstanceId = 0;
+    static std::uint64_t NextInstanceId();
+    // Gives this record its own number unless it already has one (a copy's is its source's).
+    std::uint64_t EnsureInstanceId();
+    void AdoptInstanceId(std::uint64_t id) {
+        InstanceId = id;
+        idOwner_ = this;
+    }
     // Ray mask of tap-to-place.
     platform::LayerMask icerdekiLayerlar;
     // Divisor of the wall push-out step.
@@ -201,13 +214,27 @@ private:
     // The package's model lives outside the scene: the card keeps it alive.
     std::shared_ptr<platform::GameObject> modelHold_;
     bool startedWall_ = false;
+    // Copied along with the record, so a copy sees its source here and takes a new number.
+    const ObjectProperties* idOwner_ = nullptr;
     // The placement check moved the copy from layer 8 to 21.
     bool movedTo21_ = false;
     void HandOver(platform::GameObject& other);
 };
 
+// What a wall-mounted product needs of the room shell that holds it.
+class WallHost {
+public:
+    virtual ~WallHost() = default;
+    virtual void AddOnWall(class OnWall* product) = 0;
+    virtual void RemoveFromWall(class OnWall* product) = 0;
+    virtual platform::Ray PlacingRay() const = 0;
+    // Room height in metres.
+    virtual float RoomHeight() const = 0;
+    virtual platform::Event<>& WallsRebuilt() = 0;
+};
+
 // A wall-mounted product or opening.
-class OnWall : public ObjectProperties {
+class OnWall : public ObjectProperties, public platform::IGestureMessageHandler {
     PLATFORM_COMPONENT(OnWall)
 public:
     OnWall() = default;
@@ -273,13 +300,50 @@ public:
     // it every frame, so an unchanged value returns at once.
     void SetRendering(bool value);
     bool rendering() const { return rend; }
-    // Free distance from the product's bottom to the floor, whole centimetres.
+    // Switches the colliders of the product's direct children only.
+    void SetColliding(bool value);
+    std::int32_t GetDistenceToLeft() const { return l; }
+    std::int32_t GetDistenceToRight() const { return r; }
     std::int32_t GetDistenceToDown() const { return d; }
+    std::int32_t GetDistenceToUp() const { return u; }
+    void SetDistanceToLeft(float cm);
+    void SetDistanceToRight(float cm);
+    void SetDistanceToDown(float cm);
+    // cm: from the floor to the product's top.
+    void SetDistanceToUp(float cm);
+    void SetDistanceHorizontal(float widthChangeCm);
+    bool GetFromBot() const { return fromBot; }
+    void SetFromBot(bool value) { fromBot = value; }
+    void SetWidth(float width);
+    void SetHeight(float h);
+    void recalculateSize();
+    bool draging() const { return dragging; }
+    void SetDraging(bool value);
+
+    // Snaps onto the wall the ray hits, inside its span, between floor and ceiling.
+    void Move(const platform::Ray& ray);
+    // Cuts the opening into the wall behind, or removes the product when no wall wider
+    // than itself is there.
+    void Placed();
+    // Closes the wall behind an opening again.
+    void Taken();
+    void JoinWallPieces(platform::GameObject* a, float wa, platform::GameObject* b, float wb);
+    void wallChanged();
+    WallHost* Host() const;
+
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnGestureMessage(const std::string& eventName, platform::Gesture& gesture) override;
 
     static const platform::json::RecordTable<OnWall>& JsonFields();
 
 private:
     bool partsCollected_ = false;
+    bool subscribed_ = false;
+    int wallsSubscription_ = 0;
+    void ShowDistances(float halfW, float x, float lx, float halfH, float y, float h, bool flipped);
 };
 
 // Per-language texts of a product card delivered in a catalog package; one component

@@ -41,6 +41,7 @@ bool IsPlainName(const std::string& name) {
 }  // namespace
 
 void ObjectProperties::Start() {
+    EnsureInstanceId();
     if (birimFiyat == 0) birimFiyat = fiyat1;
     if (objeyeAitKumaslarVirgul && !objeyeAitKumaslarVirgul->empty())
         objeyeAitKumaslarVirgul = Commas(*objeyeAitKumaslarVirgul);

@@ -203,7 +203,11 @@ platform::Ray Appartment::findPlace() const {
     if (!cam) return platform::Ray({0, 0, 0}, {1, 1, 1});
     platform::Transform* t = cam->transform();
     Vector3 forward = t->forward();
-    return platform::Ray(t->TransformPoint({0, -t->position().y, 0}), {forward.x, 0, forward.z});
+    Vector3 origin = t->TransformPoint({0, -t->position().y, 0});
+    // At the walls' half height: from a camera high above the room the ray would pass
+    // over every wall, and a wall product placed from the catalog would find none.
+    if (wallsGO) origin.y = wallsGO->transform()->position().y;
+    return platform::Ray(origin, {forward.x, 0, forward.z});
 }
 
 platform::Ray Appartment::findPlace(Vector3 hit) const {

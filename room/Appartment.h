@@ -29,7 +29,7 @@ public:
 using CornerList = std::vector<platform::Vector3>;
 using wallsRebuild = platform::Event<>;
 
-class Appartment : public Receiver {
+class Appartment : public Receiver, public WallHost {
     PLATFORM_COMPONENT(Appartment)
 public:
     // The look of one old wall, kept only while the walls are rebuilt.
@@ -76,8 +76,11 @@ public:
     void SetHeight(const std::optional<std::string>& text);
     platform::Ray findPlace() const;
     platform::Ray findPlace(platform::Vector3 hit) const;
-    void AddOnWall(OnWall* product) { onWalls.emplace_back(product); }
-    void RemoveFromWall(OnWall* product);
+    void AddOnWall(OnWall* product) override { onWalls.emplace_back(product); }
+    void RemoveFromWall(OnWall* product) override;
+    platform::Ray PlacingRay() const override { return findPlace(); }
+    float RoomHeight() const override { return height; }
+    platform::Event<>& WallsRebuilt() override { return onWallsRebuilded; }
     std::vector<platform::Ref<OnWall>>& SendOnWall() { return onWalls; }
     void SetColor(int index);
     void SetCurrent(int item) { currentItem = item; }

@@ -561,7 +561,21 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* translation = GameObject::Create("TranslationPackage");
     translation->transform()->SetParent(scripts->transform(), false);
     translation->AddComponent<Localization>()->TranslationPackage = translation;
-    GameObject::Create("ApplicationHistory")->AddComponent<ApplicationHistoryStack>();
+    auto* history = GameObject::Create("ApplicationHistory")->AddComponent<ApplicationHistoryStack>();
+    {
+        // Undo and redo beside the view buttons; the history greys them while it waits.
+        Ref<ApplicationHistoryStack> h(history);
+        platform::Button* undo = barButton(bottom, "UndoButton", {1810, 66, 100, 54}, "Geri Al");
+        platform::Button* redo = barButton(bottom, "RedoButton", {1810, 6, 100, 54}, "Yinele");
+        undo->onClick.AddListener([h] {
+            if (h) h->Undo();
+        });
+        redo->onClick.AddListener([h] {
+            if (h) h->Redo();
+        });
+        history->UndoButton = undo->gameObject();
+        history->RedoButton = redo->gameObject();
+    }
 
     g->LoadingPanel = loading;
     g->NoInternetConnection = noInternet;

@@ -2,6 +2,7 @@
 
 #include "editor/GUIScript.h"
 #include "platform/gestures/DragRecognizer.h"
+#include "products/ObjectProperties.h"
 #include "platform/gestures/ScreenRaycaster.h"
 #include "platform/gestures/TapRecognizer.h"
 #include "platform/gestures/TwistRecognizer.h"
@@ -74,6 +75,11 @@ void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, T
         auto* d = dynamic_cast<platform::DragGesture*>(&gesture);
         GameObject* product = FindProduct(gesture.selection.get());
         // Only the selected product follows the finger.
+        // A wall product follows the finger along the walls instead.
+        if (auto* wall = product ? product->GetComponent<OnWall>() : nullptr) {
+            wall->OnGestureMessage("OnDrag", gesture);
+            return;
+        }
         auto* move = product ? product->GetComponent<TBDragToMove>() : nullptr;
         if (move && d && move->selected) move->OnDrag(*d);
     });

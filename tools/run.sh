@@ -56,6 +56,7 @@ echo "picture of the furnished room: $out/products.png"
 echo "picture of the reopened design: $out/design-reopened.png"
 echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
+echo "picture of the door, the moved window and the table brought back by undo: $out/openings.png"
 echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"

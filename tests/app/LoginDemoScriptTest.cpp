@@ -16,6 +16,7 @@
 #include "platform/web/WebRequest.h"
 #include "editor/CopyScriptCommands.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
+#include "editor/HistoryScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "projects/DesignScriptCommands.h"
@@ -82,6 +83,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     products::RegisterProductScriptCommands();
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
+    editor::RegisterHistoryScriptCommands();
     sales::RegisterOfferScriptCommands();
     designio::RegisterDesignScriptCommands();
     StartApp();
@@ -140,7 +142,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
 
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
                              "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
-                             "Walls/1: colour 214 160 60", "selected KLT-001"})
+                             "Walls/1: colour 214 160 60", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
+                             "placed KPI-001 at", "removed SHP-001", "SHP-001 is back"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // Two table copies kept, the curtain repeated to three, the sofa measured in top view.
     for (const char* line : {"products SHP-001: 3", "products PRD-001: 3"})
@@ -192,7 +195,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             EXPECT_EQ(fabrics["Govde"], "KTN-BEJ");
         }
     }
-    EXPECT_EQ(codes, (std::map<std::string, int>{{"KLT-001", 1}, {"PRD-001", 3}, {"SHP-001", 3}}));
+    EXPECT_EQ(codes, (std::map<std::string, int>{
+                         {"KLT-001", 1}, {"KPI-001", 1}, {"PNC-001", 1}, {"PRD-001", 3}, {"SHP-001", 3}}));
     // Every saved line got its id back.
     for (const auto& line : designio::SavedProductLines()) EXPECT_EQ(line.find("| id 0"), std::string::npos) << line;
     const auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
@@ -203,7 +207,8 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "214") << walls.dump();
 
     // Every picture shows the floor's wood in the middle.
-    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png"}) {
+    for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",
+                             "openings.png"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
         auto bytes = platform::DataFolder::ReadBytes(out / name);

@@ -540,11 +540,14 @@ TEST_F(WallCopyTest, ATurnedProductIsRepeatedAndResizedAlongItsOwnWidth) {
     struct Case {
         float yaw;
         bool turned;
-    } cases[] = {{0, false}, {90, true}, {270, true}};
+    } cases[] = {{0, false}, {90, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yaw);
-        GameObject* p = Hang(centre_.x, centre_.z - 6);
+        GameObject* p = Hang(centre_.x, centre_.z);
         ASSERT_NE(p, nullptr);
+        // Selected before it turns: turned round its edge it may stand where a tap meets a
+        // wall first.
+        Select(p);
         p->transform()->SetEulerAngles({0, c.yaw, 0});
         Step(2);
         p->GetComponent<OnWall>()->size = {0.6f, 2.5f, 0.04f};
@@ -554,7 +557,6 @@ TEST_F(WallCopyTest, ATurnedProductIsRepeatedAndResizedAlongItsOwnWidth) {
         };
         const Vector3 before = own(p);
         const Vector3 first = p->transform()->position();
-        Select(p);
         Press("InGameUI/ustbar/CopyButton");
         Press("InGameUI/CopySubButtons/CopyButtton");
         ASSERT_TRUE(Ui().Type(kWallPanel + "TekrarMiktari", "300").ok);

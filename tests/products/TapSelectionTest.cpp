@@ -198,7 +198,7 @@ TEST_F(TapSelectionTest, PressOnEmptySpaceDeselectsAndAPressOnTheRoomDoesNot) {
     EXPECT_FALSE(AllTinted(sofa_));
 }
 
-TEST_F(TapSelectionTest, DragMovesOnlyTheSelectedProductAndEachLaterReleaseRecordsAMove) {
+TEST_F(TapSelectionTest, DragMovesOnlyTheSelectedProductAndItsReleaseRecordsOneMove) {
     auto* history = GameObject::Find("ApplicationHistory")->GetComponent<ApplicationHistoryStack>();
     auto* drag = sofa_->GetComponent<TBDragToMove>();
     EXPECT_EQ(drag->FirstPosition, Vector3::zero());
@@ -224,10 +224,10 @@ TEST_F(TapSelectionTest, DragMovesOnlyTheSelectedProductAndEachLaterReleaseRecor
     ASSERT_EQ(history->undo.size(), entries + 1);
     EXPECT_EQ(history->undo.back().kind, "Movement");
 
-    // Still selected, a press on the floor records the move again.
+    // Still selected, a press on the floor moved nothing: no second record.
     Vector3 c = FloorCentre();
     ASSERT_TRUE(Ui().Press(FloorPoint(c.x + 6, c.z + 4)).ok);
-    EXPECT_EQ(history->undo.size(), entries + 2);
+    EXPECT_EQ(history->undo.size(), entries + 1);
 }
 
 TEST_F(TapSelectionTest, RigidBodyDragIgnoresSmallStepsAndSnapsNearFloorHeight) {

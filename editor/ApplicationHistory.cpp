@@ -1,0 +1,360 @@
+#include <algorithm>
+
+#include "catalog/MorvelaConfiguration.h"
+#include "editor/ApplicationHistoryStack.h"
+#include "editor/GUIScript.h"
+#include "platform/assets/AssetCache.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Projector.h"
+#include "platform/render/ReflectionProbe.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
+#include "products/ObjectProperties.h"
+#include "products/ProductDragToMove.h"
+#include "products/TouchControl.h"
+#include "room/TBOrbit.h"
+#include "surfaces/MaterialConvertion.h"
+#include "surfaces/TextureProperties.h"
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Vector3;
+
+namespace {
+
+ObjectProperties* RecordOf(GameObject* g) { return g ? g->GetComponent<ObjectProperties>() : nullptr; }
+
+std::uint64_t InstanceOf(GameObject* g) {
+    ObjectProperties* r = RecordOf(g);
+    return r ? r->EnsureInstanceId() : 0;
+}
+
+bool Alive(const Ref<GameObject>& g) { return g && !g->IsDestroyRequested(); }
+
+std::vector<platform::Renderer*> RenderersOf(GameObject* g) {
+    return g->GetComponentsInChildren<platform::Renderer>(false);
+}
+
+}  // namespace
+
+GameObject* ApplicationHistoryStack::FindProduct(Entry& e) {
+    if (Alive(e.target)) return e.target.get();
+    if (e.instanceId == 0) return nullptr;
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject"))
+        if (auto* r = RecordOf(g); r && r->InstanceId == e.instanceId && !g->IsDestroyRequested()) {
+            e.target = g;
+            return g;
+        }
+    return nullptr;
+}
+
+void ApplicationHistoryStack::Push(Entry e) {
+    undo.push_back(std::move(e));
+    redo.clear();
+}
+
+void ApplicationHistoryStack::AddObject(GameObject* placed, const std::string& code) {
+    if (!placed) return;
+    Entry e{"AddObject", placed, code};
+    if (auto* r = RecordOf(placed)) e.objectID = r->ObjectID;
+    e.instanceId = InstanceOf(placed);
+    Push(std::move(e));
+}
+
+void ApplicationHistoryStack::RemoveObject(platform::Transform* removed, const std::string& code) {
+    if (!removed) return;
+    GameObject* g = removed->gameObject();
+    Entry e{"RemoveObject", nullptr, code};
+    if (auto* r = RecordOf(g)) {
+        e.objectID = r->ObjectID;
+        e.package = r->urunSayfaURL.value_or("");
+        e.version = r->Version;
+    }
+    e.instanceId = InstanceOf(g);
+    e.position = removed->localPosition();
+    e.scale = removed->localScale();
+    e.eulerAngles = removed->localEulerAngles();
+    Push(std::move(e));
+}
+
+void ApplicationHistoryStack::Movement(platform::Transform* moved) {
+    if (!moved) return;
+    GameObject* g = moved->gameObject();
+    Entry e{"Movement", g, ""};
+    if (auto* r = RecordOf(g)) e.objectID = r->ObjectID;
+    e.instanceId = InstanceOf(g);
+    auto* wall = g->GetComponent<OnWall>();
+    if (auto* drag = g->GetComponent<TBDragToMove>(); drag && !wall) e.firstPosition = drag->FirstPosition;
+    else if (wall) e.firstPosition = wall->FirstPosition;
+    e.lastPosition = moved->localPosition();
+    e.eulerAngles = wall ? wall->FirstRotation : moved->localEulerAngles();
+    Push(std::move(e));
+}
+
+bool ApplicationHistoryStack::MovedSinceDrag(GameObject* product) {
+    if (!product) return false;
+    auto* wall = product->GetComponent<OnWall>();
+    auto* drag = product->GetComponent<TBDragToMove>();
+    const Vector3 first = wall ? wall->FirstPosition : drag ? drag->FirstPosition : Vector3::zero();
+    const Vector3 now = product->transform()->localPosition();
+    if ((now - first).magnitude() < 1e-4f) return false;
+    const std::uint64_t id = InstanceOf(product);
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        if (it->kind == "Movement" && it->instanceId == id) return (it->lastPosition - now).magnitude() >= 1e-4f;
+    return true;
+}
+
+void ApplicationHistoryStack::AddMaterial(const std::string& oldMaterialCode, const std::string& newMaterialCode,
+                                          std::vector<int> childIndexes, std::int32_t objectID,
+                                          GameObject* sceneObject) {
+    Entry e{"AddMaterial", sceneObject, newMaterialCode};
+    e.oldMaterialCode = oldMaterialCode;
+    e.newMaterialCode = newMaterialCode;
+    e.childIndexes = std::move(childIndexes);
+    e.objectID = objectID;
+    if (RecordOf(sceneObject)) e.instanceId = InstanceOf(sceneObject);
+    Push(std::move(e));
+}
+
+void ApplicationHistoryStack::ColorChange(platform::Color newColor, platform::Color oldColor, std::int32_t objectID,
+                                          GameObject* sceneObject) {
+    Entry e{"ChangeColor", sceneObject, ""};
+    e.objectID = objectID;
+    e.oldColor = oldColor;
+    e.newColor = newColor;
+    if (RecordOf(sceneObject)) e.instanceId = InstanceOf(sceneObject);
+    Push(std::move(e));
+}
+
+void ApplicationHistoryStack::Undo() { Step(undo, redo, true); }
+void ApplicationHistoryStack::Redo() { Step(redo, undo, false); }
+
+void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>& to, bool undoing) {
+    if (busy || from.empty()) return;
+    Entry r = std::move(from.back());
+    from.pop_back();
+    if (r.kind == "AddObject") {
+        GameObject* product = FindProduct(r);
+        if (!product) return;
+        Entry inverse{"RemoveObject", nullptr, r.code};
+        inverse.objectID = r.objectID;
+        inverse.instanceId = r.instanceId;
+        if (auto* rec = RecordOf(product)) {
+            inverse.package = rec->urunSayfaURL.value_or("");
+            inverse.version = rec->Version;
+        }
+        platform::Transform* t = product->transform();
+        inverse.position = t->localPosition();
+        inverse.scale = t->localScale();
+        inverse.eulerAngles = t->localEulerAngles();
+        to.push_back(std::move(inverse));
+        if (platform::Camera* cam = platform::Camera::main())
+            if (auto* orbit = cam->GetComponent<TBOrbit>()) orbit->objectSelected = false;
+        if (GameObject* objects = GameObject::Find("SceneObjects"))
+            if (auto* touch = objects->GetComponent<TouchControl>()) {
+                touch->selectedObject = nullptr;
+                touch->IsObjectSelected = false;
+            }
+        platform::Object::Destroy(product);
+        platform::AssetCache::Get().UnloadUnusedAssets();
+    } else if (r.kind == "RemoveObject") {
+        if (r.package.empty()) return;
+        busy = true;
+        ShowBusy();
+        StartRoutine(DownloadRemovedObject(std::move(r), undoing));
+    } else if (r.kind == "Movement") {
+        GameObject* product = FindProduct(r);
+        if (!product) return;
+        Entry inverse{"Movement", product, ""};
+        inverse.objectID = r.objectID;
+        inverse.instanceId = r.instanceId;
+        inverse.firstPosition = r.lastPosition;
+        inverse.lastPosition = r.firstPosition;
+        inverse.eulerAngles = product->transform()->localEulerAngles();
+        to.push_back(std::move(inverse));
+        StartRoutine(MoveObject(std::move(r)));
+    } else if (r.kind == "AddMaterial") {
+        Entry inverse = r;
+        inverse.oldMaterialCode = r.newMaterialCode;
+        inverse.newMaterialCode = r.oldMaterialCode;
+        inverse.code = inverse.newMaterialCode;
+        to.push_back(std::move(inverse));
+        StartRoutine(ChangeMaterial(std::move(r)));
+    } else if (r.kind == "ChangeColor") {
+        Entry inverse = r;
+        std::swap(inverse.oldColor, inverse.newColor);
+        to.push_back(std::move(inverse));
+        GameObject* target = Alive(r.target) ? r.target.get() : FindProduct(r);
+        if (auto* renderer = target ? target->GetComponent<platform::Renderer>() : nullptr)
+            if (auto m = renderer->material()) {
+                m->SetColor(r.oldColor);
+                MaterialConvertion::ChangeMaterial(target, m, -1);
+            }
+    }
+}
+
+platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool undoing) {
+    Ref<ApplicationHistoryStack> self(this);
+    const std::string address = r.package.find("http") != std::string::npos
+                                    ? r.package
+                                    : Assets::MorvelaConfiguration::ASSETBUNDLE_OBJECT_DOWNLOAD_LOCATION() + r.package +
+                                          Assets::MorvelaConfiguration::PackageSuffix;
+    auto fetch = platform::AssetCache::Get().Fetch(address, r.version);
+    while (!fetch->IsDone()) co_await platform::WaitForNextFrame{};
+    auto done = [&] {
+        if (!self) return;
+        busy = false;
+        ShowBusy();
+    };
+    std::shared_ptr<platform::AssetPackage> package = fetch->Package();
+    const bool already = fetch->Error().find("already") != std::string::npos;
+    std::shared_ptr<GameObject> model;
+    if (package && (fetch->Error().empty() || already))
+        for (const auto& object : package->objects())
+            if (object->tag() == "SceneObject") {
+                model = object;
+                break;
+            }
+    if (!model) {
+        platform::Log::Warning("Silinen ürün yeniden oluşturulamadı: " + r.package);
+        done();
+        co_return;
+    }
+    GameObject* start = GameObject::Find("SceneObjects/StartScene");
+    if (!start) start = GameObject::FindWithTag("Scene");
+    GameObject* copy = platform::Instantiate(*model);
+    // Placed again where it was: no snap, no cut at its start.
+    if (auto* wall = copy->GetComponent<OnWall>()) wall->ObjectRepeatingMode = true;
+    if (start) copy->transform()->SetParent(start->transform(), true);
+    Ref<GameObject> made(copy);
+    co_await platform::WaitForEndOfFrame{};
+    if (!made || !self) {
+        done();
+        co_return;
+    }
+    platform::Transform* t = made->transform();
+    t->SetLocalPosition(r.position);
+    t->SetLocalScale(r.scale);
+    t->SetLocalEulerAngles(r.eulerAngles);
+    if (auto* rec = RecordOf(made.get())) {
+        rec->ObjectID = r.objectID;
+        rec->AdoptInstanceId(r.instanceId);
+    }
+    MaterialAdjustments(made.get());
+    Entry inverse{"AddObject", made.get(), r.code};
+    inverse.objectID = r.objectID;
+    inverse.instanceId = r.instanceId;
+    (undoing ? redo : undo).push_back(std::move(inverse));
+    platform::AssetCache::Get().UnloadUnusedAssets();
+    done();
+}
+
+platform::Routine<> ApplicationHistoryStack::MoveObject(Entry r) {
+    GameObject* product = FindProduct(r);
+    if (!product) co_return;
+    Ref<GameObject> ref(product);
+    product->transform()->SetLocalPosition(r.firstPosition);
+    co_await platform::WaitForEndOfFrame{};
+    if (ref) ref->transform()->SetLocalEulerAngles(r.eulerAngles);
+}
+
+platform::Routine<> ApplicationHistoryStack::ChangeMaterial(Entry r) {
+    Ref<GameObject> target(Alive(r.target) ? r.target.get() : FindProduct(r));
+    const std::string& code = r.oldMaterialCode;
+    std::shared_ptr<platform::Material> material;
+    if (code.find(".jpg") == std::string::npos && code.find(".png") == std::string::npos) {
+        const std::string address = code.find("http") != std::string::npos
+                                        ? code
+                                        : Assets::MorvelaConfiguration::ASSETBUNDLE_TEXTURE_DOWNLOAD_LOCATION() + code +
+                                              Assets::MorvelaConfiguration::PackageSuffix;
+        auto fetch = platform::AssetCache::Get().Fetch(address, 1);
+        while (!fetch->IsDone()) co_await platform::WaitForNextFrame{};
+        if (auto package = fetch->Package(); package && !package->materials().empty())
+            material = package->materials().front();
+    }
+    if (!target) co_return;
+    if (material) {
+        auto renderers = RenderersOf(target.get());
+        for (int index : r.childIndexes) {
+            if (index < 0 || index >= static_cast<int>(renderers.size())) continue;
+            GameObject* part = renderers[index]->gameObject();
+            MaterialConvertion::ChangeMaterial(part, material, -1);
+            auto* changed = part->GetComponent<MaterialChanged>();
+            if (!changed) changed = part->AddComponent<MaterialChanged>();
+            changed->materialURL = code;
+            changed->Changed = true;
+        }
+    }
+    if (auto* rec = RecordOf(target.get())) rec->rengi = code;
+}
+
+void ApplicationHistoryStack::MaterialAdjustments(GameObject* object) {
+    if (!object) return;
+    auto* record = RecordOf(object);
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    auto* gui = scripts ? scripts->GetComponent<GUIScript>() : nullptr;
+    for (int i = 0; i < object->transform()->childCount(); ++i) {
+        GameObject* child = object->transform()->GetChild(i)->gameObject();
+        if (auto* mesh = child->GetComponent<platform::MeshRenderer>())
+            if (auto m = mesh->material()) {
+                if (m->name.find("cam") != std::string::npos) {
+                    m->SetFloat("_Mode", 3);
+                    m->SetInt("_SrcBlend", 1);
+                    m->SetInt("_DstBlend", 10);
+                    m->SetInt("_ZWrite", 0);
+                    m->DisableKeyword("_ALPHATEST_ON");
+                    m->DisableKeyword("_ALPHABLEND_ON");
+                    m->EnableKeyword("_ALPHAPREMULTIPLY_ON");
+                    m->SetRenderQueue(3000);
+                }
+                if (m->name.find("ayna") != std::string::npos || m->name.find("glass") != std::string::npos) {
+                    auto* probe = child->AddComponent<platform::ReflectionProbe>();
+                    probe->mode = platform::ReflectionProbeMode::Custom;
+                    if (gui) probe->customBakedTexture = gui->CubeMap;
+                    probe->size = {5, 5, 5};
+                    probe->hdr = false;
+                    probe->shadowDistance = 0;
+                    probe->cullingMask = 0;
+                    m->SetFloat("_Glossiness", 0.9f);
+                    m->SetFloat("_Metallic", 0.6f);
+                } else {
+                    mesh->reflectionProbeUsage = platform::ReflectionProbeUsage::Off;
+                }
+            }
+        if (auto* projector = child->GetComponent<platform::Projector>();
+            projector && projector->material && !Assets::MorvelaConfiguration::ARMode) {
+            std::shared_ptr<platform::Material> shadow =
+                gui && gui->ShadowMaterial ? std::make_shared<platform::Material>(gui->ShadowMaterial->shader())
+                                           : std::make_shared<platform::Material>(*projector->material);
+            shadow->CopyPropertiesFromMaterial(*projector->material);
+            shadow->name = projector->material->name + std::to_string(std::rand() % 10000);
+            projector->material = shadow;
+            if (record) {
+                record->ShadowedObject = true;
+                record->ChildIndex = i;
+            }
+            if (gui && gui->ShadowToggle && !gui->ShadowToggle->isOn()) child->SetActive(false);
+        }
+    }
+    if (record) {
+        record->selectable = true;
+        record->positioned = true;
+    }
+    if (auto* box = object->GetComponent<platform::BoxCollider>()) box->isTrigger = false;
+}
+
+void ApplicationHistoryStack::ShowBusy() {
+    for (auto* b : {UndoButton.get(), RedoButton.get()})
+        if (auto* button = b ? b->GetComponent<platform::Button>() : nullptr) button->interactable = !busy;
+}
+
+void ApplicationHistoryStack::Update() {
+    platform::InputSystem& input = platform::InputSystem::Get();
+    if (!input.KeyHeld(platform::KeyCode::LeftControl)) return;
+    if (input.KeyWentDown(platform::KeyCode::Z)) Undo();
+    else if (input.KeyWentDown(platform::KeyCode::Y)) Redo();
+}
