@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -225,6 +226,80 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             }
         EXPECT_GT(wood, 1000);
     }
+}
+
+// The main job's second session: the furnished room that the first session saved is
+// opened again in a new start of the application on the same data folder, added to, saved,
+// left and reopened; the reopened products equal the saved ones.
+TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
+    platform::RegisterUiDriverCommands();
+    scenes::RegisterDesignCommands();
+    products::RegisterProductScriptCommands();
+    editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
+    editor::RegisterHistoryScriptCommands();
+    sales::RegisterOfferScriptCommands();
+    designio::RegisterDesignScriptCommands();
+    std::filesystem::path out = DataDir() / "run-output";
+    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    std::ostringstream printed;
+    auto run = [&](const std::string& text) {
+        platform::Engine& engine = Engine();
+        platform::ScriptRunner runner(
+            engine,
+            [&engine] {
+                platform::WebRequests::WaitForActivity(2);
+                engine.Step(1.f / 60);
+            },
+            printed);
+        const bool ok = runner.RunText(text, "demo.script");
+        EXPECT_TRUE(ok) << runner.error() << "\n"
+                        << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+        return ok;
+    };
+    auto read = [](const std::string& name) {
+        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
+        std::stringstream text;
+        for (std::string line; std::getline(file, line);)
+            if (line != "quit") text << line << "\n";
+        return text.str();
+    };
+    StartApp();
+    const bool first = run(read("/tools/demo/login.script") + read("/tools/demo/design.script") +
+                           read("/tools/demo/catalog.script") + read("/tools/demo/furnish.script"));
+    StopApp();
+    if (first) {
+        StartApp();
+        run(read("/tools/demo/save.script"));
+    }
+    unsetenv("OUT");
+    ASSERT_TRUE(first);
+    auto lines = [](const std::filesystem::path& path) {
+        std::vector<std::string> all;
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) all.push_back(line);
+        return all;
+    };
+    const auto saved = lines(out / "saved-products.txt");
+    // The furnished room's eleven products: the sofa, the table and its copies, the three
+    // curtains, the door, the window, the armchair and the bookcase.
+    ASSERT_EQ(saved.size(), 11u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+    EXPECT_EQ(lines(out / "reopened-products.txt"), saved);
+    // What the first session gave them comes back through both saves: the window's turn
+    // onto its wall, the sofa's dragged fabric beside the one the second session put on.
+    struct Kept {
+        const char* code;
+        const char* part;
+    } kept[] = {{"BRJ-001", "berjer_01"},
+                {"KTP-001", "kitaplik_01"},
+                {"KPI-001", "kapi_01"},
+                {"PNC-001", "| rot 0,90000,0 |"},
+                {"KLT-001", "Govde=keten_bej Kolcak_Sag=KTN-BEJ Kolcak_Sol=KTN-BEJ"}};
+    for (const auto& k : kept)
+        EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::string& l) {
+            return l.starts_with(k.code) && l.find(k.part) != std::string::npos;
+        })) << k.code << " " << k.part;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "design-reopened.png"));
 }
 
 // The English run of the main job, against the demo seed and the demo content with its
