@@ -38,6 +38,7 @@
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
 #include "surfaces/Painter.h"
+#include "scenes/PainterParts.h"
 
 namespace scenes {
 
@@ -497,7 +498,7 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* stick = Hidden(Picture(ui, "CardBoardMovementStick", {1620, 180, 260, 260}, {90, 90, 90, 160}));
     GameObject* frontImage = Hidden(MakeFill(ui, "FrontImage", false));
     frontImage->AddComponent<platform::RawImage>();
-    GameObject* fileTexture = Hidden(MakeRect(ui, "FileTexture", {1640, 160, 120, 120}, true));
+    GameObject* fileTexture = scenes::MakeWallPicturePreview(ui);
     GameObject* loadPosition = Hidden(barButton(ui, "LoadPosition", {1640, 300, 160, 80}, "Konum")->gameObject());
     GameObject* painterButton = Hidden(barButton(ui, "PainterModeButton", {1640, 400, 160, 80}, "Boya")->gameObject());
     GameObject* backgroundButtons = Hidden(MakeRect(ui, "BackgroundModeButtons", {1640, 500, 160, 100}));
@@ -521,7 +522,8 @@ void BuildDesignScene(platform::Scene&) {
     platform::Button* applyL = barButton(lShape, "ApplyButton", {440, 20, 160, 80}, "Uygula");
 
     GameObject* directory = GameObject::Create("DirectoryPanel");
-    directory->AddComponent<DirectoryHandler>()->FileTexture = fileTexture;
+    scenes::AddPictureImport(directory, ui, fileTexture, background);
+    scenes::AddPainterParts(ui, cameraObject, frontImage, painterButton);
 
     // ---- The controller and its neighbours.
     GameObject* scripts = GameObject::Create("SCRIPTS");

@@ -28,6 +28,7 @@
 #include "projects/DesignScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "editor/HistoryScriptCommands.h"
+#include "surfaces/PainterScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "projects/Showcases.h"
 #include "sales/MailRecords.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
     editor::RegisterHistoryScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
+    surfaces::RegisterPainterScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

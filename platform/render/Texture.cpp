@@ -156,6 +156,43 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
         for (auto& p : pixels_) p.a = 255;
 }
 
+std::vector<Color32> Texture2D::GetPixels32(int x, int y, int w, int h) const {
+    if (!InRange(x, y, w, h)) {
+        Log::Error("Texture2D.GetPixels32: the block (" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                   std::to_string(w) + ", " + std::to_string(h) + ") is outside the texture '" + name + "'");
+        return {};
+    }
+    std::vector<Color32> out(static_cast<size_t>(w) * h);
+    for (int j = 0; j < h; ++j) {
+        const Color32* row = &pixels_[static_cast<size_t>(y + j) * width_ + x];
+        std::copy(row, row + w, out.begin() + static_cast<std::ptrdiff_t>(j) * w);
+    }
+    return out;
+}
+
+void Texture2D::SetPixels32(int x, int y, int w, int h, const std::vector<Color32>& colors) {
+    if (!InRange(x, y, w, h) || colors.size() < static_cast<size_t>(w) * h) {
+        Log::Error("Texture2D.SetPixels32: " + std::to_string(colors.size()) + " colours do not fill the block (" +
+                   std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(w) + ", " +
+                   std::to_string(h) + ") of the texture '" + name + "'");
+        return;
+    }
+    for (int j = 0; j < h; ++j) {
+        Color32* row = &pixels_[static_cast<size_t>(y + j) * width_ + x];
+        std::copy(colors.begin() + static_cast<std::ptrdiff_t>(j) * w, colors.begin() + static_cast<std::ptrdiff_t>(j + 1) * w,
+                  row);
+        if (format_ == TextureFormat::RGB24)
+            for (int i = 0; i < w; ++i) row[i].a = 255;
+    }
+}
+
+void Texture2D::ApplyBlock(int x, int y, int w, int h) {
+    const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
+    const int x1 = std::clamp(x + std::max(w, 0), 0, width_), y1 = std::clamp(y + std::max(h, 0), 0, height_);
+    uploadedTexels_ += static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
+    ++uploads_;
+}
+
 bool Texture2D::Resize(int width, int height) { return Resize(width, height, format_, false); }
 
 bool Texture2D::Resize(int width, int height, TextureFormat format, bool) {

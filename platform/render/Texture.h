@@ -69,11 +69,23 @@ public:
     void SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors);
     std::vector<Color32> GetPixels32() const { return pixels_; }
     void SetPixels32(const std::vector<Color32>& colors);
-    // Uploading is nothing here: the pixels are the texture.
+    // Blocks of 8-bit pixels, rows from the bottom, without a float conversion; a block
+    // outside the texture is refused (logged) as with GetPixels and SetPixels.
+    std::vector<Color32> GetPixels32(int x, int y, int blockWidth, int blockHeight) const;
+    void SetPixels32(int x, int y, int blockWidth, int blockHeight, const std::vector<Color32>& colors);
+    // Uploading is nothing here: the pixels are the texture. What would be uploaded is
+    // counted, so callers that change a small part can be held to uploading only that.
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false) {
         (void)updateMipmaps;
         (void)makeNoLongerReadable;
+        uploadedTexels_ += pixels_.size();
+        ++uploads_;
     }
+    // Uploads one block of the pixels (clipped to the texture).
+    void ApplyBlock(int x, int y, int blockWidth, int blockHeight);
+    // Texels uploaded and uploads made since the texture was made.
+    std::uint64_t uploadedTexels() const { return uploadedTexels_; }
+    std::uint64_t uploads() const { return uploads_; }
 
     // New size and format; the content starts over (transparent black).
     bool Resize(int width, int height);
@@ -99,6 +111,7 @@ private:
     bool InRange(int x, int y, int w, int h) const;
     void StorePixel(size_t index, Color c);
     TextureFormat format_;
+    std::uint64_t uploadedTexels_ = 0, uploads_ = 0;
 };
 
 class RenderTexture : public Texture {

@@ -31,8 +31,9 @@ foreach(_rel IN LISTS _content_files)
     endif()
   endforeach()
   if(_rel MATCHES "(^|/)pictures\\.txt$")
-    # A folder's pictures.txt lists mpk make-texture lines whose pictures are made into
-    # that folder of the content (the catalog's preview pictures).
+    # A folder's pictures.txt lists mpk make-texture (or make-photo) lines whose pictures
+    # are made into that folder of the content (the catalog's preview pictures, the demo's
+    # room photo).
     set(_inside TRUE)
     get_filename_component(_dir ${_rel} DIRECTORY)
     file(STRINGS ${MORVELA_CONTENT_SOURCE}/${_rel} _lines ENCODING UTF-8)
@@ -41,8 +42,8 @@ foreach(_rel IN LISTS _content_files)
       if(_line STREQUAL "" OR _line MATCHES "^#")
         continue()
       endif()
-      if(NOT _line MATCHES "^make-texture ")
-        message(FATAL_ERROR "${_rel}: only mpk make-texture commands belong here: ${_line}")
+      if(NOT _line MATCHES "^make-(texture|photo) ")
+        message(FATAL_ERROR "${_rel}: only mpk make-texture and make-photo commands belong here: ${_line}")
       endif()
       separate_arguments(_args UNIX_COMMAND "${_line}")
       list(GET _args 1 _made)
