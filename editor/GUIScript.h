@@ -277,6 +277,7 @@ public:
     void SizeChangeModFunction(platform::GameObject* pressedButton);
     void DeactivateSizeChange();
 
+
     // Photo background, wall moving, free camera, hidden walls, room shapes.
     void ActivateBackground();
     // Enters the mode at the present view with the photo locked; nothing while in it.

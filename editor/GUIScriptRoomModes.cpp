@@ -1,6 +1,7 @@
 // Photo-background mode, moving single walls, the free camera, hidden walls, the
 // room-shape and room-creation panels and the showcase switch of the design screen.
 #include "editor/GUIScript.h"
+#include "catalog/MorvelaConfiguration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -398,7 +399,10 @@ void GUIScript::OpenAreYouSurePanel(std::shared_ptr<GameObject> sceneTemplate) {
     if (!project && !Assets::MorvelaConfiguration::ARMode) Show(NonProjectPanel, true);
 }
 
-void GUIScript::CloseAreYouSurePanel() { Show(areYouSurePanelGO, false); }
+void GUIScript::CloseAreYouSurePanel() {
+    Show(areYouSurePanelGO, false);
+    Show(NonProjectPanel, false);
+}
 
 void GUIScript::ChangeScene() {
     CloseRightPanel();
@@ -417,5 +421,9 @@ void GUIScript::ChangeScene() {
     if (GameObject* objects = GameObject::Find("SceneObjects")) copy->transform()->SetParent(objects->transform(), false);
     copy->transform()->SetLocalPosition(at);
     if (TBOrbit* orbit = Orbit()) orbit->target = copy->transform();
+    // The sketch builds into the new scene's room from now on, not the destroyed one.
+    if (auto* shell = copy->GetComponentInChildren<Appartment>(true))
+        if (AppBuilder* builder = SketchPanel ? SketchPanel->GetComponent<AppBuilder>() : nullptr)
+            builder->SetNewAppartment(shell->gameObject());
     CloseAreYouSurePanel();
 }

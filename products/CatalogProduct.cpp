@@ -246,6 +246,8 @@ void RegisterProductScriptCommands() {
             return m && m->materialURL;
         };
         if (!c.RunUntil(applied, 30)) return ScriptResult::Fail("the texture was not applied to " + a[3]);
+        // Put on by hand, as a drop would: the design save keeps such parts.
+        if (a[3].rfind("product:", 0) == 0) ref->GetComponent<MaterialChanged>()->Changed = true;
         c.out << "applied " << a[1] << " to " << a[3] << " as " << ref->GetComponent<MaterialChanged>()->materialURL.value_or("")
               << "\n";
         return ScriptResult::Ok();

@@ -103,6 +103,14 @@ platform::Bounds BoundsOf(GameObject* g) {
     return platform::Bounds(g ? g->transform()->position() : Vector3(), Vector3());
 }
 
+// A product's box extents along its own width, height and depth: a quarter turn swaps
+// the world x and z extents.
+Vector3 OwnExtents(GameObject* g, Vector3 world) {
+    const long yaw = ((std::lround(g->transform()->eulerAngles().y) % 360) + 360) % 360;
+    if (yaw == 90 || yaw == 270) return {world.z, world.y, world.x};
+    return world;
+}
+
 void SetTrigger(GameObject* g, bool on) {
     if (auto* box = g ? g->GetComponent<platform::BoxCollider>() : nullptr) box->isTrigger = on;
 }
@@ -676,7 +684,7 @@ void ObjectFunctionalities::repeatObject() {
     auto total = totalText.empty() ? std::nullopt : Whole(totalText, 0);
     if (!wall || !total) return;
     wall->ObjectRepeatingMode = true;
-    float step = BoundsOf(product).size().x;
+    float step = OwnExtents(product, BoundsOf(product).size()).x;
     const std::string overlapText = TextOf(RepeatBackAmount.get());
     auto overlap = overlapText.empty() ? std::nullopt : Whole(overlapText, 0);
     if (!overlap) return;
@@ -721,7 +729,7 @@ void ObjectFunctionalities::gameObjectTransformProperty(float width, float heigh
         if (!g) continue;
         auto* box = g->GetComponent<platform::BoxCollider>();
         if (!box) continue;
-        const Vector3 s = box->bounds().size();
+        const Vector3 s = OwnExtents(g.get(), box->bounds().size());
         Vector3 scale = g->transform()->localScale();
         if (width > 0 && s.x > 0) scale.x *= width / 100 * 5 / s.x;
         if (height > 0 && s.y > 0) scale.y *= height / 100 * 5 / s.y;

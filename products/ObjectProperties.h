@@ -325,6 +325,8 @@ public:
     platform::Ref<platform::GestureRecognizer> gestureRecognizer;
     // Roll about the wall's normal in degrees, kept across re-snaps.
     float zAngle = 0;
+    // Backend id of the product's saved design line; absent before its first save.
+    std::optional<std::string> DesignLineId;
 
     // Shows or hides the product and switches its box colliders; the room shell writes
     // it every frame, so an unchanged value returns at once.

@@ -1,6 +1,5 @@
 // The store's part in the design screen: the links and save buttons after the design
-// scene has loaded, the start of the design scene once the catalog is complete, the room
-// half of the design load and the design save.
+// scene has loaded and the start of the design load once the catalog is complete.
 #include "catalog/MorvelaConfiguration.h"
 #include "editor/GUIScript.h"
 #include "platform/core/Engine.h"
@@ -44,6 +43,7 @@ Appartment* Repository::Apartment() {
 
 void Repository::WireDesignScene() {
     RepositoryState& s = State();
+    designLoadDone_ = false;
     if (!GameObject::Find("SceneObjects") || !s.SelectedRoom || !s.SelectedDesign) return;
     if (!MorvelaConfiguration::ARMode) {
         if (!ModuleConfiguration::OFFER_Scene) {
@@ -101,6 +101,7 @@ void Repository::Update() {
             StartRoutine(LoadProject());
             return;
         }
+        designLoadDone_ = true;
         if (s.ShowCase) return;  // the showcase load comes with the showcase flow
         GameObject* ui = GameObject::Find("InGameUI");
         GameObject* panel = nullptr;
@@ -110,31 +111,4 @@ void Repository::Update() {
         s.RoomCreatePanel = panel;
         if (panel) panel->SetActive(true);
     }
-}
-
-platform::Routine<> Repository::LoadProject() {
-    RepositoryState& s = State();
-    if (GameObject* sketch = GameObject::Find("SketchAppartment")) s.AppBuilder = sketch->GetComponent<::AppBuilder>();
-    if (GameObject* ui = GameObject::Find("InGameUI"))
-        if (auto* modes = ui->GetComponent<AppartmentGUIScript>()) modes->ChangeMode(true);
-    const auto& walls = s.SelectedRoom ? s.SelectedRoom->CustomerRoomWalls : std::nullopt;
-    if (walls && !walls->empty())
-        if (Appartment* shell = Apartment()) {
-            const std::int32_t mm = walls->front().Height;
-            shell->height = mm == 0 ? 2.8f : static_cast<float>(mm) / 1000.f;
-        }
-    if (auto* rooms = GetComponent<RoomRepository>()) rooms->LoadRoom();
-    co_return;
-}
-
-void Repository::SaveRoom(bool saveAndClose) { StartRoutine(SaveRoomRoutine(saveAndClose)); }
-
-platform::Routine<> Repository::SaveRoomRoutine(bool saveAndClose) {
-    RepositoryState& s = State();
-    s.SavingWalls = false;
-    s.SavingDesign = false;
-    if (auto* walls = GetComponent<WallRepository>()) co_await walls->SaveWallsCoroutine();
-    if (auto* designs = GetComponent<RoomDesignRepository>()) co_await designs->SaveDesignCoroutine();
-    if (saveAndClose)
-        if (GUIScript* screen = Screen()) screen->CloseApplication();
 }

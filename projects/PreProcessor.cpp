@@ -1,6 +1,7 @@
 #include "projects/PreProcessor.h"
 
 #include "app/LoadingAndError.h"
+#include "backend/records/RoomRecords.h"
 #include "app/LoginScript.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "platform/assets/AssetCache.h"
@@ -47,6 +48,35 @@ platform::Routine<> PreProcessor::Cache(std::string address) {
     }
     fetch.reset();
     --DownloadStackSize;
+}
+
+void PreProcessor::DownloadAllRoomData(std::shared_ptr<ZAV::Data::CustomerRoomDTO> room) {
+    StartRoutine(DownloadRoom(std::move(room)));
+}
+
+platform::Routine<> PreProcessor::DownloadRoom(std::shared_ptr<ZAV::Data::CustomerRoomDTO> room) {
+    if (!room) co_return;
+    platform::Ref<PreProcessor> self(this);
+    const auto designs = room->RoomDesigns.value_or(std::vector<ZAV::Data::RoomDesignDTO>());
+    const auto walls = room->CustomerRoomWalls.value_or(std::vector<ZAV::Data::RoomWallDTO>());
+    for (const auto& design : designs) {
+        if (design.CustomerRoomProducts)
+            for (const auto& line : *design.CustomerRoomProducts) {
+                co_await DownloadAndCache(line.ProductUrl);
+                if (!self) co_return;
+                co_await DownloadAndCacheTexture(line.TextureCode);
+                if (!self) co_return;
+            }
+        if (design.FloorTextureCode) {
+            co_await DownloadAndCacheTexture(design.FloorTextureCode);
+            if (!self) co_return;
+        }
+        for (const auto& wall : walls) {
+            co_await DownloadAndCacheTexture(wall.TextureCode);
+            if (!self) co_return;
+        }
+    }
+    platform::Engine::Current().Scenes().LoadScene("Non_AR_Morvela");
 }
 
 void PreProcessor::LoadLevelAsync(const std::string& sceneName) { StartRoutine(LoadLevel(sceneName)); }

@@ -4,11 +4,16 @@
 // login scene's loading overlay. It lives on the store object, so its routines outlast
 // the scene that started them.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
+
+namespace ZAV::Data {
+class CustomerRoomDTO;
+}
 
 enum class DownloadType { Texture = 0, Object = 1 };
 
@@ -26,6 +31,12 @@ public:
     platform::Routine<> DownloadAndCache(std::optional<std::string> name);
     // A texture package by code or whole address; an empty code does nothing.
     platform::Routine<> DownloadAndCacheTexture(std::optional<std::string> code);
+
+    // Starts DownloadRoom and returns at once.
+    void DownloadAllRoomData(std::shared_ptr<ZAV::Data::CustomerRoomDTO> room);
+    // Every package of the room's designs, one after the other (the walls' textures once
+    // per design), then the designer; without a room nothing is loaded.
+    platform::Routine<> DownloadRoom(std::shared_ptr<ZAV::Data::CustomerRoomDTO> room);
 
     // Starts LoadLevel and returns at once.
     void LoadLevelAsync(const std::string& sceneName);

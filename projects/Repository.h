@@ -17,6 +17,8 @@
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
+#include "platform/assets/AssetPackage.h"
+#include "platform/core/Routine.h"
 #include "platform/web/WebRequest.h"
 
 class AppBuilder;
@@ -108,20 +110,58 @@ public:
 
     // The room shell of the linked sketch editor, or null.
     Appartment* Apartment();
-    // The design load as far as the room goes: 3D mode, the height of the first wall
-    // (2.8 m when it has none), the outline rebuilt from the selected room.
-    platform::Routine<> LoadProject();
-    // The design save: the walls, then the design (saveAndClose: then leave the screen).
-    void SaveRoom(bool saveAndClose);
-    platform::Routine<> SaveRoomRoutine(bool saveAndClose);
-    // Completed by the design-save and showcase flows.
-    void SpecialSave() {}
-    void SaveRoomAsShowCase() {}
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // ---- Loading the selected design into the design scene (DesignLoad.cpp) ----
+    // The whole load, started once the catalog is complete: 3D mode, the height of the
+    // first wall (2.8 m when it has none), the room outline, wall looks, products, floor,
+    // background photo, in order.
+    platform::Routine<> LoadProject();
+    // Every product of the selected design, one package at a time, then the group members.
+    platform::Routine<> LoadObjects();
+    // Downloads, places and textures one design entry.
+    platform::Routine<> DownloadAndCache(ZAV::Data::DesignObjectDTO entry);
+    // Places one product from its loaded package; null when it was skipped.
+    platform::GameObject* InstantiateRoomObj(const ZAV::Data::DesignObjectDTO& entry,
+                                             const platform::AssetPackage& package);
+    // Adds the catalog's product record for the package name, when the catalog knows it.
+    static void FindObjectInCatalogAssignProperties(platform::GameObject* placed, const std::string& packageName);
+    // Saved positions and ids of the members of placed groups; unmatched members go.
+    static void ArrangeGroupedObjects(const std::vector<ZAV::Data::DesignObjectDTO>& members);
+    static void DestroyObject(platform::GameObject* member);
+    static void RemoveFromGroupedObject(platform::GameObject* group, const std::string& code);
+    platform::Routine<> LoadBackgroundImage(Assets::HOQIntegration::DataModel::AddDesignImageViewModel image);
+    // ---- Wall looks from the design record (DesignWallLooks.cpp) ----
+    platform::Routine<> LoadWallImage(ZAV::Data::ObjectText_RoomWall look, platform::GameObject* wall);
+    platform::Routine<> DownloadRoomWallTexturesAndCache(ZAV::Data::RoomWallDTO record, platform::GameObject* wall);
+
+    // ---- Saving the open design (DesignSave.cpp) ----
+    // The selected design's product list rebuilt from the placed products.
+    void RefreshSelectedRoomAndDesign();
+    // The walls, then the design (SaveAndClose: then leave the screen once both went through).
+    void SaveRoom(bool SaveAndClose);
+    platform::Routine<> SaveRoomRoutine(bool SaveAndClose);
+    // The save without closing that a proposal of a new quick project waits for.
+    platform::Routine<> SaveAndSendProposal();
+    // Leaves the design screen once both save steps succeeded; the screen's own close
+    // button leaves at any time.
+    platform::Routine<> CloseApplication();
+    // The copy-room button: saves the open design, then copies the room.
+    void SpecialSave();
+    // The save-options panel's showcase choice: the showcase builder's save.
+    void SaveRoomAsShowCase();
+    platform::Routine<> SaveAndSendMail();
+    // The design load of the open design scene has ended.
+    bool DesignLoadDone() const { return designLoadDone_; }
+    // True once the last save's wall and design steps both succeeded.
+    bool LastSaveSucceeded();
+
+    // The picked background photo's upload of a save.
+    platform::Routine<> UploadBackgroundPhotoStep();
 
 protected:
     Repository() = default;
@@ -131,11 +171,13 @@ private:
     // The store-wide work (start-up, the after-load steps) runs on one component only.
     bool IsPrimary() const;
     void OnSceneLoaded(int buildIndex, const std::string& name);
-    // The design-scene part of the after-load step: links and save buttons.
+    // The design-scene part of the after-load step: links, upload panel, save buttons.
     void WireDesignScene();
+    platform::Routine<> SaveSteps(bool showProgress);
 
     std::shared_ptr<RepositoryState> state_;
     int sceneLoadedSubscription_ = 0;
+    bool designLoadDone_ = false;
 };
 
 // Room-outline operations and the rooms on the backend.
@@ -147,6 +189,8 @@ public:
     void AddNewRoom(platform::GameObject* NewRoomPanel);
     // Asks for the room-type list; its reply is only logged.
     void GetRoomType();
+    // Asks the backend to copy the selected room under the description typed in the panel.
+    platform::Routine<> SpecialSave(platform::GameObject* NewRoomPanel, std::int32_t roomType);
 
     // The room outline: rebuilt from SelectedRoom, or a corner list (metres) handed to
     // the shell, which takes only more than 2 corners.
@@ -208,14 +252,26 @@ public:
                                      const std::string& Description);
     // Titled "Dizayn" and a number from 0 to 999, without a description.
     void CreateNewDesignSelectedRoom(std::int32_t RoomId, std::int32_t ProjectId);
-    // Records an image of the selected design; completed by the design flows.
-    void EditRoomDesign(const ZAV::Data::ProjectImageDTO&) {}
-    // The design half of a save; completed by the design-save flow.
-    platform::Routine<> SaveDesignCoroutine() { co_return; }
     // The room's designs as design cards.
     void GetDesignSelectedRoom(const ZAV::Data::CustomerRoomDTO& room, const ZAV::Data::ProjectVM& project);
+    // Posts the whole design; ends when the reply has been handled.
+    platform::Routine<> SaveRoomDesignCoroutine(std::shared_ptr<ZAV::Data::RoomDesignDTO> design);
+    // The same request, not waited for.
+    void SaveRoomDesign(std::shared_ptr<ZAV::Data::RoomDesignDTO> design);
+    // Posts a project image record; its reply is handled as a design save's.
+    void EditRoomDesign(ZAV::Data::ProjectImageDTO image);
+    // Writes the saved ids of group-member lines into the members of placed groups.
+    static void ArrangeGroupedObjects(const std::vector<ZAV::Data::DesignObjectDTO>& lines);
+    // Writes each line's id into the one placed product it was saved from.
+    static void WriteSavedIds(const std::vector<ZAV::Data::DesignObjectDTO>& lines);
+    // A new design in another room holding a copy of the open design and the room's walls.
+    void SpecialSaveCreateNewDesignSelectedRoom(std::int32_t RoomId, std::int32_t ProjectId,
+                                                const std::string& DefaultDesignName, const std::string& Description);
 
 private:
+    platform::Routine<> PostEditRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
+    platform::Routine<> SpecialSavePostNewRoomDesignRequest(std::shared_ptr<platform::WebRequest> request,
+                                                            std::int32_t projectId, std::int32_t roomId);
     platform::Routine<> PostNewRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
     platform::Routine<> PostGetRoomDesignRequest(std::shared_ptr<platform::WebRequest> request);
     platform::RoutineHandle creatingDesign_;

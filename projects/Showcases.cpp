@@ -544,19 +544,23 @@ void RegisterShowCaseScriptCommands() {
 
 // ---- save as showcase ----
 
-// Save steps the showcase save borrows; the full wall and design saves take their place.
-// Each reports its outcome in the store's flag, as those saves do: a room or design the
-// backend has not given an id cannot be saved into.
+// The store's wall and design saves, which the showcase save runs in turn; each reports
+// its outcome in the store's flag.
 namespace designsave {
 
 platform::Routine<> SaveWallsCoroutine(RepositoryState& s) {
-    s.SavingWalls = s.SelectedRoom && s.SelectedRoom->Id > 0;
-    co_return;
+    s.SavingWalls = false;
+    Repository* store = Repository::Find();
+    if (auto* walls = store ? store->GetComponent<WallRepository>() : nullptr) co_await walls->SaveWallsCoroutine();
 }
 
 platform::Routine<> SaveRoomDesignCoroutine(RepositoryState& s) {
-    s.SavingDesign = s.SelectedDesign && s.SelectedDesign->Id > 0;
-    co_return;
+    s.SavingDesign = false;
+    Repository* store = Repository::Find();
+    auto* designs = store ? store->GetComponent<RoomDesignRepository>() : nullptr;
+    if (!designs || !s.SelectedDesign) co_return;
+    store->RefreshSelectedRoomAndDesign();
+    co_await designs->SaveRoomDesignCoroutine(s.SelectedDesign);
 }
 
 std::string Base64(std::span<const std::uint8_t> bytes) {

@@ -82,6 +82,9 @@ platform::Routine<bool> WallRepository::BuildWalls(std::int32_t projectId, std::
                 // A failed upload keeps the picture the wall had.
                 look.WImgFileServerId = stored ? kDownload + uploader->FileServerId : ExistWallFileServerId;
                 uploadsOk = uploadsOk && stored;
+            } else if (changed->materialURL.value_or("") == "WallTexture") {
+                // A picture that did not load keeps its stored reference, uploading nothing.
+                look.WImgFileServerId = ExistWallFileServerId;
             }
         }
         look.WImgBgMode = false;
@@ -97,10 +100,8 @@ platform::Routine<bool> WallRepository::BuildWalls(std::int32_t projectId, std::
 
 platform::Routine<> WallRepository::SaveWallsCoroutine() {
     RepositoryState& s = State();
-    if (!s.SelectedRoom) {
-        s.SavingWalls = true;
-        co_return;
-    }
+    s.SavingWalls = false;
+    if (!s.SelectedRoom) co_return;
     const std::int32_t projectId = s.SelectedProject ? s.SelectedProject->Id : 0;
     const std::int32_t addressId = s.SelectedProject ? s.SelectedProject->CustomerAddressId : 0;
     const bool uploadsOk = co_await BuildWalls(projectId, s.SelectedRoom->Id, addressId);
@@ -134,6 +135,8 @@ platform::Routine<> WallRepository::PostSaveWallRoomRequest(std::shared_ptr<plat
                                                             bool uploadsFailed) {
     co_await request;
     RepositoryState& s = State();
+    // Saved walls mean the room stored with every picture uploaded.
+    s.SavingWalls = request->Error().empty() && !uploadsFailed;
     if (!request->Error().empty()) {
         if (GUIScript* screen = Screen()) screen->SavedUnSuccessfully();
         platform::Log::Info("request error: " + request->Error());
@@ -147,5 +150,4 @@ platform::Routine<> WallRepository::PostSaveWallRoomRequest(std::shared_ptr<plat
         // A reply without a wall list keeps the walls built here, ids and all.
         if (saved && saved->CustomerRoomWalls && s.SelectedRoom) s.SelectedRoom->CustomerRoomWalls = saved->CustomerRoomWalls;
     }
-    s.SavingWalls = true;
 }

@@ -122,7 +122,8 @@ platform::Routine<> WebCamPhotoCamera::PostDesignPreviewPicture() {
 platform::Routine<> WebCamPhotoCamera::PostWallImage() {
     Repository* store = Repository::Find();
     auto* walls = store ? store->GetComponent<WallRepository>() : nullptr;
-    if (walls && !walls->ExistWallFileServerId.empty()) {
+    // Only a file-store reference names a record the bytes can go into again.
+    if (walls && walls->ExistWallFileServerId.starts_with(kDownload)) {
         FileServerId = RemoveAll(walls->ExistWallFileServerId, kDownload);
         co_return;
     }

@@ -30,6 +30,7 @@
 #include "room/TBOrbit.h"
 #include "scenes/BuildHelpers.h"
 #include "scenes/InfoPanels.h"
+#include "projects/SceneProperties.h"
 #include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
@@ -247,6 +248,25 @@ Room BuildRoom(GameObject* sceneObjects) {
     return {start, shell, floor, ceiling};
 }
 
+// The scene panel's built-in scene: a card for the empty room, whose template is a room
+// shell kept under an inactive holder; the question before it replaces the placed scene
+// is the showcase switch's.
+void AddBuiltInScenes(GameObject* scenesPanel) {
+    GameObject* holder = GameObject::Create("BuiltInScenes");
+    holder->SetActive(false);
+    Room empty = BuildRoom(holder);
+
+    GameObject* list = MakeListContent(scenesPanel, "Content", {20, 20, 400, 800}, {400, 130});
+    GameObject* card = Picture(list, "SceneCard", {0, 0, 400, 120}, {255, 255, 255, 255});
+    card->AddComponent<platform::EventTrigger>();
+    MakeLabel(card, "SceneName", {130, 30, 260, 60}, "", 26);
+    auto* scene = card->AddComponent<SceneProperties>();
+    scene->onizlemesi = platform::Sprite::Create(CheckerTexture({214, 190, 150, 255}, {196, 170, 128, 255}, 2, 16),
+                                                 {0, 0, 16, 16}, {0.5f, 0.5f});
+    scene->sahneninIsmi = "Boş Oda";
+    scene->sahneninKendisi = empty.start;
+}
+
 }  // namespace
 
 void BuildDesignScene(platform::Scene&) {
@@ -443,11 +463,17 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* lShape = Hidden(Picture(ui, "LPanel", {560, 240, 800, 600}, {255, 255, 255, 240}));
     platform::Button* closeL = barButton(lShape, "CloseButton", {620, 20, 160, 80}, "Kapat");
     // The save choices the store wires to its saves.
-    GameObject* saveOptions = Hidden(Picture(ui, "SaveOptionSelectionPanel", {20, 160, 360, 420}, {255, 255, 255, 240}));
-    barButton(saveOptions, "NormalSave", {20, 300, 320, 100}, "Kaydet");
-    barButton(saveOptions, "ShowCase", {20, 180, 320, 100}, "Vitrin Olarak Kaydet");
-    GameObject* specialSave = Hidden(MakeRect(saveOptions, "SpecialSavePanel", {20, 20, 320, 140}, true));
-    barButton(specialSave, "SpecialSaveOnay", {10, 10, 300, 120}, "Onay");
+    GameObject* saveOptions = Hidden(Picture(ui, "SaveOptionSelectionPanel", {20, 160, 360, 740}, {255, 255, 255, 240}));
+    barButton(saveOptions, "NormalSave", {20, 620, 320, 100}, "Kaydet");
+    platform::Button* saveAndClose = barButton(saveOptions, "SaveAndCloseButton", {20, 500, 320, 100}, "Kaydet ve Kapat");
+    barButton(saveOptions, "ShowCase", {20, 380, 320, 100}, "Vitrin Olarak Kaydet");
+    platform::Button* otherRoom = barButton(saveOptions, "SpecialSaveButton", {20, 260, 320, 100}, "Başka Odaya Kaydet");
+    GameObject* specialSave = Hidden(MakeRect(saveOptions, "SpecialSavePanel", {20, 20, 320, 220}, true));
+    MakeInput(specialSave, "AddNewRoomDescription", {10, 120, 300, 90}, "Yeni oda adı");
+    barButton(specialSave, "SpecialSaveOnay", {10, 10, 300, 100}, "Onay");
+    otherRoom->onClick.AddListener([p = Ref<GameObject>(specialSave)] {
+        if (p) p->SetActive(!p->activeSelf());
+    });
     saveRoom->GetComponent<platform::Button>()->onClick.AddListener([o = Ref<GameObject>(saveOptions)] {
         if (o) o->SetActive(!o->activeSelf());
     });
@@ -635,10 +661,14 @@ void BuildDesignScene(platform::Scene&) {
     ConnectPlacing(g, loading);
     AddSelectionParts(ui, sceneObjects, g, orbit);
     AddCopyParts(ui, scripts, orbit);
+    AddBuiltInScenes(scenesPanel);
 
-    // The offer of the placed products.
+    // The offer of the placed products; its SaveMaskPanel covers the screen while a design saves.
     AddOfferPanels(ui, scripts, false);
     AddInfoPanels(ui, scripts, g);
+    g->SaveAndCloseButton = saveAndClose;
+    // The save choices open over the offer's info button.
+    saveOptions->transform()->SetAsLastSibling();
 
     Ref<GUIScript> screen(g);
     wallMovement->onClick.AddListener([screen] {

@@ -6,7 +6,9 @@
 # the designer, where an L-shaped room is sketched, shown in 3D, captured into
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
-# (products.png) and laid over a room photo picked from the gallery (photo.png); then the
+# (products.png), laid over a room photo picked from the gallery (photo.png) and saved; a
+# second session reopens the furnished design, adds to it, saves, leaves, reopens it and
+# checks the reloaded products against the saved ones (design-reopened.png); then the
 # login road runs in English from a fresh data folder and the English home screen is
 # captured into build/run-output/home-en.png; the field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
@@ -66,10 +68,19 @@ mkdir -p "$out"
 # The room photo the demo picks from the gallery comes with the built demo content.
 OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
   --script "$work/demo.script"
+# Saving and reopening a design: the reopened products must equal the saved ones.
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
+  --script tools/demo/save.script
+if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
+  echo "the reopened design differs from the saved one" >&2
+  exit 1
+fi
+echo "the reopened design has the saved products ($(wc -l <"$out/saved-products.txt") of them)"
 echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
 echo "picture of the catalog panel: $out/catalog.png"
 echo "picture of the furnished room: $out/products.png"
+echo "picture of the reopened design: $out/design-reopened.png"
 echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
 echo "picture of the door, the moved window and the table brought back by undo: $out/openings.png"

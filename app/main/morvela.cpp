@@ -26,6 +26,7 @@
 #include "products/CatalogProduct.h"
 #include "editor/CopyScriptCommands.h"
 #include "editor/PhotoScriptCommands.h"
+#include "projects/DesignScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "editor/HistoryScriptCommands.h"
 #include "surfaces/PainterScriptCommands.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
 
     platform::RegisterUiDriverCommands();
     products::RegisterProductScriptCommands();
+    designio::RegisterDesignScriptCommands();
     scenes::RegisterDesignCommands();
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "editor/HistoryScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
+#include "projects/DesignScriptCommands.h"
 #include "products/CatalogProduct.h"
 #include "surfaces/PainterScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
@@ -82,6 +85,35 @@ TEST_F(LoginDemoScriptTest, DemoSalespersonWalksFromTheLoginToARoomsDesigns) {
 // an L-shaped room is sketched, saved and captured, the designer is left and the design
 // opened again from the home screen on the saved walls, then furnished from the demo
 // catalog's packages.
+// The store's SMTP server the fabric list is mailed through, as run.sh starts it, with the
+// password where `morvela set-smtp-password` leaves it; the earlier store comes back after.
+class DemoMailAccount {
+public:
+    DemoMailAccount(testsupport::LocalSmtpServer& smtp, const std::filesystem::path& dataDir) {
+        app::AppConfiguration mail = app::AppConfiguration::Current();
+        mail.smtp.host = "127.0.0.1";
+        mail.smtp.port = smtp.Port();
+        mail.smtp.enableSSL = true;
+        mail.smtp.user = smtp.Settings().user;
+        mail.smtp.caFile = testsupport::ThrowawayCertificate().cert.string();
+        app::AppConfiguration::Install(mail);
+        platform::Resources::SetFolder(std::filesystem::path(MORVELA_BINARY_DIR) / "app/main/resources");
+        credentials_ = std::make_shared<platform::CredentialStore>(dataDir / "smtp-credentials.txt");
+        credentials_->Set(SMTPServer::PasswordKey, smtp.Settings().password);
+    }
+    // After each start of the application, which opens the device's own store.
+    void SetPassword() {
+        auto earlier = platform::CredentialStore::ReplaceInstance(credentials_);
+        if (!saved_) saved_ = earlier;
+    }
+    ~DemoMailAccount() {
+        if (saved_) platform::CredentialStore::ReplaceInstance(saved_);
+    }
+
+private:
+    std::shared_ptr<platform::CredentialStore> credentials_, saved_;
+};
+
 TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     platform::RegisterUiDriverCommands();
     scenes::RegisterDesignCommands();
@@ -92,21 +124,11 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     editor::RegisterPhotoScriptCommands();
     surfaces::RegisterPainterScriptCommands();
     sales::RegisterOfferScriptCommands();
-    // The store's SMTP server the fabric list is mailed through, as run.sh starts it.
     testsupport::LocalSmtpServer smtp;
-    app::AppConfiguration mail = app::AppConfiguration::Current();
-    mail.smtp.host = "127.0.0.1";
-    mail.smtp.port = smtp.Port();
-    mail.smtp.enableSSL = true;
-    mail.smtp.user = smtp.Settings().user;
-    mail.smtp.caFile = testsupport::ThrowawayCertificate().cert.string();
-    app::AppConfiguration::Install(mail);
-    platform::Resources::SetFolder(std::filesystem::path(MORVELA_BINARY_DIR) / "app/main/resources");
+    DemoMailAccount account(smtp, DataDir());
+    designio::RegisterDesignScriptCommands();
     StartApp();
-    // The password as `morvela set-smtp-password` leaves it in the device's store.
-    auto credentials = std::make_shared<platform::CredentialStore>(DataDir() / "smtp-credentials.txt");
-    credentials->Set(SMTPServer::PasswordKey, smtp.Settings().password);
-    auto savedCredentials = platform::CredentialStore::ReplaceInstance(credentials);
+    account.SetPassword();
     std::stringstream script;
     for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
                              "/tools/demo/furnish.script"}) {
@@ -124,7 +146,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     platform::ScriptRunner runner(
         engine,
         [&engine] {
-            if (!platform::SmtpClient::WaitForActivity(2)) platform::WebRequests::WaitForActivity(2);
+            if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
             engine.Step(1.f / 60);
         },
         printed);
@@ -134,9 +156,18 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             unsetenv("CONTENT");
         }
     } unset;
-    const bool ok = runner.RunText(script.str(), "demo.script");
-    platform::CredentialStore::ReplaceInstance(savedCredentials);
-    ASSERT_TRUE(ok) << runner.error() << "\n" << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+    // Run in two parts: the furnished room is looked at before its closing save.
+    const std::string whole = script.str();
+    const size_t saveAt = whole.find("# The furnished room saved");
+    ASSERT_NE(saveAt, std::string::npos);
+    auto run = [&](const std::string& part) {
+        const bool ok = runner.RunText(part, "demo.script");
+        EXPECT_TRUE(ok) << runner.error() << "\n"
+                        << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+        return ok;
+    };
+    const bool ok = run(whole.substr(0, saveAt));
+    ASSERT_TRUE(ok);
     const std::string text = printed.str();
     EXPECT_NE(text.find("15.00m²"), std::string::npos);
 
@@ -156,6 +187,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionX"], 2500);
     EXPECT_EQ(body["CustomerRoomWalls"][3]["PositionZ"], 2000);
     EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").size(), 2u) << "the project is read again after the save";
+
 
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
                              "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
@@ -209,6 +241,32 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     size_t blocks = 0;
     for (size_t at = html.find("Doku Adı"); at != std::string::npos; at = html.find("Doku Adı", at + 1)) ++blocks;
     EXPECT_EQ(blocks, 1u);
+    // The furnished room saved: the request of each step, each reply's ids.
+    Server().ClearRequests();
+    const bool savedRun = run(whole.substr(saveAt));
+    ASSERT_TRUE(savedRun);
+    const auto designs = RequestsTo("/api/Projects/UpdateRoomDesign");
+    ASSERT_EQ(designs.size(), 1u);
+    std::map<std::string, int> codes;
+    const auto design = nlohmann::json::parse(designs[0].body);
+    for (const auto& line : design["CustomerRoomProducts"]) {
+        ++codes[line["ProductCode"].get<std::string>()];
+        if (line["ProductCode"] == "KLT-001") {
+            std::map<std::string, std::string> fabrics;
+            for (const auto& t : line["CustomerRoomProductTextures"]) fabrics[t["ElementName"]] = t["MaterialAddress"];
+            EXPECT_EQ(fabrics["Govde"], "KTN-BEJ");
+        }
+    }
+    EXPECT_EQ(codes, (std::map<std::string, int>{
+                         {"KLT-001", 1}, {"KPI-001", 1}, {"PNC-001", 1}, {"PRD-001", 3}, {"SHP-001", 3}}));
+    // Every saved line got its id back.
+    for (const auto& line : designio::SavedProductLines()) EXPECT_EQ(line.find("| id 0"), std::string::npos) << line;
+    const auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(rooms.size(), 1u);
+    const auto walls = nlohmann::json::parse(rooms[0].body)["CustomerRoomWalls"];
+    ASSERT_EQ(walls.size(), 6u);
+    EXPECT_EQ(walls[4]["TextureCode"], "DVR-MAVI") << walls.dump();
+    EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "214") << walls.dump();
 
     // Every picture shows the floor's wood in the middle.
     for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",
@@ -250,6 +308,85 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
             if (p.r > p.b + 20 && p.g > p.b + 5 && p.r >= p.g) ++photo;  // the photo's warm walls and floor
         }
     EXPECT_GT(photo, total / 5) << "the room photo shows around and through the room";
+}
+
+// The main job's second session: the furnished room that the first session saved is
+// opened again in a new start of the application on the same data folder, added to, saved,
+// left and reopened; the reopened products equal the saved ones.
+TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
+    platform::RegisterUiDriverCommands();
+    scenes::RegisterDesignCommands();
+    products::RegisterProductScriptCommands();
+    editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
+    editor::RegisterHistoryScriptCommands();
+    sales::RegisterOfferScriptCommands();
+    designio::RegisterDesignScriptCommands();
+    testsupport::LocalSmtpServer smtp;
+    DemoMailAccount account(smtp, DataDir());
+    std::filesystem::path out = DataDir() / "run-output";
+    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    std::ostringstream printed;
+    auto run = [&](const std::string& text) {
+        platform::Engine& engine = Engine();
+        platform::ScriptRunner runner(
+            engine,
+            [&engine] {
+                // A send under way is waited for; without one this returns at once.
+                if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
+                engine.Step(1.f / 60);
+            },
+            printed);
+        const bool ok = runner.RunText(text, "demo.script");
+        EXPECT_TRUE(ok) << runner.error() << "\n"
+                        << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+        return ok;
+    };
+    auto read = [](const std::string& name) {
+        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
+        std::stringstream text;
+        for (std::string line; std::getline(file, line);)
+            if (line != "quit") text << line << "\n";
+        return text.str();
+    };
+    StartApp();
+    account.SetPassword();
+    const bool first = run(read("/tools/demo/login.script") + read("/tools/demo/design.script") +
+                           read("/tools/demo/catalog.script") + read("/tools/demo/furnish.script"));
+    StopApp();
+    if (first) {
+        StartApp();
+        account.SetPassword();
+        run(read("/tools/demo/save.script"));
+    }
+    unsetenv("OUT");
+    ASSERT_TRUE(first);
+    auto lines = [](const std::filesystem::path& path) {
+        std::vector<std::string> all;
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) all.push_back(line);
+        return all;
+    };
+    const auto saved = lines(out / "saved-products.txt");
+    // The furnished room's eleven products: the sofa, the table and its copies, the three
+    // curtains, the door, the window, the armchair and the bookcase.
+    ASSERT_EQ(saved.size(), 11u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+    EXPECT_EQ(lines(out / "reopened-products.txt"), saved);
+    // What the first session gave them comes back through both saves: the window's turn
+    // onto its wall, the sofa's dragged fabric beside the one the second session put on.
+    struct Kept {
+        const char* code;
+        const char* part;
+    } kept[] = {{"BRJ-001", "berjer_01"},
+                {"KTP-001", "kitaplik_01"},
+                {"KPI-001", "kapi_01"},
+                {"PNC-001", "| rot 0,90000,0 |"},
+                {"KLT-001", "Govde=keten_bej Kolcak_Sag=KTN-BEJ Kolcak_Sol=KTN-BEJ"}};
+    for (const auto& k : kept)
+        EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::string& l) {
+            return l.starts_with(k.code) && l.find(k.part) != std::string::npos;
+        })) << k.code << " " << k.part;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "design-reopened.png"));
 }
 
 // The English run of the main job, against the demo seed and the demo content with its

@@ -9,6 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "products/TouchControl.h"
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
@@ -374,3 +376,111 @@ TEST_F(EditorOperationsTest, TheRoomShapeButtonOpensThePanelsOfTheChosenShapes) 
     EXPECT_FALSE(gui->LPanel->activeSelf());
     EXPECT_TRUE(gui->GridnWalls->activeSelf());
 }
+
+namespace {
+
+class BuiltInSceneTest : public EditorOperationsTest {
+protected:
+    static constexpr const char* kCard = "InGameUI/RightPanel/ScenesPanel/Content/SceneCard";
+    static constexpr const char* kQuestion = "InGameUI/AreYouSurePanel";
+    void OpenScenePanel() {
+        At("InGameUI/RightPanel")->SetActive(true);
+        At("InGameUI/RightPanel/ScenesPanel")->SetActive(true);
+        Step(2);
+    }
+    static bool Shows(const std::string& path) {
+        GameObject* g = GameObject::Find(path);
+        return g && g->activeInHierarchy();
+    }
+    // A product placed in the open scene.
+    static GameObject* PlaceMarker() {
+        GameObject* product = GameObject::Create("Koltuk");
+        product->SetTag("SceneObject");
+        product->transform()->SetParent(At("SceneObjects/StartScene")->transform(), false);
+        return product;
+    }
+};
+
+TEST_F(BuiltInSceneTest, TheCardShowsItsSceneAndAsksBeforeReplacingThePlacedOne) {
+    RepositoryState& store = Store();
+    BuildRoom();
+    GameObject* oldScene = At("SceneObjects/StartScene");
+    platform::Ref<GameObject> marker(PlaceMarker());
+    OpenScenePanel();
+    GameObject* card = At(kCard);
+    EXPECT_EQ(card->GetComponentInChildren<platform::Text>()->text, "Boş Oda");
+    EXPECT_TRUE(card->GetComponent<platform::Image>()->sprite);
+
+    // The question, with the note for a design outside a project unless it is in one or the
+    // augmented-reality designer runs; declining keeps the placed scene.
+    struct Case {
+        const char* name;
+        bool project;
+        bool ar;
+        bool note;
+    } cases[] = {{"outside a project", false, false, true},
+                 {"in a project", true, false, false},
+                 {"augmented reality", false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.Project = c.project;
+        Assets::MorvelaConfiguration::ARMode = c.ar;
+        ASSERT_TRUE(Ui().Click(kCard).ok);
+        Step();
+        EXPECT_TRUE(Shows(kQuestion));
+        EXPECT_EQ(Shows(std::string(kQuestion) + "/NonProjectPanel"), c.note);
+        ASSERT_TRUE(Ui().Click(std::string(kQuestion) + "/NoButton").ok);
+        Step();
+        EXPECT_FALSE(Shows(kQuestion));
+        EXPECT_FALSE(Shows(std::string(kQuestion) + "/NonProjectPanel"));
+        EXPECT_TRUE(marker);
+        EXPECT_EQ(At("SceneObjects/StartScene"), oldScene);
+    }
+    Assets::MorvelaConfiguration::ARMode = false;
+    store.Project = false;
+
+    // Confirmed: the placed scene and its products go, an empty room of the card's template
+    // takes its place under "SceneObjects" at the first scene's position, named without
+    // "(Clone)", and the camera turns around it.
+    ASSERT_TRUE(Ui().Click(kCard).ok);
+    Step();
+    ASSERT_TRUE(Ui().Click(std::string(kQuestion) + "/YesButton").ok);
+    Step(2);
+    EXPECT_FALSE(marker);
+    EXPECT_FALSE(Shows(kQuestion));
+    GameObject* scene = GameObject::FindWithTag("Scene");
+    ASSERT_TRUE(scene);
+    EXPECT_NE(scene, oldScene);
+    EXPECT_EQ(scene->name(), "StartScene");
+    EXPECT_EQ(scene->transform()->parent()->gameObject()->name(), "SceneObjects");
+    EXPECT_TRUE(Near(scene->transform()->localPosition(), {7.2f, -8.5f, 8.1f}));
+    EXPECT_EQ(orbit->target.get(), scene->transform());
+    EXPECT_TRUE(gui->isFirstScene);
+    EXPECT_FALSE(At("InGameUI/RightPanel")->GetComponent<platform::Animator>()->GetBool("Open"));
+    // The new room is the one the designer finds, empty of walls; the template stays.
+    GameObject* shell = GameObject::Find("InAppartment");
+    ASSERT_TRUE(shell);
+    EXPECT_TRUE(shell->transform()->IsChildOf(scene->transform()));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Wall").size(), 0u);
+    EXPECT_EQ(GameObject::FindAllNamed("StartScene", true).size(), 2u);
+    // A new sketch builds into it.
+    EXPECT_EQ(Builder()->Apartment(), shell->GetComponent<Appartment>());
+
+    // Another ready-made scene goes to the other scenes' position.
+    GameObject* holder = GameObject::Create("Templates");
+    holder->SetActive(false);
+    GameObject* other = GameObject::Create("Salon");
+    other->SetTag("Scene");
+    other->transform()->SetParent(holder->transform(), false);
+    gui->OpenAreYouSurePanel(std::shared_ptr<GameObject>(other, [](GameObject*) {}));
+    gui->ChangeScene();
+    Step();
+    GameObject* placed = GameObject::FindWithTag("Scene");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->name(), "Salon");
+    EXPECT_TRUE(Near(placed->transform()->localPosition(), {17.5f, -12, 15.6f}));
+    EXPECT_FALSE(gui->isFirstScene);
+    EXPECT_FALSE(GameObject::Find("SceneObjects/StartScene"));
+}
+
+}  // namespace

@@ -532,3 +532,54 @@ TEST_F(WallCopyTest, RepeatCountsStepsAndFinalWidthAndARefusedOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WallCopyTest, ATurnedProductIsRepeatedAndResizedAlongItsOwnWidth) {
+    // A curtain on a side wall stands a quarter turn round: its width is the world z extent.
+    struct Case {
+        float yaw;
+        bool turned;
+    } cases[] = {{0, false}, {90, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        GameObject* p = Hang(centre_.x, centre_.z);
+        ASSERT_NE(p, nullptr);
+        // Selected before it turns: turned round its edge it may stand where a tap meets a
+        // wall first.
+        Select(p);
+        p->transform()->SetEulerAngles({0, c.yaw, 0});
+        Step(2);
+        p->GetComponent<OnWall>()->size = {0.6f, 2.5f, 0.04f};
+        auto own = [&](GameObject* g) {
+            const Vector3 s = g->GetComponent<platform::BoxCollider>()->bounds().size();
+            return c.turned ? Vector3(s.z, s.y, s.x) : s;
+        };
+        const Vector3 before = own(p);
+        const Vector3 first = p->transform()->position();
+        Press("InGameUI/ustbar/CopyButton");
+        Press("InGameUI/CopySubButtons/CopyButtton");
+        ASSERT_TRUE(Ui().Type(kWallPanel + "TekrarMiktari", "300").ok);
+        ASSERT_TRUE(Ui().Type(kWallPanel + "RepeatBackAmount", "0").ok);
+        Press(kWallPanel + "RepeatButton");
+        Step(2);
+        std::vector<GameObject*> copies;
+        for (int i = 0; i < p->transform()->childCount(); ++i)
+            if (GameObject* g = p->transform()->GetChild(i)->gameObject(); g->GetComponent<OnWall>()) copies.push_back(g);
+        ASSERT_EQ(copies.size(), 4u);
+        // 60 cm wide each (5 scene units a metre), as deep and high as before, side by side.
+        for (GameObject* g : copies) {
+            EXPECT_NEAR(own(g).x, 3, 1e-3f);
+            EXPECT_NEAR(own(g).z, before.z, 1e-3f);
+            EXPECT_NEAR(own(g).y, before.y, 1e-3f);
+        }
+        EXPECT_NEAR(own(p).x, 3, 1e-3f);
+        EXPECT_NEAR((copies[0]->transform()->position() - first).magnitude(), 3, 1e-2f);
+        Press(kWallPanel + "CopyWallClose");
+        Object::Destroy(p);
+        Touch()->DeselectObject();
+        Step(2);
+    }
+}
+
+}  // namespace

@@ -152,3 +152,60 @@ TEST_F(PreProcessorDownloadTest, EachPackageIsCachedOnceAskedAndNothingStaysLoad
 }
 
 }  // namespace
+
+namespace {
+
+class RoomPreDownloadTest : public testsupport::AppFixture {
+protected:
+    void Configure(devserver::DevServerOptions& o) override {
+        std::filesystem::copy(std::filesystem::path(MORVELA_BINARY_DIR) / "content", o.contentDir,
+                              std::filesystem::copy_options::recursive);
+    }
+};
+
+TEST_F(RoomPreDownloadTest, ARoomIsCachedPackageByPackageThenTheDesignerLoads) {
+    app::RegisterPackageComponentTypes();
+    StoreSettings({{"Dil", "TR"}});
+    StartApp();
+    ASSERT_TRUE(WaitFor([] { return Repository::Find() && Repository::Find()->hasStarted(); }));
+    auto* pre = Repository::Find()->GetComponent<PreProcessor>();
+
+    // Without a room nothing is asked and no scene is loaded.
+    Server().ClearRequests();
+    pre->DownloadAllRoomData(nullptr);
+    RunFor(0.5);
+    EXPECT_EQ(Engine().ActiveScene().name(), "ZAVLoginScene");
+
+    auto room = std::make_shared<ZAV::Data::CustomerRoomDTO>();
+    auto line = [](const char* url, const char* texture) {
+        ZAV::Data::DesignObjectDTO d;
+        d.ProductUrl = url;
+        if (texture) d.TextureCode = texture;
+        return d;
+    };
+    ZAV::Data::RoomDesignDTO first, second;
+    // A package the server does not have fails and the rest still comes.
+    first.CustomerRoomProducts = {line("yok_01", nullptr), line("sehpa_01", "kadife_bordo")};
+    first.FloorTextureCode = "ceviz";
+    second.CustomerRoomProducts = {line("koltuk_01", "")};
+    room->RoomDesigns = {first, second};
+    ZAV::Data::RoomWallDTO wall;
+    wall.TextureCode = "boya_krem";
+    room->CustomerRoomWalls = {wall};
+    pre->DownloadAllRoomData(room);
+    ASSERT_TRUE(WaitFor([&] { return Engine().ActiveScene().name() == "Non_AR_Morvela"; }));
+    const std::string base = "/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/";
+    struct Case {
+        const char* path;
+        size_t requests;
+    } cases[] = {
+        {"nesne/yok_01.mpk", 1}, {"nesne/sehpa_01.mpk", 1},  {"doku/kadife_bordo.mpk", 1},
+        {"doku/ceviz.mpk", 1},   {"nesne/koltuk_01.mpk", 1}, {"doku/boya_krem.mpk", 1},
+    };
+    // The wall texture is asked for once per design; the second time the cache has it.
+    for (const auto& c : cases) EXPECT_EQ(RequestsTo(base + c.path).size(), c.requests) << c.path;
+    EXPECT_EQ(pre->DownloadStackSize, 0);
+    EXPECT_FALSE(platform::AssetCache::Get().FindLoaded(Url(base + "nesne/sehpa_01.mpk")));
+}
+
+}  // namespace

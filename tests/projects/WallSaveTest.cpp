@@ -182,22 +182,26 @@ TEST_F(WallSaveTest, FailuresKeepWhatTheRoomHad) {
         bool picture;
         bool emptyOutline;
         const char* message;
+        // Only a stored room with every picture uploaded counts as saved walls.
+        bool savingWalls;
     };
     const std::vector<Case> cases = {
         // The picture record cannot be made: no "/File/download/" without an id.
         {"record refused", [](devserver::DevServer& s) { s.ScriptFault("/api/Projects/AddDesignImage/", {.status = 500}); },
-         true, false, "Kaydetme Başarısız"},
+         true, false, "Kaydetme Başarısız", false},
         {"bytes refused", [](devserver::DevServer& s) { s.ScriptFault("/api/File/UploadContent/1", {.status = 500}); },
-         true, false, "Kaydetme Başarısız"},
+         true, false, "Kaydetme Başarısız", false},
+        {"room refused", [](devserver::DevServer& s) { s.ScriptFault("/api/Projects/UpdateCustomerRoom", {.status = 500}); },
+         false, false, "Kaydetme Başarısız", false},
         // A reply without a wall list keeps the walls built here.
         {"reply without walls",
          [](devserver::DevServer& s) {
              s.ScriptFault("/api/Projects/UpdateCustomerRoom",
                            {.status = 200, .body = R"({"StatusCode":200,"Result":{"Id":11}})"});
          },
-         false, false, "Kaydetme Başarılı"},
+         false, false, "Kaydetme Başarılı", true},
         // An empty outline posts the walls the room had.
-        {"empty outline", [](devserver::DevServer&) {}, false, true, "Kaydetme Başarılı"},
+        {"empty outline", [](devserver::DevServer&) {}, false, true, "Kaydetme Başarılı", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +214,7 @@ TEST_F(WallSaveTest, FailuresKeepWhatTheRoomHad) {
         c.fault(Server());
         ASSERT_NO_FATAL_FAILURE(Save());
         EXPECT_EQ(SavedText(), c.message);
-        EXPECT_TRUE(State().SavingWalls);
+        EXPECT_EQ(State().SavingWalls, c.savingWalls);
         json walls = PostedRoom()["CustomerRoomWalls"];
         ASSERT_TRUE(walls.is_array());
         if (c.picture) {

@@ -212,6 +212,87 @@ long long TailId(const HttpRequest& request, std::string_view prefix) {
     return id;
 }
 
+
+// ---- Saving a design and copying a room ----
+
+long long NextProductLineId(json& projects) {
+    long long next = 1;
+    for (auto& project : projects)
+        for (auto& room : Rooms(project))
+            for (auto& design : Designs(room))
+                if (design["CustomerRoomProducts"].is_array())
+                    for (auto& line : design["CustomerRoomProducts"])
+                        next = std::max(next, NumberMember(line, "Id").value_or(0) + 1);
+    return next;
+}
+
+void RegisterDesignSaveEndpoints(ApiRoutes& api) {
+    // The design's product list becomes the list sent: a product left out is gone. New
+    // lines (no id) get one. The design's pictures travel apart and are kept.
+    api.Post("/api/Projects/UpdateRoomDesign", [](ApiCall& call) {
+        json body = call.JsonBody();
+        auto [project, room] = FindRoom(call, RequiredNumber(body, "CustomerRoomId"));
+        if (!room) throw ApiError(404, "Room not found.");
+        const long long id = RequiredNumber(body, "Id");
+        json* design = nullptr;
+        for (auto& d : Designs(*room))
+            if (NumberMember(d, "Id") == id) design = &d;
+        if (!design) throw ApiError(404, "Design not found.");
+        const json* lines = Member(body, "CustomerRoomProducts");
+        if (lines && !lines->is_array() && !lines->is_null()) throw ApiError(400, "\"CustomerRoomProducts\" must be a list.");
+        long long next = NextProductLineId(call.Collection("Projects"));
+        json saved = json::array();
+        if (lines && lines->is_array())
+            for (const auto& line : *lines) {
+                if (!line.is_object()) throw ApiError(400, "A product line must be an object.");
+                json copy = line;
+                copy.erase("RespondJson");
+                if (NumberMember(copy, "Id").value_or(0) <= 0) copy["Id"] = next++;
+                copy["RoomDesignId"] = id;
+                saved.push_back(std::move(copy));
+            }
+        (*design)["CustomerRoomProducts"] = std::move(saved);
+        for (const char* key : {"Title", "Description", "Notes", "FloorTextureCode", "CeilingTextureCode"})
+            if (const json* v = Member(body, key)) (*design)[key] = *v;
+        (*design)["ModifyNr"] = NumberMember(*design, "ModifyNr").value_or(0) + 1;
+        (*design)["ModifyDate"] = Now();
+        (*design)["ModifierId"] = UserId(call);
+        call.Changed();
+        return Ok(*design);
+    });
+
+    // A new room of the same project with the room's walls and designs, under the new name.
+    api.Post("/api/Projects/CopyRoom", [](ApiCall& call) {
+        json body = call.JsonBody();
+        json& project = OwnProject(call, RequiredNumber(body, "ProjectId"));
+        const long long roomId = RequiredNumber(body, "RoomId");
+        json* source = nullptr;
+        for (auto& room : Rooms(project))
+            if (NumberMember(room, "Id") == roomId) source = &room;
+        if (!source) throw ApiError(404, "Room not found.");
+        json room = *source;
+        room["Id"] = NextRoomId(call.Collection("Projects"));
+        room["Description"] = TextMember(body, "description");
+        room["CreateDate"] = Now();
+        room["CreatorId"] = UserId(call);
+        long long designId = NextDesignId(call.Collection("Projects"));
+        long long lineId = NextProductLineId(call.Collection("Projects"));
+        for (auto& wall : room["CustomerRoomWalls"]) wall["CustomerRoomId"] = room["Id"];
+        for (auto& design : Designs(room)) {
+            design["Id"] = designId++;
+            design["CustomerRoomId"] = room["Id"];
+            if (design["CustomerRoomProducts"].is_array())
+                for (auto& line : design["CustomerRoomProducts"]) {
+                    line["Id"] = lineId++;
+                    line["RoomDesignId"] = design["Id"];
+                }
+        }
+        Rooms(project).push_back(room);
+        call.Changed();
+        return Ok(project);
+    });
+}
+
 }  // namespace
 
 void RegisterProjectEndpoints(ApiRoutes& api) {
@@ -415,6 +496,8 @@ void RegisterProjectEndpoints(ApiRoutes& api) {
             if (TextMember(proposal, "CreatorId") == id) list.push_back(ProposalEntry(call, proposal));
         return Ok(list);
     });
+
+    RegisterDesignSaveEndpoints(api);
 }
 
 namespace {

@@ -1,0 +1,575 @@
+// Opening a saved design in the designer and saving it again, against the devserver with
+// the demo packages: the products, wall looks, floor and background photo that come
+// back; the save body, the ids written back, save-and-close and the special save.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/PackageTypes.h"
+#include "backend/ZAVConnectionPool.h"
+#include "platform/culture/Culture.h"
+#include "editor/GUIScript.h"
+#include "platform/assets/AssetCache.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "products/ObjectProperties.h"
+#include "projects/DesignAddresses.h"
+#include "projects/DesignScriptCommands.h"
+#include "projects/PreProcessor.h"
+#include "projects/Repository.h"
+#include "room/Appartment.h"
+#include "surfaces/TextureProperties.h"
+#include "tests/support/AppFixture.h"
+
+using nlohmann::json;
+using platform::GameObject;
+
+namespace {
+
+constexpr int kRoom = 10;
+constexpr int kDesign = 100;
+
+json Line(int id, const char* url, const char* name, std::array<int, 3> pos, int rotY, json parts = json::array()) {
+    return {{"Id", id},          {"ProductId", id + 1000}, {"ProductCode", name},      {"ProductTitle", name},
+            {"ProductUrl", url}, {"ClientObjectId", name}, {"RoomDesignId", kDesign}, {"ObjState", 2},
+            {"PositionX", pos[0]}, {"PositionY", pos[1]},   {"PositionZ", pos[2]},     {"RotationX", 0},
+            {"RotationY", rotY}, {"RotationZ", 0},         {"ScaleX", 1000},          {"ScaleY", 1000},
+            {"ScaleZ", 1000},    {"CustomerRoomProductTextures", parts}};
+}
+
+json Wall(int x, int z, const char* texture, json look) {
+    return {{"PositionX", x},        {"PositionY", 0},  {"PositionZ", z},
+            {"CustomerRoomId", kRoom}, {"Height", 2750}, {"TextureCode", texture},
+            {"ObjectText", look.is_null() ? std::string() : look.dump()}};
+}
+
+json Look(const char* r, const char* g, const char* b, const char* picture) {
+    return {{"WClrR", r}, {"WClrG", g}, {"WClrB", b}, {"WImgFileServerId", picture}, {"WImgBgMode", false}};
+}
+
+class DesignLoadSaveTest : public testsupport::AppFixture {
+protected:
+    void Configure(devserver::DevServerOptions& o) override {
+        std::filesystem::copy(std::filesystem::path(MORVELA_BINARY_DIR) / "content", o.contentDir,
+                              std::filesystem::copy_options::recursive);
+        std::vector<platform::Color32> pixels(16, platform::Color32(200, 30, 30, 255));
+        auto png = platform::image::EncodePng(4, 4, pixels, false);
+        std::filesystem::create_directories(o.contentDir / "pics");
+        std::ofstream(o.contentDir / "pics/wall.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+        std::ofstream(o.contentDir / "pics/photo.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+        std::ofstream(o.contentDir / "pics/error.html") << "<html>Not Found</html>";
+
+        std::ifstream seedFile(testsupport::TestSeedPath());
+        json seed = json::parse(seedFile);
+        for (auto& project : seed["Projects"])
+            for (auto& room : project["CustomerRooms"]) {
+                if (room["Id"] != kRoom) continue;
+                room["CustomerRoomWalls"] = json::array({
+                    Wall(0, 0, "WallTexture", Look("10", "20", "30", "/content/pics/wall.png")),
+                    Wall(5000, 0, "boya_mavi", Look("200", "210", "220", "")),
+                    Wall(5000, 4000, "WallTexture", Look("", "", "", "/content/pics/error.html")),
+                    Wall(0, 4000, "Yatak04", nullptr),
+                });
+                json& design = room["RoomDesigns"][0];
+                design["FloorTextureCode"] = "parke_mese";
+                design["ModifyDate"] = "2024-03-04T10:15:00";
+                design["RoomDesignImages"] = json::array({
+                    {{"Title", "05.03.2024 09:00:00"}, {"Notes", "R3D"}, {"PositionX", 1.5}, {"PositionY", 2.5},
+                     {"PositionZ", -3.5}, {"RotateX", 10}, {"RotateY", 20}, {"RotateZ", 0},
+                     {"ImageUrl", "/content/pics/photo.png"}},
+                    {{"Title", "01.03.2024 09:00:00"}, {"Notes", "R3D"}, {"PositionX", 9}, {"PositionY", 9},
+                     {"PositionZ", 9}, {"RotateX", 0}, {"RotateY", 0}, {"RotateZ", 0},
+                     {"ImageUrl", "/content/pics/photo.png"}},
+                });
+                design["CustomerRoomProducts"] = json::array({
+                    Line(900, "koltuk_01", "Koltuk1", {5000, -3000, 8000}, 90000,
+                         json::array({{{"ElementName", "Govde"}, {"MaterialAddress", "kadife_lacivert"}},
+                                      {{"ElementName", "Arkalik"}, {"MaterialAddress", "keten_bej Arka"}}})),
+                    Line(901, "yok_01", "Kayip", {0, -3000, 0}, 0),
+                    Line(902, "sehpa_01", "Sehpa1", {8500, -3000, 12000}, 0),
+                    Line(903, "kapi_01", "Kapi1", {1000, -2000, 100}, 0),
+                });
+            }
+        o.seed = seed;
+    }
+
+    // Logged in as staff, the room and design selected as a design card does, and the
+    // designer open on it until its load has ended.
+    void OpenDesign(bool holdCoffeeTable = false, const char* language = "TR",
+                    const std::function<void(json& room)>& edit = {}) {
+        app::RegisterPackageComponentTypes();
+        StoreSettings({{"Dil", language}});
+        StartApp();
+        // Photo times are written in the device's culture.
+        platform::Culture::SetCurrent("tr-TR");
+        ASSERT_TRUE(WaitFor([] { return platform::GameObject::Find("LoginPanel") != nullptr; }));
+        SubmitLogin(testsupport::kStaff);
+        ASSERT_TRUE(WaitForHomePanel());
+        json state = Server().State();
+        auto& s = Repository::Find()->State();
+        for (auto& project : state["Projects"])
+            for (auto& room : project["CustomerRooms"])
+                if (room["Id"] == kRoom) {
+                    if (edit) edit(room);
+                    s.SelectedProject = std::make_shared<ZAV::Data::ProjectVM>();
+                    s.SelectedProject->Id = project["Id"].get<int>();
+                    s.SelectedRoom = std::make_shared<ZAV::Data::CustomerRoomDTO>(
+                        platform::json::FromText<ZAV::Data::CustomerRoomDTO>(room.dump()));
+                    s.SelectedDesign = std::make_shared<ZAV::Data::RoomDesignDTO>((*s.SelectedRoom->RoomDesigns)[0]);
+                }
+        ASSERT_TRUE(s.SelectedDesign);
+        if (holdCoffeeTable) {
+            // Loaded already by someone else: the load is told "already" and uses it.
+            held_ = platform::AssetCache::Get().Fetch(
+                Url("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/nesne/sehpa_01.mpk"), 1);
+            ASSERT_TRUE(WaitFor([&] { return held_->IsDone(); }));
+            ASSERT_TRUE(held_->Error().empty()) << held_->Error();
+        }
+        Server().ClearRequests();
+        Engine().Scenes().LoadScene("Non_AR_Morvela");
+        ASSERT_TRUE(WaitFor([&] {
+            if (auto* text = s.UploadMessage.get()) progress_.push_back(text->text);
+            return Repository::Find()->DesignLoadDone();
+        }));
+        RunFor(0.2);
+    }
+
+    static GameObject* Placed(const std::string& name) {
+        for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject"))
+            if (g->name() == name && !g->IsDestroyRequested()) return g;
+        return nullptr;
+    }
+    static GameObject* WallAt(int i) { return GameObject::Find("InAppartment")->GetComponent<Appartment>()->GetWallByIndex(i); }
+
+    void Save(const std::string& buttonPath) {
+        auto clicked = Ui().Click(buttonPath);
+        ASSERT_TRUE(clicked.ok) << buttonPath << ": " << clicked.message;
+    }
+    std::string ResultText() { return TextAt("InGameUI/SavedSuccessFullyPanel/SavedText"); }
+    json StoredDesign() {
+        const json state = Server().State();
+        for (auto& project : state["Projects"])
+            for (auto& room : project["CustomerRooms"])
+                for (auto& design : room["RoomDesigns"])
+                    if (design["Id"] == kDesign) return design;
+        return {};
+    }
+
+    void TearDown() override {
+        if (held_ && held_->Package()) held_->Package()->Unload(false);
+        held_.reset();
+        platform::Culture::SetCurrent("");
+        AppFixture::TearDown();
+    }
+
+    std::vector<std::string> progress_;
+    std::shared_ptr<platform::PackageFetch> held_;
+};
+
+TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
+    OpenDesign(/*holdCoffeeTable=*/true);
+
+    // The photo newer than the design puts the camera where it was taken; the older one
+    // after it changes nothing. Leaving the photo mode brings the walls' looks back.
+    auto* gui = GameObject::Find("SCRIPTS")->GetComponent<GUIScript>();
+    EXPECT_TRUE(gui->BackgroundMode);
+    EXPECT_TRUE(gui->BackgroundImage->GetComponent<platform::RawImage>()->texture);
+    const platform::Vector3 camera = GameObject::Find("Main Camera")->transform()->localPosition();
+    EXPECT_NEAR(camera.x, 1.5f, 1e-4);
+    EXPECT_NEAR(camera.z, -3.5f, 1e-4);
+
+    // Products at their stored transforms / 1000 under the room, named and with their ids.
+    GameObject* sofa = Placed("Koltuk1");
+    ASSERT_TRUE(sofa);
+    EXPECT_EQ(sofa->transform()->parent()->gameObject()->name(), "StartScene");
+    const platform::Vector3 p = sofa->transform()->position();
+    EXPECT_NEAR(p.x, 5, 1e-4);
+    EXPECT_NEAR(p.y, -3, 1e-4);
+    EXPECT_NEAR(p.z, 8, 1e-4);
+    EXPECT_NEAR(sofa->transform()->eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(sofa->GetComponent<ObjectProperties>()->turu, "900");
+    // Its two fabrics, the second looked up by the code before its first blank.
+    struct Part {
+        const char* name;
+        const char* url;
+    } parts[] = {{"Govde", "kadife_lacivert"}, {"Arkalik", "keten_bej Arka"}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.name);
+        auto* look = sofa->transform()->Find(part.name)->gameObject()->GetComponent<MaterialChanged>();
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->materialURL, part.url);
+        EXPECT_TRUE(look->Changed);
+    }
+    EXPECT_EQ(RequestsTo("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/doku/keten_bej.mpk").size(), 1u);
+
+    // A wall product keeps its kind in turu and its line id in a field of its own.
+    GameObject* door = Placed("Kapi1");
+    ASSERT_TRUE(door);
+    auto* onWall = door->GetComponent<OnWall>();
+    EXPECT_EQ(onWall->turu, "1");
+    EXPECT_EQ(designio::WallLineId(*onWall), "903");
+    EXPECT_FALSE(onWall->URL1 && *onWall->URL1 == "903");
+
+    // The missing package is skipped and the rest loaded (the package loaded already
+    // too, and left loaded for its owner); progress counts every entry.
+    EXPECT_FALSE(Placed("Kayip"));
+    EXPECT_TRUE(Placed("Sehpa1"));
+    EXPECT_TRUE(platform::AssetCache::Get().FindLoaded(
+        Url("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/nesne/sehpa_01.mpk")));
+    for (const char* text : {"1/4 Koltuk1 indiriliyor.", "2/4 Kayip indiriliyor.", "4/4 Kapi1 indiriliyor."})
+        EXPECT_NE(std::find(progress_.begin(), progress_.end(), text), progress_.end()) << text;
+
+    // Walls: picture then colour; paint and colour; a failed picture keeps only its kind;
+    // the built-in material is recorded without a download.
+    struct WallCase {
+        int index;
+        const char* url;
+        bool bytes;
+        std::optional<std::array<std::string, 3>> colour;
+    } walls[] = {
+        {0, "WallTexture", true, std::array<std::string, 3>{"10", "20", "30"}},
+        {1, "boya_mavi", false, std::array<std::string, 3>{"200", "210", "220"}},
+        {2, "WallTexture", false, std::nullopt},
+    };
+    for (const auto& w : walls) {
+        SCOPED_TRACE(w.index);
+        auto* look = WallAt(w.index)->GetComponent<MaterialChanged>();
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->materialURL, w.url);
+        EXPECT_EQ(look->WallImageCode.has_value() && !look->WallImageCode->empty(), w.bytes);
+        if (w.colour) {
+            EXPECT_EQ(look->colorStringRed, (*w.colour)[0]);
+        }
+    }
+    // Out of the photo mode the walls show their own looks, coloured.
+    gui->DeactivateBackground();
+    RunFor(0.2);
+    for (const auto& w : walls) {
+        if (!w.colour) continue;
+        SCOPED_TRACE(w.index);
+        const platform::Color c = WallAt(w.index)->GetComponent<platform::Renderer>()->material()->color();
+        EXPECT_NEAR(c.r, std::stoi((*w.colour)[0]) / 255.f, 1e-3);
+    }
+    EXPECT_FALSE(WallAt(3)->GetComponent<MaterialChanged>() && WallAt(3)->GetComponent<MaterialChanged>()->WallImageCode);
+    EXPECT_TRUE(RequestsTo("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/doku/Yatak04.mpk").empty());
+    ASSERT_TRUE(Repository::Find()->State().WallMaterial);
+    EXPECT_EQ(Repository::Find()->State().WallMaterial->name, "WallTexture");
+
+    // Floor texture.
+    auto* floor = GameObject::Find("InAppartment")->GetComponent<Appartment>()->GetFloor()->GetComponent<MaterialChanged>();
+    ASSERT_TRUE(floor);
+    EXPECT_EQ(floor->materialURL, "parke_mese");
+}
+
+TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNewerThanTheDesign) {
+    struct Case {
+        const char* name;
+        const char* url;
+        const char* taken;
+        const char* file;
+        size_t requests;  // of the file, the wall picture's included
+        bool loaded;
+    } cases[] = {
+        {"newer, but an error page", "/content/pics/error.html", "05.03.2024 09:00:00", "error.html", 2, false},
+        {"a picture, but older", "/content/pics/photo.png", "01.03.2024 09:00:00", "photo.png", 1, true},
+        {"on another host", "//evil.example/pics/photo.png", "05.03.2024 09:00:00", "photo.png", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDesign(false, "TR", [&](json& room) {
+            room["RoomDesigns"][0]["RoomDesignImages"] = json::array(
+                {{{"Title", c.taken}, {"Notes", "R3D"}, {"PositionX", 1.5}, {"PositionY", 2.5}, {"PositionZ", -3.5},
+                  {"RotateX", 10}, {"RotateY", 20}, {"RotateZ", 0}, {"ImageUrl", c.url}}});
+        });
+        RunFor(0.5);
+        auto* gui = GameObject::Find("SCRIPTS")->GetComponent<GUIScript>();
+        EXPECT_FALSE(gui->BackgroundMode);
+        auto* raw = gui->BackgroundImage->GetComponent<platform::RawImage>();
+        EXPECT_EQ(raw && raw->texture, c.loaded);
+        size_t asked = 0;
+        for (const auto& r : Server().Requests()) asked += r.path.ends_with(c.file);
+        EXPECT_EQ(asked, c.requests);
+        // The camera stays where the designer put it.
+        EXPECT_GT(std::abs(GameObject::Find("Main Camera")->transform()->localPosition().x - 1.5f), 1e-3f);
+        // The products came all the same.
+        EXPECT_TRUE(Placed("Koltuk1"));
+        StopApp();
+    }
+}
+
+TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
+    OpenDesign();
+    // Beside the loaded products: one without a code, two copies of a name and one whose
+    // name begins with it, a product under the wall product, and a ready-made group.
+    GameObject* start = GameObject::Find("SceneObjects/StartScene");
+    auto make = [&](const std::string& name, GameObject* parent, const char* code) {
+        GameObject* g = GameObject::Create(name);
+        g->SetTag("SceneObject");
+        g->transform()->SetParent(parent->transform(), false);
+        auto* r = g->AddComponent<ObjectProperties>();
+        if (code) r->kodu = code;
+        return g;
+    };
+    make("Vazo", start, nullptr);
+    make("Sofa1", start, "S");
+    make("Sofa1", start, "S");
+    make("Sofa12", start, "S");
+    GameObject* door = Placed("Kapi1");
+    door->transform()->SetLocalScale({1.5f, 2.25f, 1});
+    make("Kulp", door, "KLP");
+    GameObject* group = make("Takim", start, "GRP");
+    group->GetComponent<ObjectProperties>()->GroupedObject = true;
+    make("Masa0", group, "MSA")->GetComponent<ObjectProperties>()->GroupedObjectIndex = 0;
+    platform::Object::Destroy(Placed("Sehpa1"));
+    RunFor(0.1);
+
+    Save("InGameUI/BottomPanel/SaveRoom");
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    EXPECT_EQ(ResultText(), "Kaydetme Başarılı");
+    // The wall whose picture did not load keeps its reference; the loaded one is stored anew.
+    auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(rooms.size(), 1u);
+    json walls = json::parse(rooms[0].body)["CustomerRoomWalls"];
+    EXPECT_EQ(json::parse(walls[2]["ObjectText"].get<std::string>())["WImgFileServerId"], "/content/pics/error.html");
+    EXPECT_TRUE(json::parse(walls[0]["ObjectText"].get<std::string>())["WImgFileServerId"].get<std::string>().starts_with("/File/download/"));
+    EXPECT_EQ(RequestsTo("/api/Projects/AddDesignImage/").size(), 1u);
+    auto posts = RequestsTo("/api/Projects/UpdateRoomDesign");
+    ASSERT_EQ(posts.size(), 1u);
+    json body = json::parse(posts[0].body);
+    EXPECT_EQ(body["Id"], kDesign);
+    EXPECT_EQ(body["CustomerRoomId"], kRoom);
+    EXPECT_EQ(body["FloorTextureCode"], "parke_mese");
+    EXPECT_EQ(body["RoomDesignImages"], json::array());
+    std::map<std::string, std::vector<json>> sent;
+    for (const auto& line : body["CustomerRoomProducts"]) sent[line["ClientObjectId"]].push_back(line);
+    EXPECT_FALSE(sent.count("Sehpa1"));
+    struct Expect {
+        const char* name;
+        int state;
+        const char* code;
+        const char* url;
+    } expects[] = {
+        {"Koltuk1", 2, "KLT-001", nullptr}, {"Kapi1", 2, "Kapi1", "kapi_01"}, {"Vazo", 1, "BOŞ", nullptr},
+        {"Masa0", 1, "MSA", "NotDownloadable/Takim/0"},
+    };
+    for (const auto& e : expects) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(sent[e.name].size(), 1u);
+        const json& line = sent[e.name][0];
+        EXPECT_EQ(line["ObjState"], e.state);
+        EXPECT_EQ(line["ProductCode"], e.code);
+        if (e.url) {
+            EXPECT_EQ(line["ProductUrl"], e.url);
+        }
+        EXPECT_EQ(line["RoomDesignId"], kDesign);
+    }
+    EXPECT_EQ(sent["Koltuk1"][0]["CustomerRoomProductTextures"].size(), 2u);
+    EXPECT_EQ(sent["Kulp"][0]["ScaleX"], 1500);
+    EXPECT_EQ(sent["Kulp"][0]["ScaleY"], 2250);
+    EXPECT_EQ(sent["Sofa1"].size(), 2u);
+
+    // The reply's ids: one line to one object, names compared whole.
+    json stored = StoredDesign();
+    std::map<std::string, std::vector<std::string>> ids;
+    for (const auto& line : stored["CustomerRoomProducts"])
+        ids[line["ClientObjectId"]].push_back(std::to_string(line["Id"].get<int>()));
+    std::vector<std::string> sofaIds;
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject"))
+        if (g->name() == "Sofa1") sofaIds.push_back(g->GetComponent<ObjectProperties>()->turu.value_or(""));
+    std::sort(sofaIds.begin(), sofaIds.end());
+    auto expected = ids["Sofa1"];
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sofaIds, expected);
+    EXPECT_NE(sofaIds[0], sofaIds[1]);
+    EXPECT_EQ(Placed("Sofa12")->GetComponent<ObjectProperties>()->turu, ids["Sofa12"][0]);
+    EXPECT_EQ(designio::WallLineId(*door->GetComponent<OnWall>()), ids["Kapi1"][0]);
+    EXPECT_EQ(door->GetComponent<OnWall>()->turu, "1");
+    EXPECT_EQ(Placed("Masa0")->GetComponent<ObjectProperties>()->turu, ids["Masa0"][0]);
+
+    // Saved again: every product is now a changed line, and the stored list is the scene's.
+    Server().ClearRequests();
+    Save("InGameUI/BottomPanel/SaveRoom");
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    json again = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
+    for (const auto& line : again["CustomerRoomProducts"]) EXPECT_EQ(line["ObjState"], 2) << line["ClientObjectId"];
+    EXPECT_EQ(designio::SceneProductLines().size(), StoredDesign()["CustomerRoomProducts"].size());
+
+    // The save before a proposal: the same steps, the designer stays open.
+    Server().ClearRequests();
+    Repository* store = Repository::Find();
+    auto proposal = store->StartRoutine(store->SaveAndSendProposal());
+    ASSERT_TRUE(WaitFor([&] { return !proposal.IsRunning(); }));
+    EXPECT_TRUE(store->LastSaveSucceeded());
+    EXPECT_EQ(RequestsTo("/api/Projects/UpdateRoomDesign").size(), 1u);
+    EXPECT_FALSE(IsVisible("InGameUI/SaveMaskPanel"));
+    RunFor(1);
+    EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
+}
+
+TEST_F(DesignLoadSaveTest, SaveAndCloseLeavesOnlyAfterASaveThatWentThrough) {
+    // Either failing step keeps the designer open with the failure panel.
+    for (const char* failing : {"/api/Projects/UpdateRoomDesign", "/api/Projects/UpdateCustomerRoom"}) {
+        SCOPED_TRACE(failing);
+        OpenDesign();
+        Server().ScriptFault(failing, {.status = 500, .body = "down"});
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton");
+        ASSERT_TRUE(WaitFor([&] { return !RequestsTo("/api/Projects/UpdateRoomDesign").empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return ResultText() == "Kaydetme Başarısız"; }));
+        EXPECT_FALSE(Repository::Find()->LastSaveSucceeded());
+        RunFor(12);
+        EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
+        EXPECT_FALSE(IsVisible("InGameUI/SaveMaskPanel"));
+
+        Server().ClearFaults();
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton");
+        ASSERT_TRUE(WaitFor([&] { return Engine().ActiveScene().name() == "ZAVLoginScene"; }));
+        StopApp();
+    }
+}
+
+TEST_F(DesignLoadSaveTest, SpecialSaveSavesTheDesignFirstAndCopiesOnlyAfterIt) {
+    struct Case {
+        const char* name;
+        const char* language;
+        bool designFails;
+        const char* result;
+        size_t copies;
+    } cases[] = {
+        {"saved, then copied", "TR", false, "Oda kopyalandı", 1},
+        {"saved, then copied, in English", "EN", false, "Room copied", 1},
+        {"save failed: no copy", "TR", true, "Kaydetme Başarısız", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDesign(false, c.language);
+        if (c.designFails) Server().ScriptFault("/api/Projects/UpdateRoomDesign", {.status = 500, .body = "down"});
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/SpecialSaveButton");
+        ASSERT_TRUE(Ui().Type("InGameUI/SaveOptionSelectionPanel/SpecialSavePanel/AddNewRoomDescription", "Salon 2").ok);
+        Save("InGameUI/SaveOptionSelectionPanel/SpecialSavePanel/SpecialSaveOnay");
+        ASSERT_TRUE(WaitFor([&] { return ResultText() == c.result; }));
+        RunFor(0.5);
+        auto copies = RequestsTo("/api/Projects/CopyRoom/");
+        EXPECT_EQ(copies.size(), c.copies);
+        EXPECT_EQ(RequestsTo("/api/Projects/UpdateRoomDesign").size(), 1u);
+        if (!copies.empty()) {
+            EXPECT_EQ(json::parse(copies[0].body)["description"], "Salon 2");
+        }
+        Server().ClearFaults();
+        StopApp();
+    }
+}
+
+TEST_F(DesignLoadSaveTest, TheOpenDesignIsCopiedIntoANewDesignOfAnotherRoom) {
+    OpenDesign();
+    auto* designs = Repository::Find()->GetComponent<RoomDesignRepository>();
+    designs->SpecialSaveCreateNewDesignSelectedRoom(11, 1, "Kopya", "");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1; }));
+    RunFor(0.5);
+    json created = json::parse(RequestsTo("/api/Projects/AddRoomDesign").at(0).body);
+    EXPECT_EQ(created["CustomerRoomId"], 11);
+    json copy = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
+    EXPECT_EQ(copy["CustomerRoomId"], 11);
+    EXPECT_EQ(copy["ProjectId"], 1);
+    EXPECT_NE(copy["Id"], kDesign);
+    ASSERT_EQ(copy["CustomerRoomProducts"].size(), 3u);
+    for (const auto& line : copy["CustomerRoomProducts"]) {
+        EXPECT_EQ(line["ObjState"], 1);
+        EXPECT_EQ(line["RoomDesignId"], copy["Id"]);
+    }
+    // The source design on the backend is untouched.
+    EXPECT_EQ(StoredDesign()["CustomerRoomProducts"].size(), 4u);
+}
+
+TEST_F(DesignLoadSaveTest, GroupMembersAreMatchedToTheirLinesAndUnmatchedOnesRemoved) {
+    OpenDesign();
+    // A placed ready-made group of two members; the design lists only the first.
+    GameObject* group = GameObject::Create("Takim");
+    group->SetTag("SceneObject");
+    auto* record = group->AddComponent<ObjectProperties>();
+    record->GroupedObject = true;
+    record->GroupedObjects = std::vector<std::string>{"MSA", "SND"};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* member = GameObject::Create(i == 0 ? "Masa0" : "Sandalye1");
+        member->SetTag("SceneObject");
+        member->transform()->SetParent(group->transform(), false);
+        auto* m = member->AddComponent<ObjectProperties>();
+        m->kodu = i == 0 ? "MSA" : "SND";
+        m->GroupedObjectIndex = i;
+    }
+    auto& s = Repository::Find()->State();
+    s.SelectedDesign = std::make_shared<ZAV::Data::RoomDesignDTO>();
+    ZAV::Data::DesignObjectDTO line;
+    line.Id = 77;
+    line.ProductUrl = "NotDownloadable/Takim/0";
+    line.ProductTitle = "Masa";
+    line.PositionX = 2000;
+    line.PositionY = -3000;
+    line.PositionZ = 4000;
+    ZAV::Data::DesignObjectDTO other = line;
+    other.Id = 78;
+    other.ProductUrl = "NotDownloadable/Baska/1";
+    s.SelectedDesign->CustomerRoomProducts = std::vector<ZAV::Data::DesignObjectDTO>{line, other};
+    Server().ClearRequests();
+    progress_.clear();
+    Repository* store = Repository::Find();
+    auto load = store->StartRoutine(store->LoadObjects());
+    ASSERT_TRUE(WaitFor([&] { return !load.IsRunning(); }));
+    RunFor(0.1);
+
+    GameObject* table = Placed("Masa0");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetComponent<ObjectProperties>()->turu, "77");
+    EXPECT_NEAR(table->transform()->position().x, 2, 1e-4);
+    EXPECT_NEAR(table->transform()->position().z, 4, 1e-4);
+    EXPECT_FALSE(Placed("Sandalye1"));
+    EXPECT_EQ(record->GroupedObjects, std::vector<std::string>{"MSA"});
+    EXPECT_TRUE(Placed("Takim"));
+    // Nothing is downloaded for members.
+    for (const auto& request : Server().Requests()) EXPECT_EQ(request.path.find("/content/"), std::string::npos) << request.path;
+}
+
+TEST_F(DesignLoadSaveTest, AddressesFromBackendDataStayOnTheirServers) {
+    struct Case {
+        const char* path;
+        bool used;
+    } paths[] = {{"/File/download/7", true}, {"//evil.example/x.png", false}, {"http://evil.example/x", false},
+                 {"File/download/7", false}, {"", false}};
+    for (const auto& c : paths) EXPECT_EQ(designio::BackendPicturePath(std::string(c.path)).has_value(), c.used) << c.path;
+    struct Url {
+        const char* url;
+        bool whole;
+        bool refused;
+    } urls[] = {{"koltuk_01", false, false}, {"https://cdn.example/k.mpk", true, false},
+                {"ftp://x/http.mpk", false, true}, {"file:///etc/http", false, true}};
+    for (const auto& u : urls) {
+        const std::string address = designio::ProductPackageAddress(u.url);
+        EXPECT_EQ(address.empty(), u.refused) << u.url;
+        if (!u.refused) {
+            EXPECT_EQ(address == u.url, u.whole) << u.url;
+        }
+    }
+    struct Member {
+        const char* url;
+        std::optional<int> index;
+    } members[] = {{"NotDownloadable/Takim/2", 2}, {"NotDownloadable/Takim", std::nullopt},
+                   {"NotDownloadable/Takim/x", std::nullopt}, {"NotDownloadable/Takim/-1", std::nullopt}};
+    for (const auto& m : members) {
+        auto parsed = designio::ParseGroupMemberAddress(std::string(m.url));
+        EXPECT_EQ(parsed ? std::optional<int>(parsed->index) : std::nullopt, m.index) << m.url;
+    }
+}
+
+}  // namespace
