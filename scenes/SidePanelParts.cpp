@@ -37,16 +37,23 @@ platform::Button* Bound(GameObject* parent, const std::string& name, platform::R
     return b;
 }
 
-// A press on these panels is no press on the room.
-void ShieldFromRoom(GameObject* g, TouchControl* touch) {
+// A press on these controls is no press on the room.
+void ShieldOne(GameObject* g, TouchControl* touch) {
     Ref<TouchControl> t(touch);
-    auto* trigger = g->AddComponent<platform::EventTrigger>();
+    auto* trigger = g->GetComponent<platform::EventTrigger>();
+    if (!trigger) trigger = g->AddComponent<platform::EventTrigger>();
     trigger->AddEntry(platform::EventTriggerType::PointerDown, [t](platform::BaseEventData&) {
         if (t) t->OnGUIDisable();
     });
     trigger->AddEntry(platform::EventTriggerType::PointerUp, [t](platform::BaseEventData&) {
         if (t) t->OnGUIEnable();
     });
+}
+
+void ShieldFromRoom(GameObject* root, TouchControl* touch) {
+    if (!root || !touch) return;
+    for (auto* b : root->GetComponentsInChildren<platform::Button>(true)) ShieldOne(b->gameObject(), touch);
+    for (auto* f : root->GetComponentsInChildren<platform::InputField>(true)) ShieldOne(f->gameObject(), touch);
 }
 
 void SidePanelControls(GameObject* ui, GUIScript* g) {
@@ -84,7 +91,7 @@ void SidePanelControls(GameObject* ui, GUIScript* g) {
     for (auto* b : {&g->ObjectsCatButton, &g->OtherObjectsCatButton, &g->TextureCatButton, &g->ColorPaletteButton})
         Tinted((*b)->gameObject(), {124, 124, 124, 72});
 
-    // Over each list: the back step, the search field and its button.
+    // Under each list: the back step, the search field and its button.
     struct ListRow {
         GameObject* panel;
         void (GUIScript::*back)();
@@ -95,14 +102,15 @@ void SidePanelControls(GameObject* ui, GUIScript* g) {
                             {g->texturesPanelGO.get(), &GUIScript::BackCategoryTexture, &GUIScript::SearchTexture}};
     for (const ListRow& row : rows) {
         if (!row.panel) continue;
-        if (platform::Transform* content = row.panel->transform()->Find("Content"))
-            if (auto* rect = platform::GetRectTransform(content->gameObject())) rect->SetSizeDelta({400, 680});
-        Bound(row.panel, "BackButton", {20, 690, 80, 40}, "Geri", [s, back = row.back] {
+        // The texture list shares its foot with the tiling panel: its row sits above it.
+        const float y = row.panel == g->texturesPanelGO.get() ? 125.f : 4.f;
+        // Over the foot of the list, which the scroll window keeps at its place.
+        Bound(row.panel, "BackButton", {20, y, 80, 40}, "Geri", [s, back = row.back] {
             if (s) ((*s).*back)();
         });
-        platform::InputField* field = ui::MakeInput(row.panel, "SearchField", {110, 690, 220, 40}, "Ara");
+        platform::InputField* field = ui::MakeInput(row.panel, "SearchField", {110, y, 220, 40}, "Ara");
         Ref<platform::Text> text(field->textComponent.get());
-        Bound(row.panel, "SearchButton", {340, 690, 80, 40}, "Ara", [s, text, search = row.search] {
+        Bound(row.panel, "SearchButton", {340, y, 80, 40}, "Ara", [s, text, search = row.search] {
             if (s && text) ((*s).*search)(text.get());
         });
     }
@@ -165,6 +173,7 @@ void SidePanelControls(GameObject* ui, GUIScript* g) {
 void ActionPanels(GameObject* ui, GUIScript* g, TouchControl* touch) {
     Ref<GUIScript> s(g);
     GameObject* bar = ui::Child(ui, "ustbar");
+    ShieldFromRoom(g->CatalogButtons.get(), touch);
     if (touch) {
         if (auto* b = ui::ButtonAt(bar, "deleteButton")) {
             b->onClick.AddListener([s] {
@@ -258,7 +267,6 @@ void EditingPanels(GameObject* ui, GameObject* scripts, GUIScript* g, TouchContr
     auto* f = scripts->GetComponent<ObjectFunctionalities>();
     if (!f) return;
     Ref<ObjectFunctionalities> fr(f);
-    GameObject* bar = ui::Child(ui, "ustbar");
 
     // The group container's template: its own first child, a drag and a twist.
     std::shared_ptr<GameObject> group(GameObject::CreateDetached("GroupedObjects"));
@@ -279,11 +287,17 @@ void EditingPanels(GameObject* ui, GameObject* scripts, GUIScript* g, TouchContr
             });
 
     // The editing panel under the toolbar, folded out by its button left of the toolbar.
-    GameObject* panel = Hide(Tinted(ui::MakeRect(bar, "OperationPanel", {0, -330, 760, 320}, true), {255, 255, 255, 240}));
-    if (touch) ShieldFromRoom(panel, touch);
+    // It edits the product selected last, which stays the working list after a deselection.
+    GameObject* panel = Hide(Tinted(ui::MakeRect(ui, "OperationPanel", {180, 150, 760, 380}, true), {255, 255, 255, 240}));
     f->OperationPanel = panel;
-    Bound(bar, "EditButton", {-140, 10, 130, 80}, "Düzenle", [p = Ref<GameObject>(panel)] {
+    platform::Button* edit = Bound(ui, "EditButton", {20, 440, 140, 80}, "Düzenle", [p = Ref<GameObject>(panel)] {
         if (p) p->SetActive(!p->activeSelf());
+    });
+    Bound(panel, "GroupButton", {10, 320, 200, 50}, "Grupla", [fr] {
+        if (fr) fr->GroupMode(fr->GroupingButton.get());
+    });
+    Bound(panel, "CloseButton", {550, 320, 200, 50}, "Kapat", [p = Ref<GameObject>(panel)] {
+        if (p) p->SetActive(false);
     });
     auto label = [&](GameObject* parent, const char* name, platform::Rect r) {
         return Ref<platform::Text>(ui::MakeLabel(parent, name, r, "", 22));
@@ -386,6 +400,7 @@ void EditingPanels(GameObject* ui, GameObject* scripts, GUIScript* g, TouchContr
         if (p) p->SetActive(!p->activeSelf());
     });
     if (touch) touch->FilterButton = filter->gameObject();
+    for (GameObject* g : {panel, edit->gameObject(), filters, filter->gameObject()}) ShieldFromRoom(g, touch);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 # the designer, where an L-shaped room is sketched, shown in 3D, captured into
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
-# (products.png); then the login road runs in English from a fresh data folder and the
+# (products.png), then edited: a bookcase found by a search, widened, grouped with the coffee
+# table and turned, the door deleted and brought back (edit.png); then the login road runs in English from a fresh data folder and the
 # English home screen is captured into build/run-output/home-en.png; the field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
 # qrencode), and a screenshot saved into the gallery. The pictures stay.
@@ -48,6 +49,7 @@ echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
 echo "picture of the door, the moved window and the table brought back by undo: $out/openings.png"
 echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
+echo "picture of the widened bookcase turned with the coffee table as a group, and the door brought back by undo: $out/edit.png"
 # The same road once more in English, from a fresh data folder: the language screen again.
 mkdir -p "$work/data-en"
 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \

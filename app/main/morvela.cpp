@@ -27,6 +27,7 @@
 #include "editor/CopyScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "editor/HistoryScriptCommands.h"
+#include "editor/EditScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "projects/Showcases.h"
 #include "sales/MailRecords.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
+    editor::RegisterEditScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
     app::RegisterPackageComponentTypes();

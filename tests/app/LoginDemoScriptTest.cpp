@@ -16,6 +16,7 @@
 #include "editor/CopyScriptCommands.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
 #include "editor/HistoryScriptCommands.h"
+#include "editor/EditScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "products/CatalogProduct.h"
@@ -82,6 +83,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
+    editor::RegisterEditScriptCommands();
     sales::RegisterOfferScriptCommands();
     StartApp();
     std::stringstream script;
@@ -144,6 +146,21 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
                 labelled += lines->Label(static_cast<MeasureLine_WorldCanvas::Axis>(a))->text.ends_with("m");
             EXPECT_GE(labelled, 4) << "the walls around the sofa and the floor";
         }
+    // The bookcase found by a search, typed 150 cm wide and turned by 45 degrees with the
+    // coffee table as a group; the door deleted closes its wall, and undo cuts it again.
+    {
+        const size_t widened = text.find("product:KTP-001: 150 x 180 x 35 cm, turned 0");
+        ASSERT_NE(widened, std::string::npos) << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+        EXPECT_NE(text.find("product:KTP-001: 130 x 180 x 130 cm, turned 45", widened), std::string::npos);
+        const size_t deleted = text.find("opening KPI-001: cut", widened);
+        ASSERT_NE(deleted, std::string::npos);
+        const size_t back = text.find("KPI-001 is back", deleted);
+        ASSERT_NE(back, std::string::npos);
+        const std::string between = text.substr(deleted + 20, back - deleted - 20);
+        EXPECT_EQ(between.find("opening KPI-001"), std::string::npos) << "gone while deleted";
+        EXPECT_NE(text.find("opening KPI-001: cut", back), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(out / "edit.png"));
+    }
     // The offer of the placed products, with the changed count and discount.
     EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
     for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
@@ -166,7 +183,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
 
     // Every picture shows the floor's wood in the middle.
     for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",
-                             "openings.png"}) {
+                             "openings.png", "edit.png"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
         auto bytes = platform::DataFolder::ReadBytes(out / name);
