@@ -135,7 +135,8 @@ void ObjectFunctionalities::Update() {
 
     if (GroupingMode && s) {
         auto* record = s->GetComponent<ObjectProperties>();
-        if (record && record->UniqueID.value_or("") != LastUniqueID && s->name() != "GroupedObjects" &&
+        const bool member = std::any_of(Grouped.begin(), Grouped.end(), [s](const Ref<GameObject>& g) { return g.get() == s; });
+        if (record && !member && record->UniqueID.value_or("") != LastUniqueID && s->name() != "GroupedObjects" &&
             !s->GetComponent<OnWall>() && !s->GetComponent<ObjectGrouped>()) {
             if (auto* selected = s->GetComponent<ObjectSelected>()) {
                 RestoreColours(s, selected);
@@ -376,7 +377,6 @@ void ObjectFunctionalities::GroundHeightMode(platform::InputField* field) {
 void ObjectFunctionalities::ResizeOne(GameObject* P, float width, float height, float depth) {
     auto* box = P->GetComponent<platform::BoxCollider>();
     if (!box) return;
-    const Vector3 raw = box->bounds().size();
     const Vector3 e = ObjecSizeHelper::TurnedExtents(P);
     const double W = Round(e.x / 5.0, 3), Hm = Round(e.y / 5.0, 3), D = Round(e.z / 5.0, 3);
     // The basis of the re-tiling is this product's size just before this resize.
@@ -384,9 +384,12 @@ void ObjectFunctionalities::ResizeOne(GameObject* P, float width, float height, 
                           static_cast<std::int32_t>(D * 100));
     ObjectFirstSize = first;
     ObjecSizeHelper::ObjectScaleChange(P, width, height, depth);
-    if (auto* wall = P->GetComponent<OnWall>())
-        wall->size = Vector3(static_cast<float>(Round(raw.x / 5.0, 3)), static_cast<float>(Round(raw.y / 5.0, 3)),
-                             static_cast<float>(Round(raw.z / 5.0, 3)));
+    // The wall product's size is its size after the change: holes and distances use it.
+    if (auto* wall = P->GetComponent<OnWall>()) {
+        const Vector3 now = box->bounds().size();
+        wall->size = Vector3(static_cast<float>(Round(now.x / 5.0, 3)), static_cast<float>(Round(now.y / 5.0, 3)),
+                             static_cast<float>(Round(now.z / 5.0, 3)));
+    }
     SetText(ObjectPropertiesText, "Obje Özellikleri:\nGenişlik:" + Decimals(W) + " m\nYükseklik:" + Decimals(Hm) +
                                       " m\nDerinlik:" + Decimals(D) + " m");
     const IntVector last(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
