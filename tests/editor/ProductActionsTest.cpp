@@ -137,6 +137,32 @@ TEST_F(ProductActionsTest, DeletingAGroupMemberDeletesTheWholeGroupAndLeavesGrou
     }
 }
 
+TEST_F(ProductActionsTest, DeletingThePartsOfAReadyMadeGroupDropsTheirCodesAndFinallyTheGroup) {
+    GameObject* group = Place("grup_01", "GRP-001", centre_.x, centre_.z);
+    ASSERT_NE(group, nullptr);
+    auto* record = group->GetComponent<ObjectProperties>();
+    ASSERT_TRUE(record->GroupedObject);
+    GameObject* table = group->transform()->Find("Masa")->gameObject();
+    GameObject* chair = group->transform()->Find("Sandalye")->gameObject();
+    record->ChildIndex = 1;
+    const int count = Gui()->ObjectCount;
+    const size_t removals = Removals();
+    // A part before the shadow child's index moves that index down by one.
+    Gui()->DestroyObject(table);
+    EXPECT_EQ(record->ChildIndex, 0);
+    ASSERT_TRUE(record->GroupedObjects.has_value());
+    EXPECT_EQ(*record->GroupedObjects, std::vector<std::string>{"SND-001"});
+    EXPECT_FALSE(group->IsDestroyRequested());
+    Step(1);
+    // The last part takes the group with it: two more records.
+    Gui()->DestroyObject(chair);
+    EXPECT_EQ(record->ChildIndex, 0) << "a part at the index leaves it";
+    EXPECT_TRUE(group->IsDestroyRequested());
+    EXPECT_EQ(Removals(), removals + 3);
+    EXPECT_EQ(History()->undo.back().code, "GRP-001");
+    EXPECT_EQ(Gui()->ObjectCount, count - 3);
+}
+
 TEST_F(ProductActionsTest, ADeletedDoorClosesItsWallAndUndoCutsItAgain) {
     const int before = Pieces();
     GameObject* door = PlaceOnWall("kapi_01", "KPI-001");

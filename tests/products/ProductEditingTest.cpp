@@ -17,6 +17,7 @@
 #include "products/ProductDragToMove.h"
 #include "products/SelectionMarkers.h"
 #include "products/TouchControl.h"
+#include "room/ObjectGestures.h"
 #include "tests/support/FurnishedRoomFixture.h"
 
 using platform::GameObject;
@@ -99,6 +100,29 @@ TEST_F(ProductEditingTest, TypedSizesSetTheMeasuredExtentAlongEachMeasureAndAtAQ
     Type("WidthInput", "geniş");
     Click("WidthApply");
     EXPECT_EQ(Size(table_).Width, before.Width);
+}
+
+TEST_F(ProductEditingTest, TheTextsShowTheRecordsSizesAndTheLiveSizeWhileResizing) {
+    auto* f = F();
+    auto* r = table_->GetComponent<ObjectProperties>();
+    // Sizes missing from the record are filled from the box, shown from the next frame.
+    r->ölçüx = r->ölçüy = r->ölçüz = 0;
+    Step(1);
+    const platform::Vector3 box = table_->GetComponent<platform::BoxCollider>()->size();
+    EXPECT_EQ(r->ölçüz, std::nearbyint(box.z * 100));
+    Step(1);
+    EXPECT_EQ(f->GUIWidth->text, std::to_string(static_cast<int>(r->ölçüz)) + " cm");
+    // While the resize mode holds the product the texts are its measured metres.
+    auto* gestures = GameObject::Find("Main Camera")->GetComponent<ObjectGestures>();
+    gestures->Object = table_;
+    Step(1);
+    const Vector3 e = ObjecSizeHelper::TurnedExtents(table_);
+    char want[32];
+    std::snprintf(want, sizeof want, "%.2f m", e.x / 5);
+    EXPECT_EQ(f->GUIWidth->text, want);
+    gestures->Object = nullptr;
+    Step(1);
+    EXPECT_EQ(f->GUIWidth->text.substr(f->GUIWidth->text.size() - 3), " cm");
 }
 
 TEST_F(ProductEditingTest, TheTilingFollowsTheSizeFromEachProductsOwnBasis) {
