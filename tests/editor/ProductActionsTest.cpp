@@ -11,11 +11,13 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "products/CatalogProduct.h"
 #include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
+#include "products/SelectionMarkers.h"
 #include "products/TouchControl.h"
 #include "tests/support/FurnishedRoomFixture.h"
 
@@ -161,6 +163,36 @@ TEST_F(ProductActionsTest, DeletingThePartsOfAReadyMadeGroupDropsTheirCodesAndFi
     EXPECT_EQ(Removals(), removals + 3);
     EXPECT_EQ(History()->undo.back().code, "GRP-001");
     EXPECT_EQ(Gui()->ObjectCount, count - 3);
+}
+
+TEST_F(ProductActionsTest, StartingAPlacementTakesTheHighlightOffLeavesGroupingAndOffersTheGroupPanel) {
+    GameObject* table = Place("sehpa_01", "SHP-001", centre_.x, centre_.z);
+    ASSERT_NE(table, nullptr);
+    Select(table);
+    ASSERT_NE(table->GetComponent<ObjectSelected>(), nullptr);
+    const auto tinted = table->GetComponentsInChildren<platform::Renderer>(true).front()->sharedMaterial()->color();
+    auto* f = F();
+    f->GroupMode(f->GroupingButton.get());
+    Touch()->selectedObject = table;
+    Assets::HOQIntegration::DataModel::NodeObject e;
+    e.ID = "BRJ-001";
+    e.Name = "BRJ-001";
+    e.ObjectURL = "berjer_01";
+    e.Version = 1;
+    GameObject* card = products::MakeProductCard(e, nullptr);
+    auto* record = card->GetComponent<ObjectProperties>();
+    record->Gruplanabilir = true;
+    Gui()->InstantiateObject(record);
+    EXPECT_EQ(table->GetComponent<ObjectSelected>(), nullptr);
+    EXPECT_NE(table->GetComponentsInChildren<platform::Renderer>(true).front()->sharedMaterial()->color(), tinted)
+        << "its own colours are back";
+    EXPECT_FALSE(f->GroupingMode);
+    EXPECT_TRUE(f->Grouped.empty());
+    EXPECT_TRUE(Gui()->GrupAndCopy->activeSelf());
+    Click("InGameUI/GrupAndCopy/CloseButton");
+    EXPECT_FALSE(Gui()->GrupAndCopy->activeSelf());
+    // The download and placing go on as for any card.
+    EXPECT_TRUE(Until([] { return Shows("InGameUI/InstantiatePanel"); }));
 }
 
 TEST_F(ProductActionsTest, ADeletedDoorClosesItsWallAndUndoCutsItAgain) {
