@@ -245,6 +245,12 @@ platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool
         rec->AdoptInstanceId(r.instanceId);
     }
     MaterialAdjustments(made.get());
+    // A removed opening had closed its wall; back in place, it cuts it again.
+    if (auto* wall = made->GetComponent<OnWall>(); wall && wall->needHole) wall->Placed();
+    if (!made || made->IsDestroyRequested()) {
+        done();
+        co_return;
+    }
     Entry inverse{"AddObject", made.get(), r.code};
     inverse.objectID = r.objectID;
     inverse.instanceId = r.instanceId;

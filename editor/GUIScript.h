@@ -130,6 +130,25 @@ public:
     platform::Ref<platform::Button> ObjectButton;
     std::shared_ptr<platform::Sprite> ObjectSprite, TextureSprite;
     bool TextureOpen = false;
+    platform::Ref<platform::Button> ObjectsCatButton, TextureCatButton, OtherObjectsCatButton, ColorPaletteButton;
+    platform::Ref<platform::Text> texturesNavigationText, objectNavigationText;
+    std::vector<platform::Ref<platform::GameObject>> ColorPickerButtons;
+    platform::Ref<platform::GameObject> UpdatePanel;
+    platform::Ref<platform::GameObject> FullScreenLibrary, FullScreenProductCatalog, FullScreenTextureCatalog,
+        FullScreenOtherProductCatalog;
+    platform::Ref<platform::GameObject> OldObjectsContent, OldTextureContent, OldOtherObjectsContent;
+
+    // ---- Actions on the selected product ----
+    platform::Ref<platform::GameObject> scene;
+    platform::Ref<platform::GameObject> GroupingButton, GrupAndCopy;
+    platform::Ref<platform::GameObject> AnimationPanel, AnimationPanelContent, AnimationObject;
+    std::shared_ptr<platform::GameObject> AnimationCard;
+    platform::Ref<platform::GameObject> howToUsePanel, turnOffControl, MovementPanel, SizeChangePanel, MovementButton,
+        SizeChangeButton;
+    platform::Ref<platform::GameObject> SimplePanel, DetailedPanel, SimplePanelButton, DetailedPanelButton;
+    std::vector<platform::Ref<platform::Button>> ButtonList, ButtonListY;
+    std::vector<std::shared_ptr<platform::Sprite>> ButtonImagesInside, ButtonImagesOutside, ButtonImagesInsideY,
+        ButtonImagesOutsideY;
 
     // ---- Resize mode of the selected product ----
     platform::Ref<platform::Button> SizeWidthChangeButton, SizeHeightChangeButton;
@@ -272,6 +291,52 @@ public:
     void CloseRightPanel();
     void SwitchButtons();
     void SetRightPanelToObjects();
+    void SetRightPanelToTextures();
+    void SetRightPanelToScenes();
+    void SetRightPanelToColorPalette(bool Lighting);
+    void ChangeCategory();
+    void SelectedButton();
+    void SetRightPanelToDefaults();
+    void BackCategoryTexture();
+    void BackCategoryObject();
+    void BackCategoryOtherObject();
+    // Tree searches into the texture, product and accessory lists.
+    void SearchTexture(platform::Text* searchCriteria);
+    void SearchObject(platform::Text* searchCriteria);
+    void SearchOtherObject(platform::Text* searchCriteria);
+    // Both present and toCheck within source, letter case ignored by the current culture.
+    static bool ContainsCaseInsensitive(const std::optional<std::string>& source,
+                                        const std::optional<std::string>& toCheck);
+    void OpenFullScreenLibrary();
+    void SortProductsBy_KIOSMod();
+    void SortTexturesBy_KIOSMod();
+    void SortOtherItemsBy_KIOSMod();
+    void SearchSelectedFullLibrary();
+    // The loading overlay's cancel: stops the download it shows and hides it.
+    void CancelDownloading();
+    void CloseDetailPanel();
+    void CheckForUpdate();
+
+    // Actions on the selected product.
+    void perspectiveButton();
+    void DeleteObject();
+    void DestroyObject(platform::GameObject* Obj);
+    void RemoveFromGroupedObject(platform::GameObject* Parent, const std::string& ProductCode);
+    // 0 turns by +45 degrees, any other value by -45.
+    void Rotate90(std::int32_t direction);
+    void OpenHowToUsePanel();
+    void CloseHowToUsePanel();
+    void InfoPanelHandler(bool Movement);
+    void DetailedInfoPanel();
+    void CloseObjectDetailPanel();
+    void OpenAnimations();
+    void CloseAnimations();
+    void CloseColidedObjectPanel();
+    void DeleteColidedObject();
+    void ChangeCollidedObjectPanel(bool SimpleView);
+    void ChangeButtonIcons(bool Inside);
+    void ChangeButtonIconsY(bool Inside);
+    void CloseGroupAndCopyPanel();
 
     // Resize mode.
     void SizeChangeModFunction(platform::GameObject* pressedButton);
@@ -328,7 +393,7 @@ public:
     void InstantiateObject(ObjectProperties* card);
     void OpenRightPanel();
     void SetRightPanelToOtherObjects();
-    void CloseFullScreenLibrary() {}
+    void CloseFullScreenLibrary();
     void OpenInstantiatePanel();
     void CloseInstantiatePanel();
     void OpenColidedObjectPanel();
@@ -346,6 +411,11 @@ public:
     void Update() override;
 
 private:
+    enum class CatalogList { Texture, Object, OtherObject };
+    void BackCategory(CatalogList list);
+    void Search(CatalogList list, platform::Text* searchCriteria);
+    void FillFullScreenCatalog(platform::GameObject* catalog, platform::GameObject* source, bool products);
+    void ShowSubPanel(platform::GameObject* shown);
     std::vector<std::shared_ptr<DownloadToken>> loadingSessions_;
     float bumpValue_ = -1;
     void Layout();

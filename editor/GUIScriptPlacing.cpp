@@ -25,26 +25,6 @@ void GUIScript::CancelDownloadPressed() {
     if (!loadingSessions_.empty()) loadingSessions_.back()->cancelled = true;
 }
 
-void GUIScript::InstantiateObject(ObjectProperties* card) {
-    if (!card) return;
-    if (touchControlScript) touchControlScript->selectedObject = nullptr;
-    card->DownloadObject(card);
-}
-
-void GUIScript::OpenRightPanel() {
-    if (rightPanelGO) {
-        rightPanelGO->SetActive(true);
-        if (auto* animator = rightPanelGO->GetComponent<platform::Animator>()) animator->SetBool("Open", true);
-    }
-}
-
-void GUIScript::SetRightPanelToOtherObjects() {
-    TextureOpen = false;
-    for (auto* g : {&objectsPanelGO, &texturesPanelGO, &scenesPanelGO, &colorPalettePanelGO, &tilingSliderPanelGO})
-        if (*g) (*g)->SetActive(false);
-    if (otherObjectsPanelGO) otherObjectsPanelGO->SetActive(true);
-}
-
 void GUIScript::OpenInstantiatePanel() {
     if (InstantiatePanel) InstantiatePanel->SetActive(true);
 }
@@ -52,8 +32,3 @@ void GUIScript::OpenInstantiatePanel() {
 void GUIScript::CloseInstantiatePanel() {
     if (InstantiatePanel) InstantiatePanel->SetActive(false);
 }
-
-void GUIScript::OpenColidedObjectPanel() {
-    if (ColidedObjectPanel) ColidedObjectPanel->SetActive(true);
-}
-

@@ -155,12 +155,6 @@ float Yaw(GameObject* g) {
 
 }  // namespace
 
-void ObjectFunctionalities::Update() {
-    TouchControl* t = Touch();
-    GameObject* s = t ? t->selectedObject.get() : nullptr;
-    if (!GroupingMode && s) Grouped = {Ref<GameObject>(s)};
-}
-
 void ObjectFunctionalities::CopyAndPosition(GameObject* button) {
     const bool shown = CopyButtton ? CopyButtton->activeSelf() : CopyPanelOpen;
     for (auto* g : {&CopyButtton, &PositioningButton, &MirrorButton, &GroupingButton})
@@ -721,24 +715,4 @@ void ObjectFunctionalities::repeatObject() {
     for (size_t i = 1; i < Grouped.size(); ++i)
         if (Grouped[i]) Grouped[i]->transform()->SetParent(product->transform(), true);
     gameObjectTransformProperty(k != 0 ? static_cast<float>(*total / k) : 0, 0, 0);
-}
-
-void ObjectFunctionalities::gameObjectTransformProperty(float width, float height, float depth) {
-    // Least form: the typed measures become the box's world extents (5 scene units a metre).
-    for (auto& g : Grouped) {
-        if (!g) continue;
-        auto* box = g->GetComponent<platform::BoxCollider>();
-        if (!box) continue;
-        const Vector3 s = OwnExtents(g.get(), box->bounds().size());
-        Vector3 scale = g->transform()->localScale();
-        if (width > 0 && s.x > 0) scale.x *= width / 100 * 5 / s.x;
-        if (height > 0 && s.y > 0) scale.y *= height / 100 * 5 / s.y;
-        if (depth > 0 && s.z > 0) scale.z *= depth / 100 * 5 / s.z;
-        g->transform()->SetLocalScale(scale);
-        if (auto* wall = g->GetComponent<OnWall>()) {
-            if (width > 0) wall->size.x = width / 100;
-            if (height > 0) wall->size.y = height / 100;
-            if (depth > 0) wall->size.z = depth / 100;
-        }
-    }
 }

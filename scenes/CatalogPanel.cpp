@@ -204,8 +204,7 @@ void BuildCatalogPanel(GameObject* scripts, GUIScript* gui, GameObject* ui) {
     Ref<GUIScript> screen(gui);
     auto open = [screen](bool textures) {
         if (!screen || !screen->rightPanelGO) return;
-        screen->rightPanelGO->SetActive(true);
-        if (auto* animator = screen->rightPanelGO->GetComponent<platform::Animator>()) animator->SetBool("Open", true);
+        screen->OpenRightPanel();
         screen->SetRightPanelToObjects();
         if (textures) {
             screen->objectsPanelGO->SetActive(false);

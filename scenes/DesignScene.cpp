@@ -35,6 +35,7 @@
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
 #include "scenes/SelectionParts.h"
+#include "scenes/SidePanelParts.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -723,6 +724,8 @@ void BuildDesignScene(platform::Scene&) {
     });
 
     BuildCatalogPanel(scripts, g, ui);
+    // The side panel's controls, the selected product's action and editing panels.
+    AddSidePanelParts(ui, scripts, g);
     BuildScreenshotPanel(ui, scripts);
     // The offer's panels open over every button of the screen, the screenshot button too.
     for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})

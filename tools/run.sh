@@ -6,11 +6,13 @@
 # the designer, where an L-shaped room is sketched, shown in 3D, captured into
 # build/run-output/room.png and saved; the designer is left and the design opened again, its
 # rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
-# (products.png), laid over a room photo picked from the gallery (photo.png) and saved; a
-# second session reopens the furnished design, adds to it, saves, leaves, reopens it and
-# checks the reloaded products against the saved ones (design-reopened.png); then the
-# login road runs in English from a fresh data folder and the English home screen is
-# captured into build/run-output/home-en.png; the field tasks are listed
+# (products.png), then edited: a bookcase found by a search, widened, grouped with the coffee
+# table and turned, the door deleted and brought back (edit.png), laid over a room photo
+# picked from the gallery (photo.png) and saved; a second session reopens the furnished
+# design, adds to it, saves, leaves, reopens it and checks the reloaded products against the
+# saved ones (design-reopened.png); then the login road runs in English from a fresh data
+# folder and the English home screen is captured into build/run-output/home-en.png; the
+# field tasks are listed
 # and one made; a showcase is opened from the list, another by a QR picture (made here with
 # qrencode), and a screenshot saved into the gallery. The pictures stay. A local SMTP
 # server runs beside the devserver: the sofa's fabric list is mailed through it from the
@@ -85,6 +87,7 @@ echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"
 echo "picture of the door, the moved window and the table brought back by undo: $out/openings.png"
 echo "picture of the copied tables, the repeated curtain and the sofa's distance lines in top view: $out/measure.png"
+echo "picture of the widened bookcase turned with the coffee table as a group, and the door brought back by undo: $out/edit.png"
 echo "picture of the room photo with a stroke of mask painted over it: $out/photo-mask.png"
 echo "picture of the room photo behind the room's grid walls: $out/photo.png"
 echo "the fabric list mail the SMTP server received:"

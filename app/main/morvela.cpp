@@ -30,6 +30,7 @@
 #include "editor/SelectionScriptCommands.h"
 #include "editor/HistoryScriptCommands.h"
 #include "surfaces/PainterScriptCommands.h"
+#include "editor/EditScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
 #include "projects/Showcases.h"
 #include "sales/MailRecords.h"
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
     editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
     editor::RegisterPhotoScriptCommands();
+    editor::RegisterEditScriptCommands();
     sales::RegisterOfferScriptCommands();
     showcase::RegisterShowCaseScriptCommands();
     surfaces::RegisterPainterScriptCommands();

@@ -19,6 +19,7 @@
 #include "editor/PhotoScriptCommands.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
 #include "editor/HistoryScriptCommands.h"
+#include "editor/EditScriptCommands.h"
 #include "editor/SelectionScriptCommands.h"
 #include "platform/render/Renderer.h"
 #include "projects/DesignScriptCommands.h"
@@ -123,6 +124,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     editor::RegisterHistoryScriptCommands();
     editor::RegisterPhotoScriptCommands();
     surfaces::RegisterPainterScriptCommands();
+    editor::RegisterEditScriptCommands();
     sales::RegisterOfferScriptCommands();
     testsupport::LocalSmtpServer smtp;
     DemoMailAccount account(smtp, DataDir());
@@ -206,6 +208,21 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
                 labelled += lines->Label(static_cast<MeasureLine_WorldCanvas::Axis>(a))->text.ends_with("m");
             EXPECT_GE(labelled, 4) << "the walls around the sofa and the floor";
         }
+    // The bookcase found by a search, typed 150 cm wide and turned by 45 degrees with the
+    // coffee table as a group; the door deleted closes its wall, and undo cuts it again.
+    {
+        const size_t widened = text.find("product:KTP-001: 150 x 180 x 35 cm, turned 0");
+        ASSERT_NE(widened, std::string::npos) << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+        EXPECT_NE(text.find("product:KTP-001: 130 x 180 x 130 cm, turned 45", widened), std::string::npos);
+        const size_t deleted = text.find("opening KPI-001: cut", widened);
+        ASSERT_NE(deleted, std::string::npos);
+        const size_t back = text.find("KPI-001 is back", deleted);
+        ASSERT_NE(back, std::string::npos);
+        const std::string between = text.substr(deleted + 20, back - deleted - 20);
+        EXPECT_EQ(between.find("opening KPI-001"), std::string::npos) << "gone while deleted";
+        EXPECT_NE(text.find("opening KPI-001: cut", back), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(out / "edit.png"));
+    }
     // The offer of the placed products, with the changed count and discount.
     EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
     for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
@@ -258,7 +275,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         }
     }
     EXPECT_EQ(codes, (std::map<std::string, int>{
-                         {"KLT-001", 1}, {"KPI-001", 1}, {"PNC-001", 1}, {"PRD-001", 3}, {"SHP-001", 3}}));
+                         {"KLT-001", 1}, {"KPI-001", 1}, {"KTP-001", 1}, {"PNC-001", 1}, {"PRD-001", 3}, {"SHP-001", 3}}));
     // Every saved line got its id back.
     for (const auto& line : designio::SavedProductLines()) EXPECT_EQ(line.find("| id 0"), std::string::npos) << line;
     const auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
@@ -270,7 +287,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
 
     // Every picture shows the floor's wood in the middle.
     for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",
-                             "openings.png"}) {
+                             "openings.png", "edit.png"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(text.find("capture " + (out / name).string()), std::string::npos);
         auto bytes = platform::DataFolder::ReadBytes(out / name);
@@ -320,6 +337,7 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
     editor::RegisterSelectionScriptCommands();
     editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
+    editor::RegisterEditScriptCommands();
     sales::RegisterOfferScriptCommands();
     designio::RegisterDesignScriptCommands();
     testsupport::LocalSmtpServer smtp;
@@ -368,24 +386,27 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
         return all;
     };
     const auto saved = lines(out / "saved-products.txt");
-    // The furnished room's eleven products: the sofa, the table and its copies, the three
-    // curtains, the door, the window, the armchair and the bookcase.
-    ASSERT_EQ(saved.size(), 11u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+    // The furnished room's twelve products: the sofa, the table and its copies, the three
+    // curtains, the door, the window and the widened bookcase of the first session, the
+    // armchair and the picture of the second.
+    ASSERT_EQ(saved.size(), 12u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
     EXPECT_EQ(lines(out / "reopened-products.txt"), saved);
     // What the first session gave them comes back through both saves: the window's turn
-    // onto its wall, the sofa's dragged fabric beside the one the second session put on.
+    // onto its wall, the bookcase's 150 cm width and its turn with the table's group, the
+    // sofa's dragged fabric beside the one the second session put on.
     struct Kept {
-        const char* code;
+        const char* package;
         const char* part;
-    } kept[] = {{"BRJ-001", "berjer_01"},
-                {"KTP-001", "kitaplik_01"},
-                {"KPI-001", "kapi_01"},
-                {"PNC-001", "| rot 0,90000,0 |"},
-                {"KLT-001", "Govde=keten_bej Kolcak_Sag=KTN-BEJ Kolcak_Sol=KTN-BEJ"}};
+    } kept[] = {{"berjer_01", "| rot 0,0,0 |"},
+                {"tablo_01", "| parts"},
+                {"kitaplik_01", "| rot 0,45000,0 | scale 9375,5000,5000 |"},
+                {"kapi_01", "| rot 0,0,0 |"},
+                {"pencere_01", "| rot 0,90000,0 |"},
+                {"koltuk_01", "Govde=keten_bej Kolcak_Sag=KTN-BEJ Kolcak_Sol=KTN-BEJ"}};
     for (const auto& k : kept)
         EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::string& l) {
-            return l.starts_with(k.code) && l.find(k.part) != std::string::npos;
-        })) << k.code << " " << k.part;
+            return l.find(std::string("| ") + k.package + " |") != std::string::npos && l.find(k.part) != std::string::npos;
+        })) << k.package << " " << k.part << "\n" << testing::PrintToString(saved);
     EXPECT_TRUE(std::filesystem::is_regular_file(out / "design-reopened.png"));
 }
 
