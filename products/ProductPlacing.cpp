@@ -124,13 +124,19 @@ GameObject* Copy(GameObject& model) {
 
 // The first hit of a touch's ray, a wall in front of something else left out.
 std::optional<platform::RaycastHit> TapHit(int mask) {
+    // Only where a finger comes down: a touch that began on a button and is lifted after
+    // the button hid its panel is still the button's, not a place for the product.
     platform::Vector2 point;
-    if (platform::Input::touchCount() > 0) point = platform::Input::GetTouch(0).position;
-    else if (platform::Input::GetMouseButton(0)) {
+    if (platform::Input::touchCount() > 0) {
+        const platform::Touch touch = platform::Input::GetTouch(0);
+        if (touch.phase != platform::TouchPhase::Began) return std::nullopt;
+        point = touch.position;
+    } else if (platform::Input::GetMouseButtonDown(0)) {
         Vector3 m = platform::Input::mousePosition();
         point = {m.x, m.y};
     } else
         return std::nullopt;
+    if (TouchControl::OverUserInterface(point)) return std::nullopt;
     platform::Camera* cam = platform::Camera::main();
     if (!cam) return std::nullopt;
     auto hits = platform::Physics::RaycastAll(cam->ScreenPointToRay({point.x, point.y, 0}), platform::Physics::Infinity,

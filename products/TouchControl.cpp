@@ -56,12 +56,6 @@ bool GroupingOn() {
     return f && f->GroupingMode;
 }
 
-// A press on a button or any other raycast target belongs to the user interface: it
-// must neither select nor deselect the product behind it.
-bool OverUserInterface(platform::Vector2 at) {
-    platform::EventSystem* events = platform::EventSystem::current();
-    return events && !events->RaycastAll(at).empty();
-}
 
 void SetRecogniser(const Ref<platform::Component>& r, bool on) {
     if (r) r->SetEnabled(on);
@@ -390,4 +384,11 @@ void TouchControl::FreeFilter() {
         catalog->InstantiateTextureCatalog();
     }
     Show(FilterButton, false);
+}
+
+// A press on a button or any other raycast target belongs to the user interface: it must
+// neither select nor deselect the product behind it, nor place one there.
+bool TouchControl::OverUserInterface(platform::Vector2 at) {
+    platform::EventSystem* events = platform::EventSystem::current();
+    return events && !events->RaycastAll(at).empty();
 }

@@ -23,6 +23,8 @@ class MorvelaTreeNode;
 class TouchControl : public platform::Component, public platform::IGestureMessageHandler {
     PLATFORM_COMPONENT(TouchControl)
 public:
+    // True when an interface element that takes presses lies under the screen point.
+    static bool OverUserInterface(platform::Vector2 at);
     platform::Ref<platform::GameObject> selectedObject;
     bool IsObjectSelected = false;
     platform::Ref<TBOrbit> orbitScript;

@@ -17,6 +17,7 @@
 #include "products/CatalogProduct.h"
 #include "products/ObjectProperties.h"
 #include "room/Appartment.h"
+#include "room/AppartmentGUIScript.h"
 #include "tests/support/CatalogFixture.h"
 
 using platform::GameObject;
@@ -78,6 +79,9 @@ TEST_F(CatalogProductCardTest, TheCoffeeTableCardDownloadsOnceAndPlacesTheTableW
     auto* shell = GameObject::Find("InAppartment")->GetComponent<Appartment>();
     shell->SetWallSet(std::make_shared<CornerList>(CornerList{{0, 0, 0}, {5, 0, 0}, {5, 0, 4}, {0, 0, 4}}));
     Step(2);
+    // Furnished in 3D, as a salesperson does: the sketch no longer covers the floor.
+    GameObject::Find("InGameUI")->GetComponent<AppartmentGUIScript>()->ChangeMode(true);
+    Step(1);
     TakeContentRequests();
 
     auto open = Ui().Click("InGameUI/RightPanelButtons/ObjectButton");

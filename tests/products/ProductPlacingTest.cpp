@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDriver.h"
 #include "products/CatalogProduct.h"
@@ -28,6 +29,8 @@
 #include "platform/render/Renderer.h"
 #include "products/ObjectProperties.h"
 #include "room/Appartment.h"
+#include "room/AppartmentGUIScript.h"
+#include "scenes/SceneBuilding.h"
 #include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
 #include "surfaces/TextureProperties.h"
@@ -67,6 +70,9 @@ protected:
         auto* shell = GameObject::Find("InAppartment")->GetComponent<Appartment>();
         shell->SetWallSet(std::make_shared<CornerList>(CornerList{{0, 0, 0}, {5, 0, 0}, {5, 0, 4}, {0, 0, 4}}));
         Step(2);
+        // Furnished in 3D, as a salesperson does: the sketch no longer covers the view.
+        if (auto* modes = GameObject::Find("InGameUI")->GetComponent<AppartmentGUIScript>()) modes->ChangeMode(true);
+        Step(1);
     }
     void TearDown() override {
         ui_.reset();
@@ -362,6 +368,33 @@ TEST_F(ProductPlacingTest, DroppedOntoAnotherProductIsHandedToTheCollisionQuesti
     auto* history = GameObject::Find("ApplicationHistory")->GetComponent<ApplicationHistoryStack>();
     ASSERT_EQ(history->undo.size(), 1u);
     EXPECT_EQ(history->undo[0].code, "SHP-001");
+}
+
+// While a product waits for its placing tap, a button over the floor keeps its press: the
+// finger that comes down on it, and the lift after the button hid itself, place nothing.
+TEST_F(ProductPlacingTest, APressOnAButtonOverTheFloorPlacesNothing) {
+    Vector3 c = FloorCentre();
+    products::PressProductCard(Card("sehpa_01", "SHP-001"));
+    ASSERT_TRUE(Until([] { return Shows("InGameUI/InstantiatePanel"); }));
+    const platform::Vector2 at = FloorPoint(c.x, c.z);
+    GameObject* button = scenes::ui::MakeButton(GameObject::Find("InGameUI"), "HidingButton",
+                                                {at.x - 60, at.y - 40, 120, 80}, "X")
+                             ->gameObject();
+    platform::Ref<GameObject> self(button);
+    button->GetComponent<platform::Button>()->onClick.AddListener([self] {
+        if (self) self->SetActive(false);
+    });
+    Step(1);
+    ASSERT_TRUE(ui_->Press(at).ok);
+    Step(2);
+    EXPECT_FALSE(button->activeSelf()) << "the button took the press";
+    EXPECT_EQ(products::FindPlacedProduct("SHP-001"), nullptr);
+    EXPECT_TRUE(Shows("InGameUI/InstantiatePanel"));
+    // The next tap on the bare floor places it.
+    ASSERT_TRUE(ui_->Press(at).ok);
+    Step(2);
+    EXPECT_NE(products::FindPlacedProduct("SHP-001"), nullptr);
+    EXPECT_FALSE(Shows("InGameUI/InstantiatePanel"));
 }
 
 TEST_F(ProductPlacingTest, TexturesGoOnAFabricSlotAWallAndTheFloor) {
