@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "editor/ApplicationHistoryStack.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "editor/GUIScript.h"
 #include "platform/culture/Culture.h"
 #include "platform/gestures/DragRecognizer.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/InputField.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
+#include "projects/Repository.h"
 #include "room/ObjectGestures.h"
 #include "room/TBOrbit.h"
 #include "surfaces/DirectoryHandler.h"
@@ -312,10 +314,24 @@ void GUIScript::ApplySelectedTexture(GameObject* target, std::shared_ptr<platfor
 }
 
 GameObject* GUIScript::GetTexture(const std::string& code) {
-    // The store's texture tree comes with the catalog library; until then a holder
-    // carries only its package address, as for a code the tree does not know.
+    // The whole texture tree of the store, not the panel's (which a fabric filter narrows).
+    Repository* store = Repository::Find();
+    MorvelaTreeNode* node =
+        store ? MorvelaTreeNode::findTextureNodeURL(store->State().MorvelaTextureLibraryTree.get(), code) : nullptr;
     GameObject* holder = GameObject::Create("TextureHolder");
-    holder->AddComponent<TextureProperties>()->MaterialAddress = code;
+    auto* texture = holder->AddComponent<TextureProperties>();
+    if (!node || !node->Node) {
+        texture->MaterialAddress = code;
+        return holder;
+    }
+    const auto& r = *node->Node;
+    texture->urunSayfaURL = r.ObjectURL;
+    texture->MaterialAddress = r.ObjectURL;
+    texture->kodu = r.ID;
+    texture->dokuAdi = r.Name;
+    texture->KartelaKodu = r.ChardCode;
+    texture->Dokular = static_cast<decltype(texture->Dokular)>(r.Textures);
+    texture->Version = r.Version;
     return holder;
 }
 

@@ -1,5 +1,6 @@
 // Rebuilding the selected design in the design scene: the room, the wall looks, every
 // product with its pose, parts and group members, the floor texture and the background photo.
+#include <algorithm>
 #include <random>
 
 #include "backend/ZAV_URL.h"
@@ -27,7 +28,9 @@
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
 #include "room/TBOrbit.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "surfaces/MaterialConvertion.h"
+#include "surfaces/MeasureLine_WorldCanvas.h"
 #include "surfaces/TextureProperties.h"
 
 using platform::GameObject;
@@ -374,9 +377,65 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
     return obj;
 }
 
-void Repository::FindObjectInCatalogAssignProperties(GameObject*, const std::string&) {
-    // The catalog trees come with the catalog library; until then a product keeps the
-    // record its package carries, and nothing is added.
+MorvelaTreeNode* Repository::GetSceneObject(const std::string& packageName) {
+    Repository* store = Find();
+    if (!store) return nullptr;
+    const std::optional<std::string> name(packageName);
+    if (MorvelaTreeNode* node = MorvelaTreeNode::findNodeURL(store->State().MorvelaObjectLibraryTree.get(), name))
+        return node;
+    return GetSceneOtherObject(packageName);
+}
+
+MorvelaTreeNode* Repository::GetSceneOtherObject(const std::string& packageName) {
+    Repository* store = Find();
+    if (!store) return nullptr;
+    return MorvelaTreeNode::findNodeURL(store->State().MorvelaOtherObjectLibraryTree.get(),
+                                        std::optional<std::string>(packageName));
+}
+
+void Repository::FindObjectInCatalogAssignProperties(GameObject* placed, const std::string& packageName) {
+    if (!placed) return;
+    MorvelaTreeNode* node = GetSceneObject(packageName);
+    if (!node || !node->NodeObject) return;
+    // A wall product's own record is the one the room reads; it keeps it as it is.
+    if (placed->GetComponent<OnWall>()) return;
+    // The catalog's record takes the place of any the package carried.
+    if (auto* own = placed->GetComponent<ObjectProperties>()) platform::Object::DestroyImmediate(own);
+    auto& r = *node->NodeObject;
+    auto* p = placed->AddComponent<ObjectProperties>();
+    p->objeninIsmi = r.Name;
+    p->kodu = r.ID;
+    p->urunSayfaURL = r.ObjectURL;
+    p->Layer = r.Layer;
+    p->positioned = true;
+    p->objeyeAitKumaslarYeniSistemAktif = r.TextureFilterActivate;
+    if (r.GroupedObject) {
+        p->GroupedObject = true;
+        p->GroupedObjects = r.GroupedObjects.value_or(std::vector<std::string>{});
+    }
+    if (r.TextureFilterActivate) {
+        std::string text = r.Textures.value_or("");
+        std::replace(text.begin(), text.end(), ';', ',');
+        r.Textures = text;
+        std::vector<std::string> codes;
+        for (std::size_t from = 0;;) {
+            const std::size_t comma = text.find(',', from);
+            codes.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+        p->objeyeAitKumaslar = std::move(codes);
+    }
+    p->objeyeAitKumaslarFiltresi = r.TextureFilter;
+    p->teklifeDahilEdilecekMi = r.IncludeToProposal;
+    std::optional<std::string>* slots[] = {
+        &p->kumasAtilabilir_KumasIsımleri,  &p->kumasAtilabilir1_KumasIsımleri, &p->kumasAtilabilir2_KumasIsımleri,
+        &p->kumasAtilabilir3_KumasIsımleri, &p->kumasAtilabilir4_KumasIsımleri, &p->kumasAtilabilir5_KumasIsımleri,
+        &p->kumasAtilabilir6_KumasIsımleri, &p->kumasAtilabilir7_KumasIsımleri, &p->kumasAtilabilir8_KumasIsımleri,
+        &p->kumasAtilabilir9_KumasIsımleri};
+    const auto fields = r.TextureFields();
+    for (std::size_t i = 0; i < 10 && i < fields.size(); ++i) *slots[i] = fields[i];
+    placed->AddComponent<MeasureLine_WorldCanvas>()->SetEnabled(false);
 }
 
 void Repository::ArrangeGroupedObjects(const std::vector<DesignObjectDTO>& members) {

@@ -130,6 +130,10 @@ public:
                                              const platform::AssetPackage& package);
     // Adds the catalog's product record for the package name, when the catalog knows it.
     static void FindObjectInCatalogAssignProperties(platform::GameObject* placed, const std::string& packageName);
+    // The catalog node whose package is packageName: the object tree first, then the
+    // other-objects tree; null when neither knows it.
+    static MorvelaTreeNode* GetSceneObject(const std::string& packageName);
+    static MorvelaTreeNode* GetSceneOtherObject(const std::string& packageName);
     // Saved positions and ids of the members of placed groups; unmatched members go.
     static void ArrangeGroupedObjects(const std::vector<ZAV::Data::DesignObjectDTO>& members);
     static void DestroyObject(platform::GameObject* member);

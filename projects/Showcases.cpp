@@ -344,11 +344,6 @@ void ApplyTexture(const std::string& code, GameObject* target, std::optional<std
 // their place.
 namespace designload {
 
-// Gives a placed product its catalog record; false when it has none.
-bool FindObjectInCatalogAssignProperties(GameObject* product) {
-    return product && product->GetComponent<ObjectProperties>() != nullptr;
-}
-
 // The set-up of a placed product's direct children for transparent, glass and shadow parts.
 void PrepareChildren(GameObject*) {}
 
@@ -447,7 +442,8 @@ GameObject* ShowCaseBuilder::InstantiateShowCaseRoomObj(SceneProduct& product, c
         wallProduct->ElementId = product.Id;
         wallProduct->ObjectRepeatingMode = true;
     } else {
-        if (!designload::FindObjectInCatalogAssignProperties(copy)) {
+        Repository::FindObjectInCatalogAssignProperties(copy, product.ProductUrl.value_or(""));
+        if (!copy->GetComponent<ObjectProperties>()) {
             platform::Object::Destroy(copy);
             return nullptr;
         }

@@ -11,6 +11,7 @@
 
 #include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "platform/culture/Culture.h"
 #include "editor/GUIScript.h"
 #include "platform/assets/AssetCache.h"
@@ -26,6 +27,7 @@
 #include "projects/PreProcessor.h"
 #include "projects/Repository.h"
 #include "room/Appartment.h"
+#include "surfaces/MeasureLine_WorldCanvas.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
 
@@ -267,6 +269,123 @@ TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
     auto* floor = GameObject::Find("InAppartment")->GetComponent<Appartment>()->GetFloor()->GetComponent<MaterialChanged>();
     ASSERT_TRUE(floor);
     EXPECT_EQ(floor->materialURL, "parke_mese");
+}
+
+TEST_F(DesignLoadSaveTest, LoadedProductsTakeTheCatalogsRecordInPlaceOfTheirPackagesOwn) {
+    // An armchair the catalog does not list, its package carrying a record of its own.
+    OpenDesign(false, "TR", [](json& room) {
+        room["RoomDesigns"][0]["CustomerRoomProducts"].push_back(Line(904, "berjer_01", "Berjer1", {2000, -3000, 2000}, 0));
+    });
+    using Codes = std::optional<std::vector<std::string>>;
+    struct Case {
+        const char* placed;
+        const char* code;
+        const char* name;
+        bool fromCatalog;
+        Codes fabrics;  // the catalog's fabric list, split at ","
+        std::optional<std::string> secondSlot;
+    } cases[] = {
+        // The package's own second slot "KRT-100" gives way to the catalog's empty one.
+        {"Koltuk1", "KLT-001", "Üçlü Koltuk", true, std::vector<std::string>{"KRT-100", "KRT-200"}, std::nullopt},
+        {"Sehpa1", "SHP-001", "Orta Sehpa", true, std::nullopt, std::nullopt},
+        {"Berjer1", "BRJ-001", nullptr, false, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placed);
+        GameObject* product = Placed(c.placed);
+        ASSERT_TRUE(product);
+        const auto records = product->GetComponents<ObjectProperties>();
+        ASSERT_EQ(records.size(), 1u);
+        const ObjectProperties& r = *records[0];
+        EXPECT_EQ(r.kodu, c.code);
+        if (c.name) {
+            EXPECT_EQ(r.objeninIsmi, c.name);
+        }
+        EXPECT_TRUE(r.positioned);
+        EXPECT_EQ(r.objeyeAitKumaslar, c.fabrics);
+        EXPECT_EQ(r.objeyeAitKumaslarYeniSistemAktif, c.fabrics.has_value());
+        if (c.fromCatalog) {
+            EXPECT_EQ(r.kumasAtilabilir1_KumasIsımleri, c.secondSlot);
+            EXPECT_TRUE(r.teklifeDahilEdilecekMi);
+            // Sizes are not the catalog's to give.
+            EXPECT_EQ(r.ölçüx, 0);
+            auto* lines = product->GetComponent<MeasureLine_WorldCanvas>();
+            ASSERT_TRUE(lines);
+            EXPECT_FALSE(lines->enabled());
+        } else {
+            EXPECT_FALSE(product->GetComponent<MeasureLine_WorldCanvas>());
+        }
+        // The design's own fields still land on the record that stays.
+        EXPECT_FALSE(r.turu.value_or("").empty());
+    }
+    // The wall product keeps its own record, and only that one.
+    GameObject* door = Placed("Kapi1");
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->GetComponents<ObjectProperties>().size(), 1u);
+    EXPECT_TRUE(door->GetComponent<OnWall>());
+
+    // The lookup: the object tree, then the other-objects tree, by package name exactly; the
+    // fabric list of a product it served now reads with commas.
+    struct Lookup {
+        const char* package;
+        const char* node;
+    } lookups[] = {{"koltuk_01", "KLT-001"}, {"tablo_01", "TBL-001"}, {"berjer_01", nullptr}, {"Koltuk_01", nullptr}, {"", nullptr}};
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(l.package);
+        MorvelaTreeNode* node = Repository::GetSceneObject(l.package);
+        if (!l.node) {
+            EXPECT_FALSE(node);
+            continue;
+        }
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(node->NodeObject);
+        EXPECT_EQ(node->NodeObject->ID, l.node);
+    }
+    EXPECT_EQ(Repository::GetSceneObject("koltuk_01")->NodeObject->Textures, "KRT-100,KRT-200");
+}
+
+TEST_F(DesignLoadSaveTest, TextureHoldersCarryTheStoresTextureRecordForTheirCode) {
+    OpenDesign();
+    auto* gui = GameObject::Find("SCRIPTS")->GetComponent<GUIScript>();
+    struct Case {
+        const char* code;
+        const char* id;  // null: the store's texture tree does not know the code
+        const char* name;
+        const char* card;
+        int kinds;
+    } cases[] = {
+        {"kadife_lacivert", "KDF-LACIVERT", "Kadife Lacivert", "KRT-100", 3},
+        {"ceviz", "CEVIZ", "Ceviz", "KRT-300", 2},
+        // Package names match exactly: no case folding, no text after a blank.
+        {"Ceviz", nullptr, nullptr, nullptr, 0},
+        {"keten_bej Arka", nullptr, nullptr, nullptr, 0},
+        {"", nullptr, nullptr, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        GameObject* holder = gui->GetTexture(c.code);
+        ASSERT_TRUE(holder);
+        auto* t = holder->GetComponent<TextureProperties>();
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->MaterialAddress, std::string(c.code));
+        if (c.id) {
+            EXPECT_EQ(t->urunSayfaURL, std::string(c.code));
+            EXPECT_EQ(t->kodu, c.id);
+            EXPECT_EQ(t->dokuAdi, c.name);
+            EXPECT_EQ(t->KartelaKodu, c.card);
+            EXPECT_EQ(static_cast<int>(t->Dokular), c.kinds);
+            EXPECT_EQ(t->Version, 1);
+        } else {
+            EXPECT_FALSE(t->kodu);
+            EXPECT_FALSE(t->urunSayfaURL);
+            EXPECT_EQ(t->Version, 0);
+        }
+        // A new holder on every call.
+        GameObject* again = gui->GetTexture(c.code);
+        EXPECT_NE(again, holder);
+        platform::Object::DestroyImmediate(again);
+        platform::Object::DestroyImmediate(holder);
+    }
 }
 
 TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNewerThanTheDesign) {

@@ -181,6 +181,10 @@ TEST_F(ShowcaseTest, ACardOpensItsShowcaseInTheDesignerWithRoomTexturesAndProduc
     EXPECT_NEAR(products[0].SceneInstance->transform()->position().z, 12.5f, 1e-3);
     EXPECT_NEAR(products[0].SceneInstance->transform()->localScale().x, 5.f, 1e-4);
     EXPECT_EQ(products[0].SceneInstance->GetComponent<ObjectProperties>()->turu, "101");
+    // The catalog's record, not the one in the package, with the catalog's fabric list.
+    ASSERT_EQ(products[0].SceneInstance->GetComponents<ObjectProperties>().size(), 1u);
+    EXPECT_EQ(products[0].SceneInstance->GetComponent<ObjectProperties>()->objeyeAitKumaslar,
+              (std::vector<std::string>{"KRT-100", "KRT-200"}));
     // The wall, floor and part textures were fetched.
     const std::string textures = "/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/doku/";
     EXPECT_TRUE(WaitFor([&] {
