@@ -332,6 +332,13 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
     // A loaded product stands where it was saved, as a placed one does.
     if (auto* record = obj->GetComponent<ObjectProperties>()) record->positioned = true;
 
+    PrepareProductParts(obj);
+    return obj;
+}
+
+void Repository::PrepareProductParts(GameObject* obj) {
+    if (!obj) return;
+    platform::Transform* t = obj->transform();
     ::GUIScript* gui = Gui();
     for (int i = 0; i < t->childCount(); ++i) {
         GameObject* child = t->GetChild(i)->gameObject();
@@ -374,7 +381,6 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
             if (gui && gui->ShadowToggle && !gui->ShadowToggle->isOn()) child->SetActive(false);
         }
     }
-    return obj;
 }
 
 MorvelaTreeNode* Repository::GetSceneObject(const std::string& packageName) {

@@ -126,6 +126,9 @@ public:
     // Downloads, places and textures one design entry.
     platform::Routine<> DownloadAndCache(ZAV::Data::DesignObjectDTO entry);
     // Places one product from its loaded package; null when it was skipped.
+    // A placed product's direct children: see-through "cam" parts, "glass" parts with their
+    // reflection, and shadow projectors with the screen's shadow material and switch.
+    static void PrepareProductParts(platform::GameObject* obj);
     platform::GameObject* InstantiateRoomObj(const ZAV::Data::DesignObjectDTO& entry,
                                              const platform::AssetPackage& package);
     // Adds the catalog's product record for the package name, when the catalog knows it.

@@ -340,15 +340,6 @@ void ApplyTexture(const std::string& code, GameObject* target, std::optional<std
 
 }  // namespace
 
-// Design-load steps the showcase borrows; kept small so the full design load can take
-// their place.
-namespace designload {
-
-// The set-up of a placed product's direct children for transparent, glass and shadow parts.
-void PrepareChildren(GameObject*) {}
-
-}  // namespace designload
-
 void ShowCaseBuilder::ShowCaseStart() {
     Scene* scene = SelectedScene();
     if (!scene) return;
@@ -454,7 +445,7 @@ GameObject* ShowCaseBuilder::InstantiateShowCaseRoomObj(SceneProduct& product, c
     copy->transform()->SetLocalScale(product.GetLocalScale());
     if (auto* record = copy->GetComponent<ObjectProperties>()) record->positioned = true;
     product.SceneInstance = copy;
-    designload::PrepareChildren(copy);
+    Repository::PrepareProductParts(copy);
     ++placedProducts;
     return copy;
 }
