@@ -154,8 +154,15 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
         ->onValueChanged.AddListener([gui](bool on) {
             if (gui) gui->ToggleCollision(on);
         });
-    g->SaveOptionPanel = Panel(canvas, "SaveOptionPanel", {660, 340, 600, 400});
-    g->SpecialSavePanel = Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
+    // The save choices the store wires, with their special-save form, where the screen has them.
+    if (platform::Transform* options = canvas->transform()->Find("SaveOptionSelectionPanel")) {
+        g->SaveOptionPanel = options->gameObject();
+        platform::Transform* special = options->Find("SpecialSavePanel");
+        g->SpecialSavePanel = special ? special->gameObject() : Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
+    } else {
+        g->SaveOptionPanel = Panel(canvas, "SaveOptionPanel", {660, 340, 600, 400});
+        g->SpecialSavePanel = Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
+    }
     g->areYouSureToExitPanel = Panel(canvas, "areYouSureToExitPanel", {660, 340, 600, 400});
     g->ShowAndHidePanel = Panel(canvas, "ShowAndHidePanel", {660, 340, 600, 400});
 }

@@ -180,19 +180,22 @@ TEST_F(SettingsPanelTest, SaveAndExitPanelsOpenAndClose) {
         void (GUIScript::*close)();
     };
     const Case cases[] = {
-        {"InGameUI/SaveOptionPanel", &GUIScript::OpenSaveOptionPanel, &GUIScript::CloseSaveOptionPanel},
-        {"InGameUI/SpecialSavePanel", &GUIScript::OpenSpecialSavePanel, &GUIScript::CloseSpecialSavePanel},
+        {"InGameUI/SaveOptionSelectionPanel", &GUIScript::OpenSaveOptionPanel, &GUIScript::CloseSaveOptionPanel},
+        {"InGameUI/SaveOptionSelectionPanel/SpecialSavePanel", &GUIScript::OpenSpecialSavePanel,
+         &GUIScript::CloseSpecialSavePanel},
         {"InGameUI/SettingsPanel", &GUIScript::OpenSettingsPanel, &GUIScript::CloseSettingsPanel},
         {"InGameUI/ShowAndHidePanel", &GUIScript::OpenShowAndHidePanel, &GUIScript::CloseShowAndHidePanel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
+        GameObject* panel = platform::UiDriver::Resolve(c.panel);
+        ASSERT_NE(panel, nullptr);
         (gui->*c.open)();
         Step(1);
-        EXPECT_TRUE(Ui().ExpectVisible(c.panel).ok);
+        EXPECT_TRUE(panel->activeSelf());
         (gui->*c.close)();
         Step(1);
-        EXPECT_FALSE(Ui().ExpectVisible(c.panel).ok);
+        EXPECT_FALSE(panel->activeSelf());
     }
     // The exit question: no keeps the screen, yes ends the application.
     gui->areYouSureToExitPanel->SetActive(true);
