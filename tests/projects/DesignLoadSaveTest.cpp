@@ -422,8 +422,8 @@ TEST_F(DesignLoadSaveTest, EndUsersSaveButtonSavesAtOnceWithoutTheChoices) {
     Repository::Find()->State().User = true;
     Save("InGameUI/BottomPanel/SaveRoom");
     EXPECT_FALSE(IsVisible("InGameUI/SaveOptionSelectionPanel"));
-    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && ResultText() == "Kaydetme Başarılı"; }));
-    EXPECT_TRUE(Repository::Find()->LastSaveSucceeded());
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    EXPECT_TRUE(WaitFor([&] { return ResultText() == "Kaydetme Başarılı"; }));
     RunFor(3);
     EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
     Repository::Find()->State().User = false;
