@@ -194,12 +194,13 @@ void GUIScript::InfoPanelHandler(bool Movement) {
     Colour(SizeChangeButton.get(), Movement ? platform::Color32(6, 6, 6, 50) : platform::Color32(6, 6, 6, 100));
 }
 
-// The detail panel's content belongs to the product information; here it only slides in.
+// The placed product's own record fetches its backend data and opens the detail panel with it.
 void GUIScript::DetailedInfoPanel() {
     GameObject* selected = touchControlScript ? touchControlScript->selectedObject.get() : nullptr;
-    if (!selected || !selected->GetComponent<ObjectProperties>() || !ObjectsDetailPanel) return;
-    ObjectsDetailPanel->SetActive(true);
-    if (auto* a = ObjectsDetailPanel->GetComponent<platform::Animator>()) a->SetBool("Open", true);
+    if (!selected) return;
+    auto* wall = selected->GetComponent<OnWall>();
+    ObjectProperties* record = wall ? wall : selected->GetComponent<ObjectProperties>();
+    if (record) record->OpenObjectDetailsPanelFromExternalSystem();
 }
 
 void GUIScript::CloseObjectDetailPanel() {

@@ -133,11 +133,8 @@ void GUIScript::DefaultLightingSettings() {
 
 void GUIScript::ChangeLightingColor() {
     OpenRightPanel();
-    if (colorPalettePanelGO) {
-        for (GameObject* panel : {objectsPanelGO.get(), otherObjectsPanelGO.get(), texturesPanelGO.get()})
-            if (panel) panel->SetActive(false);
-        colorPalettePanelGO->SetActive(true);
-    }
+    // The palette in lighting mode: the light swatch in place of the picking buttons.
+    SetRightPanelToColorPalette(true);
     ChangeLightColor = true;
 }
 

@@ -475,8 +475,9 @@ void BuildDesignScene(platform::Scene&) {
     otherRoom->onClick.AddListener([p = Ref<GameObject>(specialSave)] {
         if (p) p->SetActive(!p->activeSelf());
     });
-    saveRoom->GetComponent<platform::Button>()->onClick.AddListener([o = Ref<GameObject>(saveOptions)] {
-        if (o) o->SetActive(!o->activeSelf());
+    // An end-user account saves at once; staff choose among the save options.
+    saveRoom->GetComponent<platform::Button>()->onClick.AddListener([controller] {
+        if (GUIScript* g = controller()) g->OpenSaveOptionPanel();
     });
     GameObject* saved = Hidden(Picture(ui, "SavedSuccessFullyPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
     MakeLabel(saved, "SavedText", {20, 40, 460, 120}, "", 30);

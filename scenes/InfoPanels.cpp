@@ -123,6 +123,8 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
     Bind(g->SettingsPanel.get(), "AntiAliasingDown", {140, 680, 100, 60}, "-", gui, [](GUIScript& s) { s.AntiAliasing(false); });
     Bind(g->SettingsPanel.get(), "DefaultLighting", {520, 680, 200, 60}, "Varsayılan", gui,
          [](GUIScript& s) { s.DefaultLightingSettings(); });
+    Bind(g->LightingPanel.get(), "LightColorButton", {20, 120, 420, 60}, "Işık Rengi", gui,
+         [](GUIScript& s) { s.ChangeLightingColor(); });
     Bind(g->SettingsPanel.get(), "CloseSettings", {880, 720, 100, 60}, "X", gui, [](GUIScript& s) { s.CloseSettingsPanel(); });
     // The settings' sliders and toggles; the lighting drives the scene's sun.
     auto slider = [](GameObject* parent, const char* name, platform::Rect r, float min, float max, float value) {
@@ -152,8 +154,15 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
         ->onValueChanged.AddListener([gui](bool on) {
             if (gui) gui->ToggleCollision(on);
         });
-    g->SaveOptionPanel = Panel(canvas, "SaveOptionPanel", {660, 340, 600, 400});
-    g->SpecialSavePanel = Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
+    // The save choices the store wires, with their special-save form, where the screen has them.
+    if (platform::Transform* options = canvas->transform()->Find("SaveOptionSelectionPanel")) {
+        g->SaveOptionPanel = options->gameObject();
+        platform::Transform* special = options->Find("SpecialSavePanel");
+        g->SpecialSavePanel = special ? special->gameObject() : Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
+    } else {
+        g->SaveOptionPanel = Panel(canvas, "SaveOptionPanel", {660, 340, 600, 400});
+        g->SpecialSavePanel = Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
+    }
     g->areYouSureToExitPanel = Panel(canvas, "areYouSureToExitPanel", {660, 340, 600, 400});
     g->ShowAndHidePanel = Panel(canvas, "ShowAndHidePanel", {660, 340, 600, 400});
 }

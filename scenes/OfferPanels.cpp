@@ -135,6 +135,17 @@ void AddProposalPanels(GameObject* canvas, OfferSystem* offer, bool offerScreen)
     Button* warningClose = MakeButton(warning, "CloseExistingUserButton", {280, 10, 240, 60}, "Tamam");
     GameObject* mask = Panel(canvas, "SaveMaskPanel", {0, 0, 1920, 1000}, {0, 0, 0, 60});
     mask->SetActive(false);
+    GameObject* sendPanels[2] = {};
+    Button* sendCloses[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        sendPanels[i] = Panel(canvas, i ? "SendProposalPanelNonAR" : "SendProposalPanel", {560, 390, 800, 300},
+                              {255, 255, 255, 245});
+        sendPanels[i]->SetActive(false);
+        sendCloses[i] = MakeButton(sendPanels[i], "CloseButton", {280, 10, 240, 60}, "Kapat");
+    }
+    // The designer's save choices, where the quick project offers them.
+    if (platform::Transform* options = offerScreen ? nullptr : canvas->transform()->Find("SaveOptionSelectionPanel"))
+        offer->SaveOptionPanel = options->gameObject();
 
     offer->SavePanel = save;
     offer->CreateCustomerPanel = form;
@@ -147,6 +158,8 @@ void AddProposalPanels(GameObject* canvas, OfferSystem* offer, bool offerScreen)
     offer->NewCustomerSaveButton = newSave->gameObject();
     offer->ExistingUserWarningPanel = warning;
     offer->SaveMaskPanel = mask;
+    offer->SendProposalPanel = sendPanels[0];
+    offer->SendProposalPanelNonAR = sendPanels[1];
     offer->ProposalListHeader = listHeader;
     offer->ProposalItemListHeader = itemHeader;
     offer->BackToProposalListButton = back->gameObject();
@@ -171,9 +184,9 @@ void AddProposalPanels(GameObject* canvas, OfferSystem* offer, bool offerScreen)
     back->onClick.AddListener(on(offerScreen ? &OfferSystem::GetProposalList : &OfferSystem::GetProposalListDesign));
     pdf->onClick.AddListener(on(&OfferSystem::GetProposalPDF));
     sendMail->onClick.AddListener(on(&OfferSystem::SendProposalMail));
-    warningClose->onClick.AddListener([warning = Ref<GameObject>(warning)] {
-        if (warning) warning->SetActive(false);
-    });
+    warningClose->onClick.AddListener(on(&OfferSystem::CloseExistingUserPanel));
+    sendCloses[0]->onClick.AddListener(on(&OfferSystem::CloseSendProposalPanel));
+    sendCloses[1]->onClick.AddListener(on(&OfferSystem::CloseSendProposalPanelNonAR));
 
     if (offerScreen) {
         MakeButton(canvas, "SaveProposalButton", {1500, 1005, 300, 70}, "Teklifi Kaydet")

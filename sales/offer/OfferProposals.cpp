@@ -148,6 +148,13 @@ void OfferSystem::OpenUserSavePanel() {
     Show(CustomerProposalListPanel.get(), false);
 }
 
+void OfferSystem::OpenSaveOptionPanel() { Show(SaveOptionPanel.get(), true); }
+void OfferSystem::CloseExistingUserPanel() { Show(ExistingUserWarningPanel.get(), false); }
+void OfferSystem::OpenSendProposalPanel() { Show(SendProposalPanel.get(), true); }
+void OfferSystem::CloseSendProposalPanel() { Show(SendProposalPanel.get(), false); }
+void OfferSystem::OpenSendProposalPanelNonAR() { Show(SendProposalPanelNonAR.get(), true); }
+void OfferSystem::CloseSendProposalPanelNonAR() { Show(SendProposalPanelNonAR.get(), false); }
+
 // ---- Customers and the proposal save.
 
 std::string OfferSystem::ProposalBody(const std::string& title, const std::string& customerId) const {
@@ -319,7 +326,7 @@ void OfferSystem::CreateProjectDesign(bool saveProjectOnly) {
     Show(NewCustomerButton.get(), false);
     Show(NewCustomerSaveButton.get(), true);
     Repository* store = Repository::Find();
-    if (store && store->State().Project) Show(SaveOptionPanel.get(), true);
+    if (store && store->State().Project) OpenSaveOptionPanel();
     else if (store && store->State().User) OpenUserSavePanel();
     else OpenSavePanel();
 }

@@ -170,6 +170,7 @@ public:
     platform::Ref<platform::Text> ErrorMessages;
     platform::Ref<platform::GameObject> AnonymousButton, NewCustomerButton, NewCustomerSaveButton;
     platform::Ref<platform::GameObject> SaveOptionPanel, ExistingUserWarningPanel, SaveMaskPanel;
+    platform::Ref<platform::GameObject> SendProposalPanel, SendProposalPanelNonAR;
     platform::Ref<platform::GameObject> ProposalListHeader, ProposalItemListHeader, BackToProposalListButton;
     platform::Ref<platform::Transform> ProposalContent;
     platform::Ref<platform::GameObject> proposalCard, proposalItemCard;
@@ -201,6 +202,12 @@ public:
     void OpenCreateCustomerPanel();
     void OpenCustomerProposalListPanel();
     void OpenUserSavePanel();
+    void OpenSaveOptionPanel();
+    void CloseExistingUserPanel();
+    void OpenSendProposalPanel();
+    void CloseSendProposalPanel();
+    void OpenSendProposalPanelNonAR();
+    void CloseSendProposalPanelNonAR();
     void SayOnPanel(const std::string& tr, const std::string& en);
 
     platform::Routine<> CreateCustomerRoutine();

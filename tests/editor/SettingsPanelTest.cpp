@@ -6,6 +6,7 @@
 #include "editor/GUIScript.h"
 #include "platform/core/Engine.h"
 #include "platform/culture/Culture.h"
+#include "platform/math/Color.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Light.h"
 #include "platform/storage/StoredSettings.h"
@@ -66,6 +67,45 @@ TEST_F(SettingsPanelTest, LightingFollowsTheSlidersAndTheDefaultsComeBack) {
     EXPECT_FLOAT_EQ(gui->LightValue2->value(), 0.15f);
     EXPECT_EQ(TextAt("InGameUI/SettingsPanel/LightingPanel/FirstLightSliderValue"), ": 0,50");
     EXPECT_EQ(TextAt("InGameUI/SettingsPanel/LightingPanel/SecondLightSliderValue"), ": 0,15");
+}
+
+// The lighting panel's colour button opens the palette in lighting mode: a typed colour
+// goes to the lights; the palette's own tab leaves lighting mode and the lights keep theirs.
+TEST_F(SettingsPanelTest, LightColourButtonOpensThePaletteForTheLightsUntilItsOwnTab) {
+    LoadDesignScene();
+    GUIScript* gui = Gui();
+    gui->OpenSettingsPanel();
+    gui->OpenLightingPanel();
+    Step(1);
+    ASSERT_FALSE(gui->DirectionalLights.empty());
+    platform::Light* sun = gui->DirectionalLights[0].get();
+    ASSERT_TRUE(Ui().Click("InGameUI/SettingsPanel/LightingPanel/LightColorButton").ok);
+    Step(1);
+    EXPECT_TRUE(gui->ChangeLightColor);
+    EXPECT_TRUE(platform::UiDriver::IsVisible(gui->colorPalettePanelGO.get()));
+    EXPECT_FALSE(gui->objectsPanelGO->activeSelf());
+    for (auto& b : gui->ColorPickerButtons) EXPECT_FALSE(b->activeSelf());
+    EXPECT_TRUE(gui->LightColorRawImg->gameObject()->activeSelf());
+    ASSERT_TRUE(Ui().Click("InGameUI/SettingsPanel/CloseSettings").ok);
+    Step(1);
+
+    const std::string palette = "InGameUI/RightPanel/ColorPalettePanel/";
+    auto type = [&](const char* r, const char* g, const char* b) {
+        ASSERT_TRUE(Ui().Type(palette + "R", r).ok);
+        ASSERT_TRUE(Ui().Type(palette + "G", g).ok);
+        ASSERT_TRUE(Ui().Type(palette + "B", b).ok);
+        ASSERT_TRUE(Ui().Click(palette + "ApplyRGB").ok);
+        Step(1);
+    };
+    type("10", "20", "30");
+    EXPECT_EQ(platform::Color32::FromColor(sun->color), platform::Color32(10, 20, 30, 255));
+
+    ASSERT_TRUE(Ui().Click("InGameUI/CatalogButtons/ColorPaletteButton").ok);
+    Step(1);
+    EXPECT_FALSE(gui->ChangeLightColor);
+    EXPECT_FALSE(gui->LightColorRawImg->gameObject()->activeSelf());
+    type("200", "0", "0");
+    EXPECT_EQ(platform::Color32::FromColor(sun->color), platform::Color32(10, 20, 30, 255));
 }
 
 TEST_F(SettingsPanelTest, AntiAliasingStepsBetweenNoneAndEight) {
@@ -140,19 +180,22 @@ TEST_F(SettingsPanelTest, SaveAndExitPanelsOpenAndClose) {
         void (GUIScript::*close)();
     };
     const Case cases[] = {
-        {"InGameUI/SaveOptionPanel", &GUIScript::OpenSaveOptionPanel, &GUIScript::CloseSaveOptionPanel},
-        {"InGameUI/SpecialSavePanel", &GUIScript::OpenSpecialSavePanel, &GUIScript::CloseSpecialSavePanel},
+        {"InGameUI/SaveOptionSelectionPanel", &GUIScript::OpenSaveOptionPanel, &GUIScript::CloseSaveOptionPanel},
+        {"InGameUI/SaveOptionSelectionPanel/SpecialSavePanel", &GUIScript::OpenSpecialSavePanel,
+         &GUIScript::CloseSpecialSavePanel},
         {"InGameUI/SettingsPanel", &GUIScript::OpenSettingsPanel, &GUIScript::CloseSettingsPanel},
         {"InGameUI/ShowAndHidePanel", &GUIScript::OpenShowAndHidePanel, &GUIScript::CloseShowAndHidePanel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
+        GameObject* panel = platform::UiDriver::Resolve(c.panel);
+        ASSERT_NE(panel, nullptr);
         (gui->*c.open)();
         Step(1);
-        EXPECT_TRUE(Ui().ExpectVisible(c.panel).ok);
+        EXPECT_TRUE(panel->activeSelf());
         (gui->*c.close)();
         Step(1);
-        EXPECT_FALSE(Ui().ExpectVisible(c.panel).ok);
+        EXPECT_FALSE(panel->activeSelf());
     }
     // The exit question: no keeps the screen, yes ends the application.
     gui->areYouSureToExitPanel->SetActive(true);

@@ -4,6 +4,13 @@
 // the vertical mode and twisting.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppConfiguration.h"
+#include "backend/ZAVConnectionPool.h"
+#include "backend/ZAV_URL.h"
 #include "editor/ApplicationHistoryStack.h"
 #include "editor/GUIScript.h"
 #include "platform/physics/Collider.h"
@@ -45,6 +52,18 @@ class TapSelectionTest : public testsupport::FurnishedRoomFixture {
 protected:
     void Configure(devserver::DevServerOptions& o) override {
         o.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
+        std::ifstream file(o.seedFile);
+        nlohmann::json seed = nlohmann::json::parse(file);
+        // The sofa's backend data, which its details fetch.
+        seed["Products"].push_back({{"Id", 1001},
+                                    {"Code", "KLT-001"},
+                                    {"Title", "Kadife Koltuk"},
+                                    {"Description", "Arkadan gelen açıklama"},
+                                    {"Price", 24999.5},
+                                    {"CurrencyCode", "TRY"},
+                                    {"Dimensions", "220x85x95"}});
+        o.seed = seed;
+        o.seedFile.clear();
     }
     void SetUp() override {
         FurnishedRoomFixture::SetUp();
@@ -366,3 +385,60 @@ TEST_F(TapSelectionTest, TwistTurnsOnlyTheSelectedProduct) {
 }
 
 }  // namespace
+
+// The toolbar's information button and the details button of its panel open the detail
+// panel of the placed product itself: signed out with its own values, signed in with
+// the backend's after one lookup of its code.
+TEST_F(TapSelectionTest, DetailsOfThePlacedProductShowItsOwnRecordOrItsBackendData) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        const char* description;
+        size_t lookups;
+    };
+    const Case cases[] = {
+        {"signed out", false, nullptr, 0},
+        {"signed in", true, "Arkadan gelen açıklama", 1},
+    };
+    auto* record = sofa_->GetComponent<ObjectProperties>();
+    ASSERT_NE(record, nullptr);
+    const app::AppConfiguration saved = app::AppConfiguration::Current();
+    app::AppConfiguration config = saved;
+    config.backendPresets[static_cast<std::size_t>(ZAV::Integration::ZAV_URL::UrlType::Development)] =
+        Server().BaseUrl();
+    app::AppConfiguration::Install(config);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZAV::Integration::ZAVConnectionPool::AccessToken = c.signedIn ? LogIn(testsupport::kStaff) : "";
+        record->aciklamasi = "Yerel açıklama";
+        const size_t before = Server().Requests().size();
+        Tap(sofa_);
+        ASSERT_EQ(Selected(), sofa_);
+        ASSERT_TRUE(Ui().Click("InGameUI/ustbar/Iicon").ok);
+        Step(1);
+        ASSERT_TRUE(Shows("InGameUI/HowToUsePanel"));
+        ASSERT_TRUE(Ui().Click("InGameUI/HowToUsePanel/DetailButton").ok);
+        ASSERT_TRUE(Until([] { return Shows("InGameUI/ObjectsDetailPanel"); }));
+        Step(2);
+        std::string code, description;
+        platform::UiDriver::TextOf(platform::UiDriver::Resolve("InGameUI/ObjectsDetailPanel/KoduObjectText"), code);
+        platform::UiDriver::TextOf(platform::UiDriver::Resolve("InGameUI/ObjectsDetailPanel/AciklamaObjectText"),
+                                   description);
+        EXPECT_EQ(code, "KLT-001");
+        EXPECT_EQ(description, c.description ? c.description : "Yerel açıklama");
+        size_t lookups = 0;
+        const auto requests = Server().Requests();
+        for (size_t i = before; i < requests.size(); ++i)
+            if (requests[i].path.find("ProductWCodeDetailOnly") != std::string::npos) {
+                ++lookups;
+                EXPECT_EQ(requests[i].Param("Id"), "KLT-001");
+            }
+        EXPECT_EQ(lookups, c.lookups);
+        GameObject::Find("ObjectsDetailPanel")->SetActive(false);
+        Gui()->CloseHowToUsePanel();
+        if (Selected()) Touch()->DeselectObject();
+        Step(1);
+    }
+    ZAV::Integration::ZAVConnectionPool::AccessToken.clear();
+    app::AppConfiguration::Install(saved);
+}

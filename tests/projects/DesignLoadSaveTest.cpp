@@ -535,6 +535,20 @@ TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
     EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
 }
 
+// An end-user account's save button saves at once, without the save choices.
+TEST_F(DesignLoadSaveTest, EndUsersSaveButtonSavesAtOnceWithoutTheChoices) {
+    OpenDesign();
+    Repository::Find()->State().User = true;
+    Save("InGameUI/BottomPanel/SaveRoom");
+    EXPECT_FALSE(IsVisible("InGameUI/SaveOptionSelectionPanel"));
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    EXPECT_TRUE(WaitFor([&] { return ResultText() == "Kaydetme Başarılı"; }));
+    RunFor(3);
+    EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
+    Repository::Find()->State().User = false;
+    StopApp();
+}
+
 TEST_F(DesignLoadSaveTest, SaveAndCloseLeavesOnlyAfterASaveThatWentThrough) {
     // Either failing step keeps the designer open with the failure panel.
     for (const char* failing : {"/api/Projects/UpdateRoomDesign", "/api/Projects/UpdateCustomerRoom"}) {

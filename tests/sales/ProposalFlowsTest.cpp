@@ -396,4 +396,62 @@ TEST_F(ProposalFlowsTest, TwoRequestsStartedTogetherKeepTheirOwnAnswers) {
     EXPECT_NE(fast->text.find("\"Id\":6001"), std::string::npos) << fast->text;
 }
 
+// The designer's save-as-project button: with a project the design screen's save choices,
+// for an end-user account the project title form, else the customer form.
+TEST_F(ProposalFlowsTest, SaveAsProjectButtonOpensTheSaveChoicesTheUserFormOrTheCustomerForm) {
+    struct Case {
+        const char* name;
+        bool project, endUser;
+        const char* shown;
+        std::vector<const char*> hidden;
+    };
+    const Case cases[] = {
+        {"project", true, false, "InGameUI/SaveOptionSelectionPanel", {"InGameUI/SavePanel"}},
+        {"end user", false, true, "InGameUI/SavePanel/UserProjectPanel",
+         {"InGameUI/SaveOptionSelectionPanel", "InGameUI/SavePanel/CreateCustomerPanel"}},
+        {"staff", false, false, "InGameUI/SavePanel/CreateCustomerPanel", {"InGameUI/SaveOptionSelectionPanel", "InGameUI/SavePanel/UserProjectPanel"}},
+    };
+    Begin(false, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store().Project = c.project;
+        Store().User = c.endUser;
+        Click("SaveProjectButton");
+        Step(1);
+        EXPECT_TRUE(Shows(c.shown));
+        for (const char* h : c.hidden) EXPECT_FALSE(Shows(h)) << h;
+        EXPECT_TRUE(Offer()->NewCustomerSaveButton->activeSelf());
+        EXPECT_FALSE(Offer()->AnonymousButton->activeSelf());
+        platform::UiDriver::Resolve("InGameUI/SaveOptionSelectionPanel")->SetActive(false);
+        Offer()->CloseSavePanel();
+        Step(1);
+    }
+    Store().User = false;
+}
+
+// The send-proposal panels and the existing-customer warning close by their own buttons.
+TEST_F(ProposalFlowsTest, SendProposalPanelsAndTheWarningOpenAndCloseByTheirButtons) {
+    struct Case {
+        const char* panel;
+        void (OfferSystem::*open)();
+    };
+    const Case cases[] = {
+        {"SendProposalPanel", &OfferSystem::OpenSendProposalPanel},
+        {"SendProposalPanelNonAR", &OfferSystem::OpenSendProposalPanelNonAR},
+    };
+    Begin(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        const std::string panel = Canvas() + c.panel;
+        EXPECT_FALSE(Shows(panel));
+        (Offer()->*c.open)();
+        EXPECT_TRUE(Shows(panel));
+        Click(std::string(c.panel) + "/CloseButton");
+        EXPECT_FALSE(Shows(panel));
+    }
+    Offer()->ExistingUserWarningPanel->SetActive(true);
+    Click("ExistingUserWarningPanel/CloseExistingUserButton");
+    EXPECT_FALSE(Shows(Canvas() + "ExistingUserWarningPanel"));
+}
+
 }  // namespace
