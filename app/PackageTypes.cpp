@@ -1,6 +1,7 @@
 #include "app/PackageTypes.h"
 
 #include "app/Translation.h"
+#include "catalog/CategoryCards.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
@@ -25,6 +26,18 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<TexturePropertiesRU>("TexturePropertiesRU");
     ComponentRegistry::Register<Translation>("Translation");
     ComponentRegistry::Register<AugmentedVideoObject>("AugmentedVideoObject");
+    // The category and sub-category cards of catalog card packages.
+    ComponentRegistry::Register<CategoryProperties>("CategoryProperties");
+    ComponentRegistry::Register<CategoryProperitesEN>("CategoryProperitesEN");
+    ComponentRegistry::Register<CategoryPropertiesDE>("CategoryPropertiesDE");
+    ComponentRegistry::Register<CategoryPropertiesRU>("CategoryPropertiesRU");
+    ComponentRegistry::Register<SubCategoryProperties>("SubCategoryProperties");
+    ComponentRegistry::Register<SubCategoryPropertiesEN>("SubCategoryPropertiesEN");
+    ComponentRegistry::Register<SubCategoryPropertiesDE>("SubCategoryPropertiesDE");
+    ComponentRegistry::Register<SubCategoryPropertiesRU>("SubCategoryPropertiesRU");
+    ComponentRegistry::Register<SubCategoryHierarchy>("SubCategoryHierarchy");
+    ComponentRegistry::Register<ObjectSubCategoryScript>("ObjectSubCategoryScript");
+    ComponentRegistry::Register<TextureSubCategoryScript>("TextureSubCategoryScript");
 }
 
 }  // namespace app

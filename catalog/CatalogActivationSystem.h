@@ -78,6 +78,10 @@ public:
     platform::Ref<platform::Text> downloadSizeText, updateinfotext, currentPackageText, totalPackageText, percentageText,
         katalogIsmiText;
     platform::Ref<platform::Slider> percentageSlider;
+    // The package cards of the texture and object lists by their tag, as laid out; the
+    // package sub-category cards switch them.
+    std::vector<platform::Ref<platform::GameObject>> categoryItemsObject, contentItemsObject, subCategoryItemsObject,
+        categoryItemsTexture, contentItemsTexture, subCategoryItemsTexture;
     std::vector<std::string> toDownloadFiles;
     std::int32_t totalDownloadSize = 0;
     bool selectionModeIsStandartParam = false;
@@ -96,6 +100,8 @@ public:
     void Update() override;
     // Lays every card of one package into its list by tag.
     void AlignAllCatalogItems(const std::vector<std::shared_ptr<platform::GameObject>>& bundles);
+    // The array a package card of that tag belongs to, null for the other tags.
+    std::vector<platform::Ref<platform::GameObject>>* CardArray(std::string_view tag);
     void AlignAllCatalogCards();
     platform::Routine<> StandartModeCache();
     platform::Routine<> CatalogModeCache();

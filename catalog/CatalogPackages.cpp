@@ -323,6 +323,16 @@ platform::Routine<> CatalogActivationSystem::DownloadPackages(bool standard) {
     scenes.LoadScene(platform::Engine::Current().ActiveScene().name());
 }
 
+std::vector<platform::Ref<GameObject>>* CatalogActivationSystem::CardArray(std::string_view tag) {
+    if (tag == "CategoryItemObject") return &categoryItemsObject;
+    if (tag == "ContentItemObject") return &contentItemsObject;
+    if (tag == "SubCategoryItemObject") return &subCategoryItemsObject;
+    if (tag == "CategoryItemTexture") return &categoryItemsTexture;
+    if (tag == "ContentItemTexture") return &contentItemsTexture;
+    if (tag == "SubCategoryItemTexture") return &subCategoryItemsTexture;
+    return nullptr;
+}
+
 void CatalogActivationSystem::AlignAllCatalogItems(const std::vector<std::shared_ptr<GameObject>>& bundles) {
     auto& settings = platform::StoredSettings::Instance();
     for (const auto& object : bundles) {
@@ -339,6 +349,7 @@ void CatalogActivationSystem::AlignAllCatalogItems(const std::vector<std::shared
             GameObject* card = platform::Instantiate(*object, content->transform(), false);
             card->SetName(object->name());
             card->SetActive(true);
+            if (auto* array = CardArray(object->tag())) array->emplace_back(card);
             if (rule.coloured && settings.GetString(card->name()) == "cached")
                 for (int c = 0; c < card->transform()->childCount(); ++c) {
                     GameObject* child = card->transform()->GetChild(c)->gameObject();

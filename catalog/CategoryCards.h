@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/json/RecordTable.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/EventTrigger.h"
 
 class CategoryProperties : public platform::Component {
     PLATFORM_COMPONENT(CategoryProperties)
 public:
+    static const platform::json::RecordTable<CategoryProperties>& JsonFields();
     std::optional<std::string> KategorininIsmi;
     std::shared_ptr<platform::Texture> KategorininResmi;
     std::optional<std::string> PreviewURL;
@@ -28,18 +30,21 @@ public:
 class CategoryProperitesEN : public platform::Component {
     PLATFORM_COMPONENT(CategoryProperitesEN)
 public:
+    static const platform::json::RecordTable<CategoryProperitesEN>& JsonFields();
     std::optional<std::string> KategorininIsmi;
     std::shared_ptr<platform::Texture> KategorininResmi;
 };
 class CategoryPropertiesDE : public platform::Component {
     PLATFORM_COMPONENT(CategoryPropertiesDE)
 public:
+    static const platform::json::RecordTable<CategoryPropertiesDE>& JsonFields();
     std::optional<std::string> KategorininIsmi;
     std::shared_ptr<platform::Texture> KategorininResmi;
 };
 class CategoryPropertiesRU : public platform::Component {
     PLATFORM_COMPONENT(CategoryPropertiesRU)
 public:
+    static const platform::json::RecordTable<CategoryPropertiesRU>& JsonFields();
     std::optional<std::string> KategorininIsmi;
     std::shared_ptr<platform::Texture> KategorininResmi;
 };
@@ -47,6 +52,7 @@ public:
 class SubCategoryProperties : public platform::Component {
     PLATFORM_COMPONENT(SubCategoryProperties)
 public:
+    static const platform::json::RecordTable<SubCategoryProperties>& JsonFields();
     std::optional<std::string> AltKategorininIsmi;
     std::optional<std::string> AltKategorininIsmiEN;
     std::shared_ptr<platform::Texture> AltKategorininResmi;
@@ -55,20 +61,25 @@ public:
     std::optional<std::string> PreviewURL;
     bool DownloadPreview = false;
     bool isActiveMine = false;
+
+    void Start() override;
 };
 class SubCategoryPropertiesEN : public platform::Component {
     PLATFORM_COMPONENT(SubCategoryPropertiesEN)
 public:
+    static const platform::json::RecordTable<SubCategoryPropertiesEN>& JsonFields();
     std::optional<std::string> AltKategorininIsmi;
 };
 class SubCategoryPropertiesDE : public platform::Component {
     PLATFORM_COMPONENT(SubCategoryPropertiesDE)
 public:
+    static const platform::json::RecordTable<SubCategoryPropertiesDE>& JsonFields();
     std::optional<std::string> AltKategorininIsmi;
 };
 class SubCategoryPropertiesRU : public platform::Component {
     PLATFORM_COMPONENT(SubCategoryPropertiesRU)
 public:
+    static const platform::json::RecordTable<SubCategoryPropertiesRU>& JsonFields();
     std::optional<std::string> AltKategorininIsmi;
 };
 
@@ -98,6 +109,42 @@ public:
     void Start() override;
     void OpenSubCategories();
     void OpenTextureItems() {}
+};
+
+// Data only; nothing reads it.
+class SubCategoryHierarchy : public platform::Component {
+    PLATFORM_COMPONENT(SubCategoryHierarchy)
+public:
+    static const platform::json::RecordTable<SubCategoryHierarchy>& JsonFields();
+    std::int32_t SubCategoryOrder = 0;
+    std::int32_t Order = 0;
+};
+
+// The click of a package sub-category card: it switches the panel's prepared package
+// cards instead of building a level. Its count of what belongs to it is shown once,
+// after the package catalog is laid out.
+class ObjectSubCategoryScript : public platform::Component {
+    PLATFORM_COMPONENT(ObjectSubCategoryScript)
+public:
+    static const platform::json::RecordTable<ObjectSubCategoryScript>& JsonFields();
+    bool categoryCount = true;
+
+    void Start() override;
+    void Update() override;
+    void OpenSubCategories();
+    void OpenTextureItems();
+};
+
+class TextureSubCategoryScript : public platform::Component {
+    PLATFORM_COMPONENT(TextureSubCategoryScript)
+public:
+    static const platform::json::RecordTable<TextureSubCategoryScript>& JsonFields();
+    bool categoryCount = true;
+
+    void Start() override;
+    void Update() override;
+    void OpenSubCategories();
+    void OpenTextureItems();
 };
 
 namespace catalog {

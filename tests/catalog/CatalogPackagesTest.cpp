@@ -4,6 +4,7 @@
 
 #include "catalog/CatalogActivationSystem.h"
 #include "catalog/CategoryCards.h"
+#include "platform/ui/UiDriver.h"
 #include "platform/core/Transform.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoredSettings.h"
@@ -237,4 +238,98 @@ TEST_F(CatalogPackagesTest, AFirstStartChoosesTheStandardCatalogWithNothingToRes
     panel_->StandartModeClick();  // the standard catalog counts as chosen
     Step(3);
     EXPECT_TRUE(TakeContentRequests().empty());
+}
+
+TEST_F(CatalogPackagesTest, PackageSubCategoryCardsOpenTheirLevelAndCountWhatIsTheirs) {
+    platform::StoredSettings::Instance().SetString("wwwTextLocal", "standart_kartlar-1-2");
+    OpenDesign(1);
+    ASSERT_TRUE(WaitFor([&] { return panel_->KatalogDownloadIsFinished; }));
+    auto one = [&](const char* name) -> GameObject* {
+        auto cards = ObjectCards(name);
+        return cards.size() == 1 ? cards[0] : nullptr;
+    };
+    GameObject* salon = one("Salon");
+    GameObject* seating = one("Oturma Grubu");
+    GameObject* sofa = one("KLT-001");
+    GameObject* table = one("SHP-001");
+    ASSERT_TRUE(salon && seating && sofa && table);
+    EXPECT_EQ(panel_->categoryItemsObject.size(), 1u);
+    EXPECT_EQ(panel_->subCategoryItemsObject.size(), 1u);
+    EXPECT_EQ(panel_->contentItemsObject.size(), 2u);
+    // The package's records came through: the card knows its place in the package's tree.
+    auto* sub = seating->GetComponent<SubCategoryProperties>();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->hangiKategoriyeAit, std::optional<std::string>("Salon"));
+    EXPECT_FALSE(sub->altKategorisiVarMi);
+    ASSERT_TRUE(seating->GetComponent<SubCategoryHierarchy>());
+    EXPECT_EQ(seating->GetComponent<SubCategoryHierarchy>()->Order, 1);
+
+    auto text = [](GameObject* card, const char* child) -> std::string& {
+        return card->transform()->Find(child)->gameObject()->GetComponent<platform::Text>()->text;
+    };
+    auto open = [&](GameObject* card) {
+        auto r = Ui().ClickObject(card->transform()->Find("Texture")->gameObject());
+        ASSERT_TRUE(r.ok) << r.message;
+        Step(2);
+    };
+    auto caption = [] {
+        GameObject* g = GameObject::Find("ObjectNavigationText");
+        return g ? g->GetComponent<platform::Text>()->text : std::string("(none)");
+    };
+    auto ui = Ui().Click("InGameUI/RightPanelButtons/ObjectButton");
+    ASSERT_TRUE(ui.ok) << ui.message;
+    Step(2);
+    // The list's scroll window switches its first rows on as the panel opens.
+    panel_->AlignAllCatalogCards();
+
+    struct Level {
+        const char* step;
+        bool salonOn, seatingOn, sofaOn, tableOn;
+        const char* caption;
+    };
+    // The category level first; the category opens its sub-category, the sub-category
+    // its own items only.
+    const Level start{"laid out", true, false, false, false, nullptr};
+    const Level subs{"category opened", false, true, false, false, "Salon"};
+    const Level items{"sub-category opened", false, false, true, false, "Oturma Grubu"};
+    auto check = [&](const Level& l) {
+        SCOPED_TRACE(l.step);
+        EXPECT_EQ(salon->activeSelf(), l.salonOn);
+        EXPECT_EQ(seating->activeSelf(), l.seatingOn);
+        EXPECT_EQ(sofa->activeSelf(), l.sofaOn);
+        EXPECT_EQ(table->activeSelf(), l.tableOn);
+        if (l.caption) {
+            EXPECT_EQ(caption(), l.caption);
+        }
+    };
+    check(start);
+    // Each card counts what is its own once: the category its sub-category, the
+    // sub-category its one item.
+    EXPECT_EQ(text(salon, "txtNumberOfItem"), "1");
+    EXPECT_EQ(text(salon, "lblNumberOfItem"), "Kategori");
+    // A press on a card's picture area opens its level: sub-categories for the category,
+    // items for the sub-category.
+    open(salon);
+    EXPECT_EQ(caption(), "Salon");
+    EXPECT_EQ(text(seating, "txtNumberOfItem"), "1");
+    EXPECT_EQ(text(seating, "lblNumberOfItem"), "Ürün");
+    open(seating);
+    EXPECT_EQ(caption(), "Oturma Grubu");
+    // What each opening switches, within its frame (the list's scroll window switches its
+    // first rows on again at later frames).
+    auto allOn = [&] {
+        for (GameObject* g : {salon, seating, sofa, table}) g->SetActive(true);
+        panel_->AlignAllCatalogCards();
+    };
+    allOn();
+    check(start);
+    salon->GetComponent<ObjectSubCategoryScript>()->OpenSubCategories();
+    check(subs);
+    seating->GetComponent<ObjectSubCategoryScript>()->OpenTextureItems();
+    check(items);
+    // A card counts only once.
+    allOn();
+    text(salon, "txtNumberOfItem") = "";
+    Step(2);
+    EXPECT_EQ(text(salon, "txtNumberOfItem"), "");
 }
