@@ -2,6 +2,7 @@
 
 #include "catalog/MorvelaConfiguration.h"
 #include "editor/ApplicationHistoryStack.h"
+#include "projects/Repository.h"
 #include "editor/GUIScript.h"
 #include "platform/assets/AssetCache.h"
 #include "platform/core/Log.h"
@@ -229,6 +230,8 @@ platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool
     GameObject* copy = platform::Instantiate(*model);
     // Placed again where it was: no snap, no cut at its start.
     if (auto* wall = copy->GetComponent<OnWall>()) wall->ObjectRepeatingMode = true;
+    // The catalog's record, as a loaded design's product has; its ids are set below.
+    else Repository::FindObjectInCatalogAssignProperties(copy, r.package);
     if (start) copy->transform()->SetParent(start->transform(), true);
     Ref<GameObject> made(copy);
     co_await platform::WaitForEndOfFrame{};

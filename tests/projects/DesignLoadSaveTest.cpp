@@ -12,6 +12,7 @@
 #include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
 #include "catalog/MorvelaTreeNode.h"
+#include "editor/ApplicationHistoryStack.h"
 #include "platform/culture/Culture.h"
 #include "editor/GUIScript.h"
 #include "platform/assets/AssetCache.h"
@@ -342,6 +343,37 @@ TEST_F(DesignLoadSaveTest, LoadedProductsTakeTheCatalogsRecordInPlaceOfTheirPack
         EXPECT_EQ(node->NodeObject->ID, l.node);
     }
     EXPECT_EQ(Repository::GetSceneObject("koltuk_01")->NodeObject->Textures, "KRT-100,KRT-200");
+}
+
+// A loaded product removed and brought back by undo takes the catalog's record again, with
+// its own ids, as it had when the design opened.
+TEST_F(DesignLoadSaveTest, AnUndoneRemovalBringsTheProductBackWithTheCatalogsRecord) {
+    OpenDesign(false, "TR", [](json&) {});
+    GameObject* sofa = Placed("Koltuk1");
+    ASSERT_TRUE(sofa);
+    const auto* before = sofa->GetComponent<ObjectProperties>();
+    const std::int32_t objectId = before->ObjectID;
+    const std::uint64_t instance = before->InstanceId;
+    auto* history = GameObject::Find("ApplicationHistory")->GetComponent<ApplicationHistoryStack>();
+    history->RemoveObject(sofa->transform(), before->kodu.value_or(""));
+    platform::Object::Destroy(sofa);
+    RunFor(0.05);
+    history->Undo();
+    GameObject* back = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject"))
+            if (auto* r = g->GetComponent<ObjectProperties>(); r && r->kodu == std::optional<std::string>("KLT-001") &&
+                                                               !g->IsDestroyRequested())
+                back = g;
+        return back != nullptr;
+    }));
+    RunFor(0.05);
+    const auto records = back->GetComponents<ObjectProperties>();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->objeninIsmi, "Üçlü Koltuk");
+    EXPECT_EQ(records[0]->objeyeAitKumaslar, (std::optional<std::vector<std::string>>{{"KRT-100", "KRT-200"}}));
+    EXPECT_EQ(records[0]->ObjectID, objectId);
+    EXPECT_EQ(records[0]->InstanceId, instance);
 }
 
 TEST_F(DesignLoadSaveTest, TextureHoldersCarryTheStoresTextureRecordForTheirCode) {
