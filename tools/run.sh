@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Builds Morvela and runs the main job: the local devserver with the demo seed and the
-# demo content, and the application against it, driven by the demo scripts: the demo
-# salesperson picks Turkish on the language screen, logs in through the login form, opens
-# the project list, a project's rooms and a room's designs, each printed; a design opens in
-# the designer, where an L-shaped room is sketched, shown in 3D, captured into
-# build/run-output/room.png and saved; the designer is left and the design opened again, its
-# rebuilt walls printed and captured into build/run-output/room-reopened.png, then furnished
-# (products.png), then edited: a bookcase found by a search, widened, grouped with the coffee
-# table and turned, the door deleted and brought back (edit.png), laid over a room photo
-# picked from the gallery (photo.png) and saved; a second session reopens the furnished
-# design, adds to it, saves, leaves, reopens it and checks the reloaded products against the
-# saved ones (design-reopened.png); then the login road runs in English from a fresh data
-# folder and the English home screen is captured into build/run-output/home-en.png; the
-# field tasks are listed
-# and one made; a showcase is opened from the list, another by a QR picture (made here with
-# qrencode), and a screenshot saved into the gallery. The pictures stay. A local SMTP
-# server runs beside the devserver: the sofa's fabric list is mailed through it from the
-# fabric information panel, and the message it received is printed.
+# demo content, a local SMTP server beside it, and the application against them, driven by
+# the demo scripts through the whole salesperson's road in one session. The salesperson
+# picks Turkish on the language screen, logs in, opens the project list, a project's rooms
+# and a room's designs, each printed; a design opens in the designer, where an L-shaped room
+# is sketched, shown in 3D (room.png), saved and reopened (room-reopened.png); it is
+# furnished from the catalog (catalog.png, products.png), given fabrics and paints
+# (selection.png), priced in an offer (offer.png), its fabric list mailed through the SMTP
+# server, given a door and a window (openings.png), copied and measured (measure.png),
+# edited (edit.png) and laid over a room photo with a painted mask (photo-mask.png,
+# photo.png), then saved. Signed in again, the salesperson reopens the design, adds to it,
+# saves, leaves, reopens it and checks the reloaded products against the saved ones
+# (design-reopened.png); makes a quick project for a new customer with its first proposal,
+# lists it, opens its PDF and mails it (proposal.png); opens a showcase from the list and
+# another by a QR code (made here with qrencode) read by the camera, and saves a screenshot
+# into the gallery (showcase-list.png, showcase-qr.png, screenshot.png); and lists the field
+# tasks and makes one (tasks.png). A last run from a fresh data folder picks English and
+# captures the English home screen (home-en.png). The pictures stay in build/run-output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -62,17 +62,18 @@ for _ in $(seq 100); do
 done
 [ -n "$base" ] || { cat "$work/devserver.log"; exit 1; }
 echo "devserver at $base"
-# The design part goes on from the room's designs, where the login part stops.
 out="$PWD/build/run-output"
 mkdir -p "$out"
-{ grep -v '^quit$' tools/demo/login.script; grep -v '^quit$' tools/demo/design.script; cat tools/demo/catalog.script; \
-  grep -v '^quit$' tools/demo/furnish.script; cat tools/demo/photo.script; } >"$work/demo.script"
+# The whole road in one session, as a salesperson walks it (tools/demo/road.txt): each part
+# goes on where the one before stopped. The QR picture the camera reads holds the id of
+# showcase 1.
+qrencode -o "$work/qr.png" -s 8 -m 4 "1"
+{ for name in $(grep -v '^#' tools/demo/road.txt); do grep -v '^quit$' "tools/demo/$name.script"; done; echo quit; } \
+  >"$work/road.script"
 # The room photo the demo picks from the gallery comes with the built demo content.
-OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script "$work/demo.script"
-# Saving and reopening a design: the reopened products must equal the saved ones.
-OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script tools/demo/save.script
+WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" \
+  --content "$base/content" --script "$work/road.script"
+# The design reopened in the road must have the products its save stored.
 if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
   echo "the reopened design differs from the saved one" >&2
   exit 1
@@ -105,29 +106,13 @@ texts = [t.strip() for t in re.split(r"<[^>]+>", body[body.find("<body"):]) if t
 print("body:", " | ".join(texts))
 PY
 done
-# The same road once more in English, from a fresh data folder: the language screen again.
-mkdir -p "$work/data-en"
-OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
-  --script tools/demo/login-en.script
-echo "picture of the English home screen: $out/home-en.png"
-# The field tasks: a new session in the same data folder logs in again, lists the own
-# tasks, creates one assigned to the salesperson and prints the list.
-OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script tools/demo/tasks.script
-echo "picture of the field tasks: $out/tasks.png"
-# Showcases: the QR picture holds the id of showcase 1.
-qrencode -o "$work/qr.png" -s 8 -m 4 "1"
-WORK="$work" OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script tools/demo/showcase.script
 shot=$(find "$work/data/gallery/QuarlinScreenShot" -name 'My img *.png' | sort | tail -n 1)
 [ -n "$shot" ] || { echo "no screenshot in the gallery"; exit 1; }
 cp "$shot" "$out/screenshot.png"
 echo "screenshot saved in the gallery: $shot (kept as $out/screenshot.png)"
-# Proposals: a new session in the same data folder opens the designer for a quick
-# decoration, places a sofa, saves it as a quick project for a new customer with its first
-# proposal, lists the customer's proposals, opens the PDF address and mails the proposal.
-OUT="$out" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" --content "$base/content" \
-  --script tools/demo/proposal.script
+echo "picture of the showcase opened from the list: $out/showcase-list.png"
+echo "picture of the showcase opened by its QR code: $out/showcase-qr.png"
+echo "picture of the field tasks: $out/tasks.png"
 echo "picture of the proposal list: $out/proposal.png"
 echo "the proposal as the devserver stored it:"
 python3 - "$work/state.json" <<'PY'
@@ -136,5 +121,10 @@ state = json.load(open(sys.argv[1], encoding="utf-8"))
 print(json.dumps(state["Proposals"][-1], ensure_ascii=False, indent=2))
 print("mails:", json.dumps(state.get("ProposalMails", []), ensure_ascii=False))
 PY
+# The language screen once more, from a fresh data folder: the same home screen in English.
+mkdir -p "$work/data-en"
+OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
+  --script tools/demo/login-en.script
+echo "picture of the English home screen: $out/home-en.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true

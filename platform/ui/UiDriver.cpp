@@ -276,6 +276,18 @@ ScriptResult UiDriver::WaitUntilVisible(const std::string& path, float seconds) 
     return ScriptResult::Fail((g ? "still " + HiddenReason(g) : std::string("not found")) + " after " + Number(seconds) + " s");
 }
 
+ScriptResult UiDriver::WaitUntilHidden(const std::string& path, float seconds) {
+    // A missing object counts as hidden: an overlay may be destroyed rather than hidden.
+    bool ok = ctx_->RunUntil(
+        [&] {
+            GameObject* g = Resolve(path);
+            return !g || !IsVisible(g);
+        },
+        seconds);
+    if (ok) return ScriptResult::Ok();
+    return ScriptResult::Fail("still visible after " + Number(seconds) + " s");
+}
+
 ScriptResult UiDriver::WaitUntilText(const std::string& path, const std::string& text, float seconds) {
     std::string found;
     bool ok = ctx_->RunUntil(
@@ -414,6 +426,8 @@ void RegisterUiDriverCommands() {
             [](UiDriver& d, const Args& a, auto&) { return d.ExpectText(a[0], a[1]); });
     Command("wait-until-visible", 2, "wait-until-visible PATH SECONDS",
             [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilVisible(a[0], n[0]); }, 1, 1);
+    Command("wait-until-hidden", 2, "wait-until-hidden PATH SECONDS",
+            [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilHidden(a[0], n[0]); }, 1, 1);
     Command("wait-until-text", 3, "wait-until-text PATH TEXT SECONDS",
             [](UiDriver& d, const Args& a, auto& n) { return d.WaitUntilText(a[0], a[1], n[0]); }, 2, 2);
     Command("wait-until-settled", 2, "wait-until-settled PATH SECONDS",

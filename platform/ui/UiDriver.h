@@ -56,6 +56,8 @@ public:
     ScriptResult ExpectHidden(const std::string& path);
     ScriptResult ExpectText(const std::string& path, const std::string& text);
     ScriptResult WaitUntilVisible(const std::string& path, float seconds);
+    // Runs frames until the object is hidden or gone.
+    ScriptResult WaitUntilHidden(const std::string& path, float seconds);
     // Runs frames until the element on PATH shows exactly TEXT.
     ScriptResult WaitUntilText(const std::string& path, const std::string& text, float seconds);
     // Runs frames until the slide of the animation controller on PATH has reached the pose

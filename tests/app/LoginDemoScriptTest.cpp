@@ -33,6 +33,7 @@
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/Resources.h"
 #include "sales/AdvancedMailExtension.h"
+#include "projects/Showcases.h"
 
 namespace {
 
@@ -408,6 +409,119 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
             return l.find(std::string("| ") + k.package + " |") != std::string::npos && l.find(k.part) != std::string::npos;
         })) << k.package << " " << k.part << "\n" << testing::PrintToString(saved);
     EXPECT_TRUE(std::filesystem::is_regular_file(out / "design-reopened.png"));
+}
+
+// The main job's whole road in one session, in the order of tools/demo/road.txt: every part
+// goes on from the screen the one before left, and what each part made is still right
+// after the parts that followed it.
+TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
+    platform::RegisterUiDriverCommands();
+    products::RegisterProductScriptCommands();
+    designio::RegisterDesignScriptCommands();
+    scenes::RegisterDesignCommands();
+    editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
+    editor::RegisterHistoryScriptCommands();
+    editor::RegisterPhotoScriptCommands();
+    editor::RegisterEditScriptCommands();
+    sales::RegisterOfferScriptCommands();
+    showcase::RegisterShowCaseScriptCommands();
+    surfaces::RegisterPainterScriptCommands();
+    testsupport::LocalSmtpServer smtp;
+    DemoMailAccount account(smtp, DataDir());
+
+    std::stringstream script;
+    std::ifstream road(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/road.txt");
+    ASSERT_TRUE(road);
+    std::vector<std::string> parts;
+    for (std::string name; std::getline(road, name);) {
+        if (name.empty() || name[0] == '#') continue;
+        parts.push_back(name);
+        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/" + name + ".script");
+        ASSERT_TRUE(file) << name;
+        for (std::string line; std::getline(file, line);)
+            if (line != "quit") script << line << "\n";
+    }
+    script << "quit\n";
+    // Sign-in first, the tasks last, and the designer left before each new sign-in.
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_EQ(parts.front(), "login");
+    EXPECT_EQ(parts.back(), "tasks");
+
+    const std::filesystem::path out = DataDir() / "run-output";
+    const std::filesystem::path work = DataDir() / "work";
+    std::filesystem::create_directories(work);
+    ASSERT_EQ(std::system(("qrencode -o '" + (work / "qr.png").string() + "' -s 8 -m 4 1").c_str()), 0);
+    const std::string content = std::string(MORVELA_BINARY_DIR) + "/content";
+    ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    ASSERT_EQ(setenv("CONTENT", content.c_str(), 1), 0);
+    ASSERT_EQ(setenv("WORK", work.c_str(), 1), 0);
+    struct Unset {
+        ~Unset() {
+            unsetenv("OUT");
+            unsetenv("CONTENT");
+            unsetenv("WORK");
+        }
+    } unset;
+
+    StartApp();
+    account.SetPassword();
+    std::ostringstream printed;
+    platform::Engine& engine = Engine();
+    platform::ScriptRunner runner(
+        engine,
+        [&engine] {
+            if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
+            engine.Step(1.f / 60);
+        },
+        printed);
+    const bool ran = runner.RunText(script.str(), "road.script");
+    const std::string text = printed.str();
+    ASSERT_TRUE(ran) << runner.error() << "\n" << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    EXPECT_TRUE(runner.quitRequested());
+
+    // The milestones of the road, in its order.
+    const std::vector<std::string> milestones = {
+        "15.00m²",                          // the sketched room's area
+        "room-reopened.png",                // the sketch saved and reopened
+        "photo.png",                        // the furnished room over its photo
+        "design-reopened.png",              // the second save reopened
+        "message: Teklif kaydedildi.",      // the quick project's proposal
+        "message: Teklif maili gönderildi", // and its mail
+        "showcase-qr.png",                  // the showcase of the QR code
+        "Ekran görüntüsü kaydedildi",       // the screenshot saved in the gallery
+        "Title [Text] 'Becker Ofis keşif'", // the new task in the list
+    };
+    size_t at = 0;
+    for (const auto& line : milestones) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << text.substr(at > 2000 ? at - 2000 : 0, 6000);
+        at = found;
+    }
+
+    auto lines = [](const std::filesystem::path& path) {
+        std::vector<std::string> all;
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) all.push_back(line);
+        return all;
+    };
+    const auto saved = lines(out / "saved-products.txt");
+    EXPECT_EQ(saved.size(), 12u);
+    EXPECT_EQ(lines(out / "reopened-products.txt"), saved);
+    // The fabric list reached the store's SMTP server; the proposal mail and the task
+    // reached the backend.
+    EXPECT_EQ(smtp.Received().size(), 1u);
+    const nlohmann::json state = Server().State();
+    ASSERT_TRUE(state.contains("ProposalMails"));
+    EXPECT_EQ(state["ProposalMails"].size(), 1u);
+    EXPECT_EQ(RequestsTo("/api/Task/add").size(), 1u);
+    bool shot = false;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "gallery/QuarlinScreenShot"))
+        shot = shot || entry.path().filename().string().rfind("My img ", 0) == 0;
+    EXPECT_TRUE(shot);
+    for (const char* picture : {"room.png", "products.png", "photo.png", "design-reopened.png", "proposal.png",
+                                "showcase-list.png", "showcase-qr.png", "tasks.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(out / picture)) << picture;
 }
 
 // The English run of the main job, against the demo seed and the demo content with its

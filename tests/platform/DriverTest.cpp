@@ -105,6 +105,8 @@ expect-hidden WelcomePanel/Message
 type LoginPanel/EmailField ali@ornek.com
 expect-text LoginPanel/EmailField ali@ornek.com
 click LoginPanel/Ok
+wait-until-hidden LoginPanel 2
+wait-until-hidden LoginPanel/Gone 0
 wait-until-visible WelcomePanel 2
 wait-until-text WelcomePanel/Message "Hoş geldin, ali@ornek.com" 2
 expect-text WelcomePanel/Message "Hoş geldin, ali@ornek.com"
@@ -138,6 +140,7 @@ TEST_F(DriverTest, FailingStepsSayWhichLineAndWhy) {
         {"wait-until-visible WelcomePanel 0.5", "login.script:1: wait-until-visible WelcomePanel 0.5: still hidden (inactive) after 0.5 s"},
         {"wait-until-text LoginPanel/Title Merhaba 0.5",
          "login.script:1: wait-until-text LoginPanel/Title Merhaba 0.5: found 'Giriş' after 0.5 s, expected 'Merhaba'"},
+        {"wait-until-hidden LoginPanel/Title 0.5", "login.script:1: wait-until-hidden LoginPanel/Title 0.5: still visible after 0.5 s"},
         {"wait-until-text LoginPanel/Gone Merhaba 0.5", "login.script:1: wait-until-text LoginPanel/Gone Merhaba 0.5: not found"},
         {"drag 1 2 3", "login.script:1: drag 1 2 3: usage: drag X1 Y1 X2 Y2 SECONDS"},
         {"press 10 up", "login.script:1: press 10 up: not a number: up"},
