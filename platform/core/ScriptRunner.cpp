@@ -98,6 +98,14 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
         c.RunFor(seconds);
         return ScriptResult::Ok();
     };
+    // A heading in the run's output, so a long script says where it is.
+    commands_["step"] = [](ScriptContext& c, const std::vector<std::string>& a) {
+        if (a.empty()) return ScriptResult::Fail("usage: step TEXT");
+        c.out << "==";
+        for (const auto& word : a) c.out << " " << word;
+        c.out << "\n";
+        return ScriptResult::Ok();
+    };
     commands_["quit"] = [](ScriptContext& c, const std::vector<std::string>&) {
         c.quit = true;
         return ScriptResult::Ok();

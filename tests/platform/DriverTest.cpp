@@ -100,6 +100,7 @@ protected:
 
 TEST_F(DriverTest, ScriptClicksTypesAndChecksTexts) {
     ASSERT_TRUE(Run(R"(
+step the login form
 expect-text LoginPanel/Title "Giriş"
 expect-hidden WelcomePanel/Message
 type LoginPanel/EmailField ali@ornek.com
@@ -117,6 +118,7 @@ print Nowhere
 dump
 )")) << error;
     EXPECT_EQ(out.str(),
+              "== the login form\n"
               "LoginPanel/EmailField: hidden ('LoginPanel' is inactive), text 'ali@ornek.com'\n"
               "WelcomePanel/Message: visible, text 'Hoş geldin, ali@ornek.com'\n"
               "Nowhere: not found\n"
@@ -145,6 +147,7 @@ TEST_F(DriverTest, FailingStepsSayWhichLineAndWhy) {
         {"drag 1 2 3", "login.script:1: drag 1 2 3: usage: drag X1 Y1 X2 Y2 SECONDS"},
         {"press 10 up", "login.script:1: press 10 up: not a number: up"},
         {"key Hyper", "login.script:1: key Hyper: unknown key 'Hyper'"},
+        {"step", "login.script:1: step: usage: step TEXT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
