@@ -280,6 +280,8 @@ void AppBuilder::buildingFinished() {
 void AppBuilder::generate(bool zoom) {
     if (!insideFilter) return;
     insideFilter->gameObject()->SetActive(true);
+    // Beneath every wall, so the walls show over the fill.
+    insideFilter->transform()->SetAsFirstSibling();
     std::vector<Vector2> polygon;
     polygon.reserve(blocks.size());
     for (auto& w : blocks)

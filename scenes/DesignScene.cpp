@@ -321,6 +321,9 @@ void BuildDesignScene(platform::Scene&) {
     auto* surfaceRect = platform::GetRectTransform(surface);
     GameObject* fill = Hidden(MakeRect(surface, "InsideFilter", {0, 0, 0, 0}));
     fill->AddComponent<platform::MeshFilter>();
+    // A light floor under the walls.
+    fill->AddComponent<platform::MeshRenderer>()->SetSharedMaterial(
+        MakeMaterial("SketchFloor", Color32(214, 196, 160, 255).ToColor(), "Unlit/ColorML"));
     GameObject* snap = Hidden(Picture(surface, "Snap", {0, 0, 40, 40}, {40, 140, 240, 200}));
     platform::GetRectTransform(snap)->SetPivot({0.5f, 0.5f});
     GameObject* dragMarker = Hidden(Picture(sketch, "Dragging", {0, 0, 30, 30}, {240, 150, 40, 200}));

@@ -891,6 +891,51 @@ void Clear(const Camera& cam, const FrameTarget& t, const Viewport& vp) {
 
 RenderStats LastRenderStats() { return gStats; }
 
+void FillFlatTriangle(const FlatTarget& t, Vector2 pa, Vector2 pb, Vector2 pc, Color32 colour) {
+    if (!t.color || colour.a == 0) return;
+    constexpr float kLimit = 16777216.f;
+    for (Vector2 p : {pa, pb, pc})
+        if (!(std::fabs(p.x) <= kLimit && std::fabs(p.y) <= kLimit)) return;
+    auto fixed = [](Vector2 p) {
+        ScreenVertex v;
+        v.x = RoundToFixed(p.x * kSub);
+        v.y = RoundToFixed(p.y * kSub);
+        return v;
+    };
+    ScreenVertex a = fixed(pa), b = fixed(pb), c = fixed(pc);
+    int64_t area = Area(a, b, c);
+    if (area == 0) return;
+    if (area < 0) std::swap(b, c);  // the edge functions want counter-clockwise corners
+    const int64_t x0 = std::max(0, t.x0), y0 = std::max(0, t.y0);
+    const int64_t x1 = std::min(t.width, t.x1), y1 = std::min(t.height, t.y1);
+    const int64_t j0 = std::max(y0, FloorDiv(std::min({a.y, b.y, c.y}), kSub));
+    const int64_t j1 = std::min(y1 - 1, FloorDiv(std::max({a.y, b.y, c.y}), kSub));
+    const int64_t i0 = std::max(x0, FloorDiv(std::min({a.x, b.x, c.x}), kSub));
+    const int64_t i1 = std::min(x1 - 1, FloorDiv(std::max({a.x, b.x, c.x}), kSub));
+    if (j0 > j1 || i0 > i1) return;
+    Edge e0, e1, e2;
+    e0.Setup(b, c, i0, j0, false);
+    e1.Setup(c, a, i0, j0, false);
+    e2.Setup(a, b, i0, j0, false);
+    const int alpha = colour.a, keep = 255 - alpha;
+    const int64_t width = i1 - i0 + 1;
+    for (int64_t j = j0; j <= j1; ++j, e0.NextRow(false), e1.NextRow(false), e2.NextRow(false)) {
+        int64_t lo = 0, hi = -1;
+        ScanRow(e0, e1, e2, width, lo, hi);
+        Color32* row = t.color + j * t.width + i0;
+        for (int64_t k = lo; k <= hi; ++k) {
+            Color32& d = row[k];
+            if (alpha == 255) {
+                d = colour;
+                continue;
+            }
+            d = {static_cast<uint8_t>((colour.r * alpha + d.r * keep + 127) / 255),
+                 static_cast<uint8_t>((colour.g * alpha + d.g * keep + 127) / 255),
+                 static_cast<uint8_t>((colour.b * alpha + d.b * keep + 127) / 255), 255};
+        }
+    }
+}
+
 void SetRenderThreads(int threads) { gThreads.store(std::max(threads, 0)); }
 
 void RenderCameraInto(const Camera& cam, const FrameTarget& target) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/math/Color.h"
+#include "platform/math/Vector.h"
 
 namespace platform {
 class Camera;
@@ -34,6 +35,19 @@ struct RenderStats {
     int64_t fragments = 0;
 };
 RenderStats LastRenderStats();
+
+// Flat triangles painted straight onto a picture (the UI's meshes): the same coverage as
+// the 3D fill (vertices on the 1/16-pixel grid, pixel centres, top-left rule), so the
+// triangles of one polygon cover each pixel once. Corners are pixels (x right, y up) in
+// either winding; the colour blends by its alpha; only pixels inside the clip change.
+// Triangles reaching beyond 2^24 pixels, or with a non-finite corner, are left out.
+struct FlatTarget {
+    int width = 0;
+    int height = 0;
+    Color32* color = nullptr;  // width * height, rows from the bottom
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // clip, end exclusive
+};
+void FillFlatTriangle(const FlatTarget& target, Vector2 a, Vector2 b, Vector2 c, Color32 colour);
 
 // Threads that fill a large picture's rows (0: up to 4, as the machine has cores). The
 // picture is the same with any number.

@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "platform/render/FontFace.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SoftwareRasterizer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -150,19 +153,71 @@ void PaintGraphic(const Graphic& g, const RectTransform& rt, Clip clip, Texture2
         }
 }
 
-// Calls visit(graphic, rect, clip) for every graphic shown under the canvas, in drawing
-// order; masks narrow the clip of what lies below them.
-template <class Visit>
-void WalkCanvas(const Canvas& canvas, Clip screen, const Visit& visit) {
+// A mesh under a canvas, drawn flat through its transform: each sub-mesh in the colour
+// of its renderer's material (white without one), both windings, as the UI draws.
+void PaintMesh(const MeshFilter& filter, Clip clip, Texture2D& target) {
+    const std::shared_ptr<Mesh>& mesh = filter.sharedMesh();
+    if (!mesh || mesh->vertexCount() == 0 || mesh->subMeshCount() == 0) return;
+    auto* renderer = filter.gameObject()->GetComponent<Renderer>();
+    if (renderer && !renderer->enabled()) return;
+    struct Part {
+        int submesh;
+        Color colour;
+    };
+    std::vector<Part> parts;
+    if (renderer && !renderer->sharedMaterials().empty()) {
+        // More materials than sub-meshes draw the last sub-mesh again, as in the 3D view.
+        const auto& mats = renderer->sharedMaterials();
+        for (size_t i = 0; i < mats.size(); ++i) {
+            const Material* m = mats[i].get();
+            parts.push_back({std::min(static_cast<int>(i), mesh->subMeshCount() - 1),
+                             m && m->HasProperty("_Color") ? m->color() : Color::white()});
+        }
+    } else {
+        for (int i = 0; i < mesh->subMeshCount(); ++i) parts.push_back({i, Color::white()});
+    }
+    const Matrix4x4& m = filter.transform()->localToWorldMatrix();
+    std::vector<Vector2> screen;
+    screen.reserve(mesh->vertices().size());
+    for (const Vector3& v : mesh->vertices()) {
+        Vector3 w = m.MultiplyPoint3x4(v);
+        screen.push_back({w.x, w.y});
+    }
+    detail::FlatTarget flat{target.width(), target.height(), target.mutablePixels32().data(), clip.x0, clip.y0, clip.x1,
+                            clip.y1};
+    const int count = static_cast<int>(screen.size());
+    for (const Part& part : parts) {
+        const Color32 colour = Color32::FromColor(part.colour);
+        const auto& tris = mesh->GetTriangles(part.submesh);
+        for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+            const int a = tris[t], b = tris[t + 1], c = tris[t + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+            detail::FillFlatTriangle(flat, screen[static_cast<size_t>(a)], screen[static_cast<size_t>(b)],
+                                     screen[static_cast<size_t>(c)], colour);
+        }
+    }
+}
+
+// Calls visit(graphic, rect, clip) for every graphic shown under the canvas and
+// visitMesh(filter, clip) for every mesh holder, in drawing order; masks narrow the clip
+// of what lies below them.
+template <class Visit, class VisitMesh>
+void WalkCanvas(const Canvas& canvas, Clip screen, const Visit& visit, const VisitMesh& visitMesh) {
     std::function<void(const GameObject*, Clip)> walk = [&](const GameObject* g, Clip clip) {
         if (!g->activeInHierarchy()) return;
         if (auto* c = g->GetComponent<Canvas>(); c && !c->enabled()) return;
+        auto* filter = g->GetComponent<MeshFilter>();
         const RectTransform* rt = GetRectTransform(g);
-        if (!rt) return;
+        if (!rt) {
+            // A plain transform may hold a mesh; what lies below it is no UI.
+            if (filter) visitMesh(*filter, clip);
+            return;
+        }
         auto* gr = g->GetComponent<Graphic>();
         auto* mask = g->GetComponent<Mask>();
         bool masking = mask && mask->enabled();
         if (gr && gr->isActiveAndEnabled() && (!masking || mask->showMaskGraphic)) visit(*gr, *rt, clip);
+        if (filter) visitMesh(*filter, clip);
         if (masking) clip = ScreenBounds(*rt, clip);
         for (auto& ch : g->children()) walk(ch.get(), clip);
     };
@@ -216,9 +271,10 @@ void CanvasCapture::Paint(Texture2D& target) {
     Clip screen{0, 0, target.width(), target.height()};
     for (Canvas* canvas : system_.RootCanvasesInDrawOrder()) {
         if (canvas->renderMode != RenderMode::ScreenSpaceOverlay) continue;
-        WalkCanvas(*canvas, screen, [&](const Graphic& g, const RectTransform& rt, Clip clip) {
-            PaintGraphic(g, rt, clip, target);
-        });
+        WalkCanvas(
+            *canvas, screen,
+            [&](const Graphic& g, const RectTransform& rt, Clip clip) { PaintGraphic(g, rt, clip, target); },
+            [&](const MeshFilter& filter, Clip clip) { PaintMesh(filter, clip, target); });
     }
 }
 
@@ -261,7 +317,9 @@ void CanvasCapture::CollectPictures(const Camera& camera, std::vector<WorldPictu
                 return;
             }
             out.push_back(std::move(p));
-        });
+        },
+        // The cameras draw a world-space canvas's meshes through their renderers.
+        [](const MeshFilter&, Clip) {});
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the canvases into captures. Screen-space canvases are painted over the screen
-// picture: images and raw images as coloured or textured rectangles and texts with the
-// font, in drawing order, clipped by masks. World-space canvases are handed to every
+// picture: images and raw images as coloured or textured rectangles, texts with the
+// font and meshes held under the canvas as flat triangles in their material's colour, in
+// drawing order, clipped by masks. World-space canvases are handed to every
 // camera as flat pictures at their pose, so the room's geometry hides them where it is
 // nearer; their masks do not clip and filled images show whole.
 #include <vector>

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/input/InputInjector.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/ui/EventTrigger.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
@@ -296,4 +297,36 @@ TEST_F(SketchEditorTest, HandingOverTooFewWallsKeepsTheRoomButHidesTheSketch) {
     EXPECT_TRUE(Shell()->wallSet()->empty());
     EXPECT_TRUE(Shell()->wallsGO->children().empty());
     EXPECT_FALSE(At("InGameUI/SketchAppartment")->activeSelf());
+}
+
+TEST_F(SketchEditorTest, ACaptureShowsAClosedPlansFillUnderItsWalls) {
+    const platform::Color32 floor(214, 196, 160, 255), paper(238, 238, 232, 255), wall(55, 58, 70, 255);
+    struct Case {
+        const char* name;
+        bool reopen;
+    };
+    for (const Case& c : {Case{"closed", false}, Case{"reopened by deleting the last wall", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Ui().Click("InGameUI/GridnWalls/NewSketch").ok);
+        Step();
+        DrawRectangle(400, 300);
+        ASSERT_FALSE(builder->building);
+        if (c.reopen) {
+            ASSERT_TRUE(Ui().Click("InGameUI/GridnWalls/DeleteLastWall").ok);
+            Step();
+        }
+        auto shot = platform::ScreenCapture::CaptureScreenshotAsTexture();
+        auto at = [&](float x, float y) {
+            Vector2 p = Px(x, y);
+            return shot->pixels32()[static_cast<size_t>(p.y) * static_cast<size_t>(shot->width()) +
+                                    static_cast<size_t>(p.x)];
+        };
+        EXPECT_EQ(at(200, 150), c.reopen ? paper : floor);
+        EXPECT_EQ(at(330, 250), c.reopen ? paper : floor);
+        EXPECT_EQ(at(600, 150), paper);
+        EXPECT_EQ(at(200, -40), paper);
+        // The walls straddle the plan's edges and stay over the fill.
+        EXPECT_EQ(at(200, 1), wall);
+        EXPECT_EQ(at(399, 150), wall);
+    }
 }
