@@ -4,7 +4,7 @@
 # the demo scripts through the whole salesperson's road in one session. The salesperson
 # picks Turkish on the language screen, logs in, opens the project list, a project's rooms
 # and a room's designs, each printed; a design opens in the designer, where an L-shaped room
-# is sketched, shown in 3D (room.png), saved and reopened (room-reopened.png); it is
+# is sketched (sketch.png), shown in 3D (room.png), saved and reopened (room-reopened.png); it is
 # furnished from the catalog (catalog.png, products.png), given fabrics and paints
 # (selection.png), priced in an offer (offer.png), its fabric list mailed through the SMTP
 # server, given a door and a window (openings.png), copied and measured (measure.png),
@@ -79,6 +79,7 @@ if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
   exit 1
 fi
 echo "the reopened design has the saved products ($(wc -l <"$out/saved-products.txt") of them)"
+echo "picture of the sketched plan: $out/sketch.png"
 echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
 echo "picture of the catalog panel: $out/catalog.png"
