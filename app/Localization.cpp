@@ -4,6 +4,7 @@
 
 #include "app/SaveAndLoad.h"
 #include "app/Translation.h"
+#include "catalog/CategoryCards.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "platform/assets/AssetCache.h"
 #include "platform/core/Engine.h"
@@ -118,6 +119,15 @@ platform::Routine<> Localization::DownloadAssetBundleTranslation(std::string fil
 
 void Localization::LocalizeObject(platform::GameObject* entry) {
     if (!entry) return;
+    // A card with a category or sub-category holder is named as one, not as a product.
+    if (entry->GetComponent<CategoryProperitesEN>() || entry->GetComponent<CategoryPropertiesDE>()) {
+        catalog::LocalizeCategory(entry, DefaultLanguage);
+        return;
+    }
+    if (entry->GetComponent<SubCategoryPropertiesEN>() || entry->GetComponent<SubCategoryPropertiesDE>()) {
+        catalog::LocalizeSubCategory(entry, DefaultLanguage);
+        return;
+    }
     auto* properties = entry->GetComponent<ObjectProperties>();
     const ProductCardTexts* texts = nullptr;
     if (DefaultLanguage == "EN") texts = entry->GetComponent<ObjectPropertiesEN>();

@@ -24,8 +24,9 @@ public:
     void SaveLanguage(const platform::Text& text);
     void SaveLanguage(const std::string& language);
 
-    // A product entry takes the non-empty texts of its companion of the current language
-    // ("EN" ObjectPropertiesEN, "DE" ObjectPropertiesDE).
+    // A category or sub-category card (one with an English or German name holder) takes
+    // its name in the current language; a product entry the non-empty texts of its
+    // companion of the current language ("EN" ObjectPropertiesEN, "DE" ObjectPropertiesDE).
     void LocalizeObject(platform::GameObject* entry);
     // A texture entry takes those of TexturePropertiesEN, DE or RU.
     void LocalizeTexture(platform::GameObject* entry);

@@ -6,6 +6,7 @@
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
 #include "projects/AugmentedReality.h"
+#include "projects/SceneProperties.h"
 #include "surfaces/TextureProperties.h"
 
 namespace app {
@@ -38,6 +39,8 @@ void RegisterPackageComponentTypes() {
     ComponentRegistry::Register<SubCategoryHierarchy>("SubCategoryHierarchy");
     ComponentRegistry::Register<ObjectSubCategoryScript>("ObjectSubCategoryScript");
     ComponentRegistry::Register<TextureSubCategoryScript>("TextureSubCategoryScript");
+    // Ready-made scene cards: the card and, below it, the scene it stands for.
+    ComponentRegistry::Register<SceneProperties>("SceneProperties");
 }
 
 }  // namespace app

@@ -82,6 +82,9 @@ public:
     // package sub-category cards switch them.
     std::vector<platform::Ref<platform::GameObject>> categoryItemsObject, contentItemsObject, subCategoryItemsObject,
         categoryItemsTexture, contentItemsTexture, subCategoryItemsTexture;
+    // The other-object list's package cards and the scene cards, kept alike.
+    std::vector<platform::Ref<platform::GameObject>> categoryOtherItemsObject, contentOtherItemsObject,
+        subCategoryOtherItemsObject, sceneItems;
     std::vector<std::string> toDownloadFiles;
     std::int32_t totalDownloadSize = 0;
     bool selectionModeIsStandartParam = false;

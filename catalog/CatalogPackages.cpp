@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/ListWidgets.h"
+#include "app/Localization.h"
+#include "app/Translation.h"
 #include "catalog/CatalogActivationSystem.h"
 #include "catalog/CategoryCards.h"
 #include "catalog/MorvelaConfiguration.h"
@@ -96,15 +99,30 @@ bool IsSingleEmptyEntry(const std::vector<std::string>& list) { return list.size
 struct TagRule {
     const char* tag;
     int list;  // 0 textures, 1 objects, 2 other objects, 3 scenes
+    bool texture;  // localised as a texture entry, not as an object
     const char* coloured;
 };
 constexpr TagRule kTagRules[] = {
-    {"CategoryItemTexture", 0, "textureName"},     {"SubCategoryItemTexture", 0, "textureName"},
-    {"ContentItemTexture", 0, "textureName"},      {"CategoryItemObject", 1, "Text"},
-    {"ContentItemObject", 1, "Text"},              {"SubCategoryItemObject", 1, "Text"},
-    {"CategoryOtherItemObject", 2, "Text"},        {"ContentOtherItemObject", 2, "Text"},
-    {"SubCategoryOtherItemObject", 2, "Text"},     {"ContentItemScene", 3, nullptr},
+    {"CategoryItemTexture", 0, false, "textureName"},  {"SubCategoryItemTexture", 0, false, "textureName"},
+    {"ContentItemTexture", 0, true, "textureName"},    {"CategoryItemObject", 1, false, "Text"},
+    {"ContentItemObject", 1, false, "Text"},           {"SubCategoryItemObject", 1, false, "Text"},
+    {"CategoryOtherItemObject", 2, false, "Text"},     {"ContentOtherItemObject", 2, false, "Text"},
+    {"SubCategoryOtherItemObject", 2, false, "Text"},  {"ContentItemScene", 3, false, nullptr},
 };
+
+std::string WithoutClone(std::string name) {
+    for (std::size_t at; (at = name.find("(Clone)")) != std::string::npos;) name.erase(at, 7);
+    return name;
+}
+
+// The list contents laid out again from the top: the first active container of the tag.
+void Relayout(const char* containerTag) {
+    if (GameObject* g = GameObject::FindWithTag(containerTag))
+        if (auto* layout = g->GetComponent<ResizeScrollRectContent>()) {
+            layout->activeItemCountInContent = 0;
+            layout->ResizeIt();
+        }
+}
 
 }  // namespace
 
@@ -330,15 +348,33 @@ std::vector<platform::Ref<GameObject>>* CatalogActivationSystem::CardArray(std::
     if (tag == "CategoryItemTexture") return &categoryItemsTexture;
     if (tag == "ContentItemTexture") return &contentItemsTexture;
     if (tag == "SubCategoryItemTexture") return &subCategoryItemsTexture;
+    if (tag == "CategoryOtherItemObject") return &categoryOtherItemsObject;
+    if (tag == "ContentOtherItemObject") return &contentOtherItemsObject;
+    if (tag == "SubCategoryOtherItemObject") return &subCategoryOtherItemsObject;
+    if (tag == "ContentItemScene") return &sceneItems;
     return nullptr;
 }
 
 void CatalogActivationSystem::AlignAllCatalogItems(const std::vector<std::shared_ptr<GameObject>>& bundles) {
     auto& settings = platform::StoredSettings::Instance();
+    Localization* localization = nullptr;
+    if (GameObject* g = GameObject::Find("SCRIPTS/TranslationPackage")) localization = g->GetComponent<Localization>();
     for (const auto& object : bundles) {
         if (!object) continue;
         if (!Assets::MorvelaConfiguration::INCREASE_PERFORMANCE) platform::Log::Info(object->name());
         if (object->tag() == "Untagged") continue;
+        if (object->name() == "Translation") {
+            // A package's own translation table joins the screen's tables in its language.
+            if (localization && localization->TranslationPackage) {
+                GameObject* table = platform::Instantiate(*object);
+                table->SetName(WithoutClone(object->name()));
+                if (auto* translation = table->GetComponent<Translation>())
+                    translation->TargetLanguage = localization->DefaultLanguage;
+                table->transform()->SetParent(localization->TranslationPackage->transform(), true);
+            } else {
+                platform::Log::Warning("catalog package translation table without a translation package: not used");
+            }
+        }
         for (const auto& rule : kTagRules) {
             if (object->tag() != rule.tag) continue;
             GameObject* content = rule.list == 0   ? textureContentGO.get()
@@ -346,8 +382,13 @@ void CatalogActivationSystem::AlignAllCatalogItems(const std::vector<std::shared
                                   : rule.list == 2 ? otherObjectContentGO.get()
                                                    : sceneContentGO.get();
             if (!content) break;
+            // The template itself takes the texts of the screen's language, so its copy has them.
+            if (localization) {
+                if (rule.texture) localization->LocalizeTexture(object.get());
+                else localization->LocalizeObject(object.get());
+            }
             GameObject* card = platform::Instantiate(*object, content->transform(), false);
-            card->SetName(object->name());
+            card->SetName(WithoutClone(object->name()));
             card->SetActive(true);
             if (auto* array = CardArray(object->tag())) array->emplace_back(card);
             if (rule.coloured && settings.GetString(card->name()) == "cached")
@@ -378,7 +419,13 @@ void CatalogActivationSystem::AlignAllCatalogCards() {
     };
     level("CategoryItemTexture", "ContentItemTexture", "SubCategoryItemTexture");
     level("CategoryItemObject", "ContentItemObject", "SubCategoryItemObject");
+    // The card arrays are kept as the cards are laid out (hidden cards are found no more),
+    // so the scene cards need no collecting here; their container is laid out first.
+    Relayout("SceneContentContainer");
+    Relayout("ObjectContentContainer");
+    Relayout("TextureContentContainer");
     level("CategoryOtherItemObject", "ContentOtherItemObject", "SubCategoryOtherItemObject");
+    Relayout("OtherObjectContentContainer");
 }
 
 platform::Routine<> CatalogActivationSystem::Restore(bool standard) {

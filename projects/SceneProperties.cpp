@@ -1,11 +1,21 @@
 #include "projects/SceneProperties.h"
 
 #include "editor/GUIScript.h"
+#include "platform/assets/AssetFields.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 using platform::GameObject;
+
+const platform::json::RecordTable<SceneProperties>& SceneProperties::JsonFields() {
+    using T = SceneProperties;
+    static const auto table = platform::json::RecordTable<T>()
+                                  .Add("onizlemesi", &T::onizlemesi)
+                                  .Add("sahneninIsmi", &T::sahneninIsmi)
+                                  .Add("sahneninKendisi", &T::sahneninKendisi);
+    return table;
+}
 
 void SceneProperties::Start() {
     GameObject* card = gameObject();

@@ -1,6 +1,7 @@
 #include "scenes/DesignScene.h"
 
 #include "app/Localization.h"
+#include "catalog/CatalogActivationSystem.h"
 #include "editor/ApplicationHistoryStack.h"
 #include "editor/GUIScript.h"
 #include "platform/physics/Collider.h"
@@ -728,6 +729,9 @@ void BuildDesignScene(platform::Scene&) {
     });
 
     BuildCatalogPanel(scripts, g, ui);
+    // Scene cards of catalog packages join the built-in one in the scene panel's list.
+    if (auto* catalogPanel = scripts->GetComponent<CatalogActivationSystem>())
+        catalogPanel->sceneContentGO = scenesPanel->transform()->Find("Content")->gameObject();
     // The side panel's controls, the selected product's action and editing panels.
     AddSidePanelParts(ui, scripts, g);
     BuildScreenshotPanel(ui, scripts);

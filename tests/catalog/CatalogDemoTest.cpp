@@ -10,9 +10,16 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
+#include "catalog/CatalogActivationSystem.h"
 #include "catalog/MorvelaTreeNode.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Text.h"
+#include "products/ObjectProperties.h"
+#include "projects/SceneProperties.h"
 #include "projects/Repository.h"
 #include "tests/support/CatalogFixture.h"
+
+using platform::GameObject;
 
 namespace {
 
@@ -71,4 +78,61 @@ TEST_F(CatalogDemoTest, TheDesignScreenShowsTheDemoCatalogWithItsPreviews) {
     // Each preview was asked for once and is kept on the device.
     for (const char* id : {"oturma", "masa", "depolama"})
         EXPECT_TRUE(platform::DataFolder::FileExists(DataDir() / "onizleme" / id)) << id;
+}
+
+// The demo's standard catalog downloaded from the package dialog: its cards come back at
+// the next start named in the stored language, the scene card beside the built-in one.
+TEST_F(CatalogDemoTest, TheDemoCardPackageIsNamedInTheStoredLanguage) {
+    struct Case {
+        const char* language;
+        const char* category;
+        const char* subCategory;
+        const char* product;
+    } cases[] = {{"TR", "Salon", "Oturma Grubu", "Üçlü Koltuk"}, {"EN", "Living room", "Seating", "Three-seat sofa"}};
+    platform::RegisterUiDriverCommands();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        auto& settings = platform::StoredSettings::Instance();
+        settings.SetString("Dil", c.language);
+        // No catalog chosen yet, so the standard choice is open.
+        settings.SetInt("katalogAktiveEdildiMi", 0);
+        settings.Save();
+        StartStore();
+        OpenDesignScene();
+        auto click = [&](const std::string& path) {
+            ASSERT_TRUE(WaitFor([&] { return platform::UiDriver::Resolve(path) &&
+                                             platform::UiDriver::Resolve(path)->activeInHierarchy(); }))
+                << path;
+            auto r = Ui().Click(path);
+            ASSERT_TRUE(r.ok) << path << ": " << r.message;
+            Step(2);
+        };
+        click("InGameUI/RightPanelButtons/ObjectButton");
+        click("InGameUI/RightPanel/CatalogPackagesButton");
+        click("InGameUI/TurnOffControlsPanel/FirstStartPanel/StandardCatalogButton");
+        CatalogActivationSystem* first = CatalogActivationSystem::Find();
+        click("InGameUI/TurnOffControlsPanel/AreYouSureToDownloadPanel/YesButton");
+        // The screen starts again and lays the downloaded cards out.
+        ASSERT_TRUE(WaitFor([&] {
+            CatalogActivationSystem* p = CatalogActivationSystem::Find();
+            return p && p != first && p->KatalogDownloadIsFinished;
+        }));
+        Step(2);
+        CatalogActivationSystem* panel = CatalogActivationSystem::Find();
+        auto card = [](GameObject* content, const char* name) -> GameObject* {
+            platform::Transform* t = content ? content->transform()->Find(name) : nullptr;
+            return t ? t->gameObject() : nullptr;
+        };
+        auto caption = [](GameObject* g) { return g->transform()->Find("Text")->gameObject()->GetComponent<platform::Text>()->text; };
+        GameObject* category = card(panel->objectContentGO.get(), "Salon");
+        GameObject* sub = card(panel->objectContentGO.get(), "Oturma Grubu");
+        GameObject* sofa = card(panel->objectContentGO.get(), "KLT-001");
+        ASSERT_TRUE(category && sub && sofa);
+        EXPECT_EQ(caption(category), c.category);
+        EXPECT_EQ(caption(sub), c.subCategory);
+        EXPECT_EQ(sofa->GetComponent<ObjectProperties>()->objeninIsmi, std::optional<std::string>(c.product));
+        GameObject* scene = card(panel->sceneContentGO.get(), "HazirSalonKarti");
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(scene->GetComponent<SceneProperties>()->sahneninIsmi, "Hazır Salon");
+    }
 }
