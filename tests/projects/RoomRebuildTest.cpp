@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/Localization.h"
 #include "backend/records/RoomRecords.h"
 #include "editor/GUIScript.h"
@@ -8,6 +10,7 @@
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
 #include "room/ScaleChange.h"
+#include "platform/web/WebRequest.h"
 #include "tests/support/DesignSceneFixture.h"
 
 using platform::GameObject;
@@ -64,6 +67,14 @@ TEST_F(RoomRebuildTest, ASavedRoomIsRebuiltOnceTheCatalogIsComplete) {
             SetUp();
         }
         RepositoryState& s = MakeStore();
+        // The store's own catalog start-up fails here (no content server); it has to have
+        // ended before the catalog is held back, or its end would release the scene early.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!s.KatalogDownloadIsFinished && std::chrono::steady_clock::now() < until) {
+            platform::WebRequests::WaitForActivity(5);
+            Step();
+        }
+        ASSERT_TRUE(s.KatalogDownloadIsFinished);
         s.KatalogDownloadIsFinished = false;
         Select(s, {Wall(0, 0, c.firstHeight), Wall(4000, 0, 3000), Wall(4000, 3000, 0), Wall(1234, 3000, 0)});
         LoadDesignScene();
