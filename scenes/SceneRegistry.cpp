@@ -6,6 +6,18 @@
 #include "scenes/LoginScene.h"
 #include "scenes/OfferScene.h"
 
+#include "editor/CopyScriptCommands.h"
+#include "editor/EditScriptCommands.h"
+#include "editor/HistoryScriptCommands.h"
+#include "editor/PhotoScriptCommands.h"
+#include "editor/SelectionScriptCommands.h"
+#include "platform/ui/UiDriver.h"
+#include "products/CatalogProduct.h"
+#include "projects/DesignScriptCommands.h"
+#include "projects/Showcases.h"
+#include "sales/offer/OfferScriptCommands.h"
+#include "surfaces/PainterScriptCommands.h"
+
 namespace scenes {
 
 void RegisterScenes(platform::SceneManager& s) {
@@ -19,6 +31,21 @@ void RegisterScenes(platform::SceneManager& s) {
     s.Register(6, "MorvelaLogin", [](platform::Scene&) {});
     s.Register(7, "SplashScreen", BuildSplashScreen);
     s.Register(8, "MorvelaSettings", BuildSettingsScreen);
+}
+
+void RegisterScriptCommands() {
+    platform::RegisterUiDriverCommands();
+    products::RegisterProductScriptCommands();
+    designio::RegisterDesignScriptCommands();
+    RegisterDesignCommands();
+    editor::RegisterSelectionScriptCommands();
+    editor::RegisterCopyScriptCommands();
+    editor::RegisterHistoryScriptCommands();
+    editor::RegisterPhotoScriptCommands();
+    editor::RegisterEditScriptCommands();
+    sales::RegisterOfferScriptCommands();
+    showcase::RegisterShowCaseScriptCommands();
+    surfaces::RegisterPainterScriptCommands();
 }
 
 }  // namespace scenes

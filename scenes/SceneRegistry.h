@@ -10,4 +10,8 @@ inline constexpr int kLoginScene = 1;
 // Registers one builder per named scene.
 void RegisterScenes(platform::SceneManager& scenes);
 
+// Registers every script command the application's scripts can use (the UI driver's and
+// each subsystem's own), once per process.
+void RegisterScriptCommands();
+
 }  // namespace scenes

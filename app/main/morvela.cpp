@@ -21,18 +21,7 @@
 #include "platform/device/Device.h"
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/DataFolder.h"
-#include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
-#include "products/CatalogProduct.h"
-#include "editor/CopyScriptCommands.h"
-#include "editor/PhotoScriptCommands.h"
-#include "projects/DesignScriptCommands.h"
-#include "editor/SelectionScriptCommands.h"
-#include "editor/HistoryScriptCommands.h"
-#include "surfaces/PainterScriptCommands.h"
-#include "editor/EditScriptCommands.h"
-#include "sales/offer/OfferScriptCommands.h"
-#include "projects/Showcases.h"
 #include "sales/MailRecords.h"
 #include "scenes/DesignScene.h"
 #include "scenes/SceneRegistry.h"
@@ -189,18 +178,7 @@ int main(int argc, char** argv) {
     app::AppConfiguration::Install(std::move(*config));
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
 
-    platform::RegisterUiDriverCommands();
-    products::RegisterProductScriptCommands();
-    designio::RegisterDesignScriptCommands();
-    scenes::RegisterDesignCommands();
-    editor::RegisterSelectionScriptCommands();
-    editor::RegisterCopyScriptCommands();
-    editor::RegisterHistoryScriptCommands();
-    editor::RegisterPhotoScriptCommands();
-    editor::RegisterEditScriptCommands();
-    sales::RegisterOfferScriptCommands();
-    showcase::RegisterShowCaseScriptCommands();
-    surfaces::RegisterPainterScriptCommands();
+    scenes::RegisterScriptCommands();
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;

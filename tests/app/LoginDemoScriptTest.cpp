@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -33,7 +34,7 @@
 #include "platform/storage/CredentialStore.h"
 #include "platform/storage/Resources.h"
 #include "sales/AdvancedMailExtension.h"
-#include "projects/Showcases.h"
+#include "scenes/SceneRegistry.h"
 
 namespace {
 
@@ -116,6 +117,24 @@ private:
     std::shared_ptr<platform::CredentialStore> credentials_, saved_;
 };
 
+// A demo script as a part of a longer run: its "quit" left out. Empty when it is missing.
+std::string DemoPart(const std::string& name) {
+    std::ifstream file(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/" + name + ".script");
+    std::stringstream text;
+    for (std::string line; std::getline(file, line);)
+        if (line != "quit") text << line << "\n";
+    return text.str();
+}
+
+// One frame of a demo run: a mail send under way is waited for, else a web request, so the
+// virtual clock does not run past either; without one it steps at once.
+std::function<void()> DemoFrame(platform::Engine& engine) {
+    return [&engine] {
+        if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
+        engine.Step(1.f / 60);
+    };
+}
+
 TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     platform::RegisterUiDriverCommands();
     scenes::RegisterDesignCommands();
@@ -133,12 +152,10 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     StartApp();
     account.SetPassword();
     std::stringstream script;
-    for (const char* name : {"/tools/demo/login.script", "/tools/demo/design.script", "/tools/demo/catalog.script",
-                             "/tools/demo/furnish.script"}) {
-        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
-        ASSERT_TRUE(file) << name;
-        for (std::string line; std::getline(file, line);)
-            if (line != "quit") script << line << "\n";
+    for (const char* name : {"login", "design", "catalog", "furnish"}) {
+        const std::string part = DemoPart(name);
+        ASSERT_FALSE(part.empty()) << name;
+        script << part;
     }
     std::filesystem::path out = DataDir() / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
@@ -146,13 +163,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     ASSERT_EQ(setenv("CONTENT", content.c_str(), 1), 0);
     std::ostringstream printed;
     platform::Engine& engine = Engine();
-    platform::ScriptRunner runner(
-        engine,
-        [&engine] {
-            if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
-            engine.Step(1.f / 60);
-        },
-        printed);
+    platform::ScriptRunner runner(engine, DemoFrame(engine), printed);
     struct Unset {
         ~Unset() {
             unsetenv("OUT");
@@ -348,35 +359,20 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
     std::ostringstream printed;
     auto run = [&](const std::string& text) {
         platform::Engine& engine = Engine();
-        platform::ScriptRunner runner(
-            engine,
-            [&engine] {
-                // A send under way is waited for; without one this returns at once.
-                if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
-                engine.Step(1.f / 60);
-            },
-            printed);
+        platform::ScriptRunner runner(engine, DemoFrame(engine), printed);
         const bool ok = runner.RunText(text, "demo.script");
         EXPECT_TRUE(ok) << runner.error() << "\n"
                         << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
         return ok;
     };
-    auto read = [](const std::string& name) {
-        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + name);
-        std::stringstream text;
-        for (std::string line; std::getline(file, line);)
-            if (line != "quit") text << line << "\n";
-        return text.str();
-    };
     StartApp();
     account.SetPassword();
-    const bool first = run(read("/tools/demo/login.script") + read("/tools/demo/design.script") +
-                           read("/tools/demo/catalog.script") + read("/tools/demo/furnish.script"));
+    const bool first = run(DemoPart("login") + DemoPart("design") + DemoPart("catalog") + DemoPart("furnish"));
     StopApp();
     if (first) {
         StartApp();
         account.SetPassword();
-        run(read("/tools/demo/save.script"));
+        run(DemoPart("save"));
     }
     unsetenv("OUT");
     ASSERT_TRUE(first);
@@ -415,18 +411,8 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
 // goes on from the screen the one before left, and what each part made is still right
 // after the parts that followed it.
 TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
-    platform::RegisterUiDriverCommands();
-    products::RegisterProductScriptCommands();
-    designio::RegisterDesignScriptCommands();
-    scenes::RegisterDesignCommands();
-    editor::RegisterSelectionScriptCommands();
-    editor::RegisterCopyScriptCommands();
-    editor::RegisterHistoryScriptCommands();
-    editor::RegisterPhotoScriptCommands();
-    editor::RegisterEditScriptCommands();
-    sales::RegisterOfferScriptCommands();
-    showcase::RegisterShowCaseScriptCommands();
-    surfaces::RegisterPainterScriptCommands();
+    // Every command the application's scripts can use, as the binary registers them.
+    scenes::RegisterScriptCommands();
     testsupport::LocalSmtpServer smtp;
     DemoMailAccount account(smtp, DataDir());
 
@@ -437,10 +423,9 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
     for (std::string name; std::getline(road, name);) {
         if (name.empty() || name[0] == '#') continue;
         parts.push_back(name);
-        std::ifstream file(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/" + name + ".script");
-        ASSERT_TRUE(file) << name;
-        for (std::string line; std::getline(file, line);)
-            if (line != "quit") script << line << "\n";
+        const std::string part = DemoPart(name);
+        ASSERT_FALSE(part.empty()) << name;
+        script << part;
     }
     script << "quit\n";
     // Sign-in first, the tasks last, and the designer left before each new sign-in.
@@ -468,13 +453,7 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
     account.SetPassword();
     std::ostringstream printed;
     platform::Engine& engine = Engine();
-    platform::ScriptRunner runner(
-        engine,
-        [&engine] {
-            if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
-            engine.Step(1.f / 60);
-        },
-        printed);
+    platform::ScriptRunner runner(engine, DemoFrame(engine), printed);
     const bool ran = runner.RunText(script.str(), "road.script");
     const std::string text = printed.str();
     ASSERT_TRUE(ran) << runner.error() << "\n" << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
