@@ -126,6 +126,14 @@ std::string DemoPart(const std::string& name) {
     return text.str();
 }
 
+// A file's lines, as a run wrote them.
+std::vector<std::string> Lines(const std::filesystem::path& path) {
+    std::vector<std::string> all;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) all.push_back(line);
+    return all;
+}
+
 // One frame of a demo run: a mail send under way is waited for, else a web request, so the
 // virtual clock does not run past either; without one it steps at once.
 std::function<void()> DemoFrame(platform::Engine& engine) {
@@ -376,18 +384,12 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
     }
     unsetenv("OUT");
     ASSERT_TRUE(first);
-    auto lines = [](const std::filesystem::path& path) {
-        std::vector<std::string> all;
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);) all.push_back(line);
-        return all;
-    };
-    const auto saved = lines(out / "saved-products.txt");
+    const auto saved = Lines(out / "saved-products.txt");
     // The furnished room's twelve products: the sofa, the table and its copies, the three
     // curtains, the door, the window and the widened bookcase of the first session, the
     // armchair and the picture of the second.
     ASSERT_EQ(saved.size(), 12u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
-    EXPECT_EQ(lines(out / "reopened-products.txt"), saved);
+    EXPECT_EQ(Lines(out / "reopened-products.txt"), saved);
     // What the first session gave them comes back through both saves: the window's turn
     // onto its wall, the bookcase's 150 cm width and its turn with the table's group, the
     // sofa's dragged fabric beside the one the second session put on.
@@ -478,15 +480,9 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
         at = found;
     }
 
-    auto lines = [](const std::filesystem::path& path) {
-        std::vector<std::string> all;
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);) all.push_back(line);
-        return all;
-    };
-    const auto saved = lines(out / "saved-products.txt");
+    const auto saved = Lines(out / "saved-products.txt");
     EXPECT_EQ(saved.size(), 12u);
-    EXPECT_EQ(lines(out / "reopened-products.txt"), saved);
+    EXPECT_EQ(Lines(out / "reopened-products.txt"), saved);
     // The fabric list reached the store's SMTP server; the proposal mail and the task
     // reached the backend.
     EXPECT_EQ(smtp.Received().size(), 1u);
