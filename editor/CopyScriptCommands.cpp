@@ -40,11 +40,19 @@ void RegisterCopyScriptCommands() {
                 auto* box = g->GetComponent<platform::BoxCollider>();
                 if (!r || r->kodu != a[0] || g->IsDestroyRequested() || !box) continue;
                 ++n;
-                const platform::Bounds b = box->bounds();
+                // The corners of its own box, turned as it stands.
+                const platform::Vector3 h = box->size() / 2, m = box->center();
                 bool in = true;
-                for (float x : {b.min().x, b.max().x})
-                    for (float z : {b.min().z, b.max().z}) in = in && Inside(outline, x, z);
-                if (!in) ++outside;
+                for (float sx : {-1.f, 1.f})
+                    for (float sz : {-1.f, 1.f}) {
+                        const platform::Vector3 p = g->transform()->TransformPoint({m.x + sx * h.x, m.y, m.z + sz * h.z});
+                        in = in && Inside(outline, p.x, p.z);
+                    }
+                if (!in) {
+                    ++outside;
+                    const platform::Vector3 at = g->transform()->position();
+                    c.out << "outside the room: " << a[0] << " at " << at.x << " " << at.z << "\n";
+                }
             }
             c.out << "products " << a[0] << " inside the room: " << n - outside << " of " << n << "\n";
             if (n == 0) return platform::ScriptResult::Fail("no product " + a[0]);
