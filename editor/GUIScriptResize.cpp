@@ -93,10 +93,10 @@ void GUIScript::SizeChangeModFunction(GameObject* pressedButton) {
                                        Centimetres(turned ? size.x : size.z));
         }
     if (product)
-        if (auto* wall = product->GetComponent<OnWall>())
+        if (product->GetComponent<OnWall>())
             if (GameObject* scripts = GameObject::Find("SCRIPTS"))
                 if (auto* functions = scripts->GetComponent<ObjectFunctionalities>())
-                    functions->heightChanged(static_cast<float>(wall->GetDistenceToDown()));
+                    functions->heightChanged(ObjectFunctionalities::HeightAboveFloor(product));
     SetSizeChangeMod(false);
     ChangeObjectTailingProperties(product);
     sizeBeforeResize_.reset();

@@ -126,6 +126,9 @@ public:
     platform::Ref<platform::Text> ObjectPropertiesText;
     platform::Ref<platform::GameObject> OperationPanel, MovementPanel;
 
+    // Centimetres from the floor to the product's bottom: a wall product's measured
+    // distance down, else where its bottom stands.
+    static float HeightAboveFloor(platform::GameObject* product);
     void WidthMode();
     void HeightMode();
     void DepthMode();

@@ -257,36 +257,34 @@ void ObjectFunctionalities::CopyGroup(int code) {
     for (auto& m : Grouped)
         if (m) members.push_back(m.get());
     if (members.empty()) return;
-    auto half = [](GameObject* g) { return BoundsOf(g).extents; };
-    float minX = members[0]->transform()->localPosition().x, maxX = minX;
-    float minZ = members[0]->transform()->localPosition().z, maxZ = minZ;
-    float hminX = half(members[0]).x, hmaxX = hminX, hminZ = half(members[0]).z, hmaxZ = hminZ;
+    // The group's own width and depth in scene units: from the farthest edge of its members
+    // on one side to the farthest on the other, so a copy moved by that plus the gap stands
+    // beside the group.
+    Vector3 lo = BoundsOf(members[0]).min(), hi = BoundsOf(members[0]).max();
     for (GameObject* m : members) {
-        Vector3 lp = m->transform()->localPosition();
-        Vector3 h = half(m);
-        if (lp.x < minX) minX = lp.x, hminX = h.x;
-        if (lp.x > maxX) maxX = lp.x, hmaxX = h.x;
-        if (lp.z < minZ) minZ = lp.z, hminZ = h.z;
-        if (lp.z > maxZ) maxZ = lp.z, hmaxZ = h.z;
+        const platform::Bounds b = BoundsOf(m);
+        lo = Vector3::Min(lo, b.min());
+        hi = Vector3::Max(hi, b.max());
     }
     for (GameObject* m : members) {
         auto gap = Decimal(TextOf(CopyText.get()), 0);
         auto count = Whole(TextOf(CopyCount.get()), 1);
         if (!gap || !count || *count < 1) continue;
         const float g = *gap / 20;
-        const float X = hmaxX + (hminX + std::fabs(minX - maxX) * 5) + g;
-        const float Z = hmaxZ + (hminZ + std::fabs(minZ - maxZ) * 5) + g;
+        const float X = hi.x - lo.x + g;
+        const float Z = hi.z - lo.z + g;
         GameObject* source = m;
         for (int i = 0; i < *count; ++i) {
             GameObject* copy = CopyOf(source);
             if (!copy) break;
             if (auto* record = copy->GetComponent<ObjectProperties>()) record->UniqueID = std::to_string(RandomWhole());
             Vector3 p = source->transform()->position();
+            // The sides of a product that stands unturned: left -x, right +x, back -z, front +z.
             switch (code) {
-                case 1: p.x += X; break;
-                case 2: p.x -= X; break;
-                case 3: p.z += Z; break;
-                case 4: p.z -= Z; break;
+                case 1: p.x -= X; break;
+                case 2: p.x += X; break;
+                case 3: p.z -= Z; break;
+                case 4: p.z += Z; break;
                 default: break;
             }
             copy->transform()->SetPosition(p);
@@ -396,13 +394,16 @@ void ObjectFunctionalities::CopyButtonsOnWall(int code) {
     auto count = Whole(TextOf(CopyCountOnWall.get()), 1);
     if (!gapCm || !count || *count < 1) return;
     const float g = *gapCm / 20;
+    // A side never measured (a model without that label) is measured now, not taken as 0.
+    if ((code == 1 && !wall->rightMeasured) || (code == 2 && !wall->leftMeasured)) wall->MeasureDistances();
+    if (source->IsDestroyRequested()) return;
     float left = static_cast<float>(wall->l), right = static_cast<float>(wall->r);
     for (int i = 0; i < *count; ++i) {
         wall->ObjectRepeatingMode = true;
         GameObject* copy = CopyOf(source);
         if (!copy) return;
-        auto* box = copy->GetComponent<platform::BoxCollider>();
-        const float w = box ? box->size().x : 0;
+        // Its width along the wall as it shows, in metres.
+        const float w = copy->GetComponent<OnWall>()->MeasuredSize().x;
         const float need = *gapCm + w * 100;
         const float th = Yaw(source);
         const Vector3 p = source->transform()->position();
@@ -428,8 +429,8 @@ void ObjectFunctionalities::CopyButtonsOnWall(int code) {
         if (ErrorTextOnWall) ErrorTextOnWall->text = "";
         copiedObjects.emplace_back(copy);
         auto* copied = copy->GetComponent<OnWall>();
-        copied->l = static_cast<std::int32_t>(std::lround(left));
-        copied->r = static_cast<std::int32_t>(std::lround(right));
+        copied->SetDistanceToLeft(left);
+        copied->SetDistanceToRight(right);
         Untint(copy, source, false);
         source = copy;
         wall = copied;

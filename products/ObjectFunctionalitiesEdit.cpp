@@ -175,10 +175,12 @@ void ObjectFunctionalities::Update() {
                 SetText(GUIWidthTop, Whole(r->ölçüz) + " cm");
             }
             if (wall) {
-                SetText(DistanceToLeft, std::to_string(wall->GetDistenceToLeft()) + " cm");
-                SetText(DistanceToRight, std::to_string(wall->GetDistenceToRight()) + " cm");
-                SetText(DistanceToDown, std::to_string(wall->GetDistenceToDown()) + " cm");
-                SetText(DistanceToUp, std::to_string(wall->GetDistenceToUp()) + " cm");
+                // A distance never measured shows nothing rather than 0.
+                auto cm = [](bool measured, std::int32_t v) { return measured ? std::to_string(v) + " cm" : ""; };
+                SetText(DistanceToLeft, cm(wall->leftMeasured, wall->GetDistenceToLeft()));
+                SetText(DistanceToRight, cm(wall->rightMeasured, wall->GetDistenceToRight()));
+                SetText(DistanceToDown, cm(wall->downMeasured, wall->GetDistenceToDown()));
+                SetText(DistanceToUp, cm(wall->upMeasured, wall->GetDistenceToUp()));
             } else {
                 for (auto* d : {&DistanceToLeft, &DistanceToRight, &DistanceToDown, &DistanceToUp}) SetText(*d, "");
             }
@@ -292,10 +294,18 @@ void ObjectFunctionalities::ChangeScale(float width, float height, float depth) 
     for (auto& g : Grouped) {
         auto* wall = g ? g->GetComponent<OnWall>() : nullptr;
         if (!wall) continue;
+        // Scaled from the size it measures now, so the typed size is the size it shows
+        // whatever scale its model carries.
+        const Vector3 now = wall->MeasuredSize();
         Vector3 scale = g->transform()->localScale();
-        if (t.x != 0 && wall->originalSize.x != 0) scale.x = t.x / wall->originalSize.x;
-        if (t.y != 0 && wall->originalSize.y != 0) scale.y = t.y / wall->originalSize.y;
-        if (t.z != 0 && wall->originalSize.z != 0) scale.z = t.z / wall->originalSize.z;
+        auto fit = [](float& k, float typed, float measured, float original) {
+            if (typed == 0) return;
+            if (measured > 0) k *= typed / measured;
+            else if (original != 0) k = typed / original;
+        };
+        fit(scale.x, t.x, now.x, wall->originalSize.x);
+        fit(scale.y, t.y, now.y, wall->originalSize.y);
+        fit(scale.z, t.z, now.z, wall->originalSize.z);
         g->transform()->SetLocalScale(scale);
         wall->size = Vector3(t.x != 0 ? t.x : wall->size.x, t.y != 0 ? t.y : wall->size.y,
                              t.z != 0 ? t.z : wall->size.z);
@@ -305,26 +315,54 @@ void ObjectFunctionalities::ChangeScale(float width, float height, float depth) 
     }
 }
 
+namespace {
+
+OnWall* SelectedWallProduct() {
+    TouchControl* t = Touch();
+    GameObject* s = t ? t->selectedObject.get() : nullptr;
+    return s ? s->GetComponent<OnWall>() : nullptr;
+}
+
+// An opening is taken out of its wall while it changes and cut in again at its new size.
+template <class Change>
+void Recut(OnWall* wall, Change&& change) {
+    const bool hole = wall && wall->needHole && wall->Host();
+    if (hole) wall->Taken();
+    change();
+    if (hole && !wall->gameObject()->IsDestroyRequested()) wall->Placed();
+}
+
+}  // namespace
+
+float ObjectFunctionalities::HeightAboveFloor(GameObject* product) {
+    auto* wall = product ? product->GetComponent<OnWall>() : nullptr;
+    if (wall && wall->downMeasured) return static_cast<float>(wall->GetDistenceToDown());
+    // Not measured: where its bottom stands now.
+    auto* box = product ? product->GetComponent<platform::BoxCollider>() : nullptr;
+    if (!box) return 0;
+    return std::nearbyint((box->bounds().min().y + 3) / 0.05f);
+}
+
 void ObjectFunctionalities::WidthMode() {
     auto w = Number(DegisimMiktariBoyut);
     if (!w || *w <= 0) return;
-    TouchControl* t = Touch();
-    GameObject* s = t ? t->selectedObject.get() : nullptr;
-    auto* wall = s ? s->GetComponent<OnWall>() : nullptr;
+    OnWall* wall = SelectedWallProduct();
     if (!wall) return;
-    wall->SetDistanceHorizontal(*w - wall->originalSize.x * s->transform()->localScale().x * 100);
-    ChangeScale(*w, 0, 0);
+    // The distances to the wall's ends shrink by half the real change each.
+    wall->SetDistanceHorizontal(*w - wall->MeasuredSize().x * 100);
+    Recut(wall, [&] { ChangeScale(*w, 0, 0); });
 }
 
 void ObjectFunctionalities::HeightMode() {
     FunctionalityMode = "H";
     auto h = Number(DegisimMiktariBoyut);
     if (!h || *h <= 0) return;
-    ChangeScale(0, *h, 0);
-    TouchControl* t = Touch();
-    GameObject* s = t ? t->selectedObject.get() : nullptr;
-    if (auto* wall = s ? s->GetComponent<OnWall>() : nullptr)
-        heightChanged(static_cast<float>(wall->GetDistenceToDown()));
+    OnWall* wall = SelectedWallProduct();
+    const float above = wall ? HeightAboveFloor(wall->gameObject()) : 0;
+    Recut(wall, [&] {
+        ChangeScale(0, *h, 0);
+        if (wall) heightChanged(above);
+    });
 }
 
 void ObjectFunctionalities::DepthMode() {
@@ -342,9 +380,10 @@ void ObjectFunctionalities::HeightOne(GameObject* g, float h) {
         t->SetPosition({p.x, h * 0.05f - 3, p.z});
         return;
     }
-    const float b = box ? box->bounds().size().y : 0;
-    const float c = box ? box->center().y : 0;
-    t->SetPosition({p.x, h * 0.05f + b * 0.5f - 3 - c * 5, p.z});
+    // The bottom edge goes to h: the pivot keeps its height above the bottom, whatever
+    // scale the model carries.
+    const float above = box ? p.y - box->bounds().min().y : 0;
+    t->SetPosition({p.x, h * 0.05f - 3 + above, p.z});
     TouchControl* touch = Touch();
     GameObject* s = touch ? touch->selectedObject.get() : nullptr;
     auto* selectedWall = s ? s->GetComponent<OnWall>() : nullptr;

@@ -310,6 +310,12 @@ public:
     std::int32_t r = 0;
     std::int32_t d = 0;
     std::int32_t u = 0;
+    // Whether l, r, d and u were measured: a distance without its label is never
+    // computed and is unknown rather than 0.
+    bool leftMeasured = false;
+    bool rightMeasured = false;
+    bool downMeasured = false;
+    bool upMeasured = false;
     bool DraggingStarted = false;
     bool DragginEnded = false;
     // Local position and Euler angles at the start of the latest drag.
@@ -360,6 +366,11 @@ public:
     // Closes the wall behind an opening again.
     void Taken();
     void JoinWallPieces(platform::GameObject* a, float wa, platform::GameObject* b, float wb);
+    // Measures all four free distances from the wall behind the product, labels or not;
+    // false when no wall is behind it.
+    bool MeasureDistances();
+    // The product's extent along its own width, height and depth, in metres.
+    platform::Vector3 MeasuredSize() const;
     void wallChanged();
     WallHost* Host() const;
 
@@ -375,7 +386,9 @@ private:
     bool partsCollected_ = false;
     bool subscribed_ = false;
     int wallsSubscription_ = 0;
-    void ShowDistances(float halfW, float x, float lx, float halfH, float y, float h, bool flipped);
+    void ShowDistances(float halfW, float x, float lx, float halfH, float y, float h, bool flipped, bool all = false);
+    // The wall box behind the product (the probe of Placed), or null.
+    platform::Transform* WallBehind() const;
 };
 
 // Per-language texts of a product card delivered in a catalog package; one component

@@ -98,12 +98,65 @@ void OnWall::Move(const platform::Ray& ray) {
     ShowDistances(halfW, x, lx, halfH, y, h, Quaternion::Angle(transform()->rotation(), wall->rotation()) > 170.f);
 }
 
-void OnWall::ShowDistances(float halfW, float x, float lx, float halfH, float y, float h, bool flipped) {
+void OnWall::ShowDistances(float halfW, float x, float lx, float halfH, float y, float h, bool flipped, bool all) {
     const float toPlus = (halfW - x) * lx * 100, toMinus = (halfW + x) * lx * 100;
-    if (distanceToLeft) SetLabel(distanceToLeft.get(), l = RoundEven(flipped ? toPlus : toMinus));
-    if (distanceToRight) SetLabel(distanceToRight.get(), r = RoundEven(flipped ? toMinus : toPlus));
-    if (distanceToDown) SetLabel(distanceToDown.get(), d = RoundEven((halfH + y) * h * 100));
-    if (distanceToUp) SetLabel(distanceToUp.get(), u = RoundEven((halfH - y) * h * 100));
+    if (all || distanceToLeft) {
+        l = RoundEven(flipped ? toPlus : toMinus);
+        leftMeasured = true;
+        SetLabel(distanceToLeft.get(), l);
+    }
+    if (all || distanceToRight) {
+        r = RoundEven(flipped ? toMinus : toPlus);
+        rightMeasured = true;
+        SetLabel(distanceToRight.get(), r);
+    }
+    if (all || distanceToDown) {
+        d = RoundEven((halfH + y) * h * 100);
+        downMeasured = true;
+        SetLabel(distanceToDown.get(), d);
+    }
+    if (all || distanceToUp) {
+        u = RoundEven((halfH - y) * h * 100);
+        upMeasured = true;
+        SetLabel(distanceToUp.get(), u);
+    }
+}
+
+Vector3 OnWall::MeasuredSize() const {
+    auto* box = GetComponent<platform::BoxCollider>();
+    if (!box) return size;
+    const Vector3 s = box->size(), k = transform()->lossyScale();
+    return {std::fabs(s.x * k.x) / 5.f, std::fabs(s.y * k.y) / 5.f, std::fabs(s.z * k.z) / 5.f};
+}
+
+Transform* OnWall::WallBehind() const {
+    platform::RaycastHit hit;
+    // From one depth scale in front of the wall's middle plane, so the probe starts
+    // outside thick wall boxes too.
+    const float depth = transform()->lossyScale().z;
+    const Vector3 from = transform()->position() - transform()->forward() * depth;
+    if (!platform::Physics::Raycast(platform::Ray(from, transform()->forward()), hit, 2.f * depth, wallLayer.value))
+        return nullptr;
+    return hit.collider->transform();
+}
+
+bool OnWall::MeasureDistances() {
+    // An opening has cut the wall away behind its middle: close the wall to find it.
+    const bool cut = needHole && Host();
+    if (cut) Taken();
+    Transform* wall = WallBehind();
+    if (wall) {
+        WallHost* host = Host();
+        const float h = host ? host->RoomHeight() : wall->localScale().y;
+        const Vector3 p = wall->InverseTransformPoint(transform()->position());
+        const float lx = wall->localScale().x;
+        const float halfW = 0.5f - (size.x + 0.1f) / (2 * lx);
+        const float halfH = 0.5f - size.y / (2 * h);
+        ShowDistances(halfW, p.x, lx, halfH, p.y, h, Quaternion::Angle(transform()->rotation(), wall->rotation()) > 170.f,
+                      true);
+    }
+    if (cut) Placed();
+    return wall != nullptr;
 }
 
 void OnWall::Placed() {
@@ -287,16 +340,27 @@ void OnWall::SetColliding(bool value) {
         if (auto* c = transform()->GetChild(i)->gameObject()->GetComponent<platform::Collider>()) c->SetEnabled(value);
 }
 
-void OnWall::SetDistanceToLeft(float cm) { l = RoundEven(cm); }
-void OnWall::SetDistanceToRight(float cm) { r = RoundEven(cm); }
-void OnWall::SetDistanceToDown(float cm) { d = RoundEven(cm); }
+void OnWall::SetDistanceToLeft(float cm) {
+    l = RoundEven(cm);
+    leftMeasured = true;
+}
+void OnWall::SetDistanceToRight(float cm) {
+    r = RoundEven(cm);
+    rightMeasured = true;
+}
+void OnWall::SetDistanceToDown(float cm) {
+    d = RoundEven(cm);
+    downMeasured = true;
+}
 void OnWall::SetDistanceToUp(float cm) {
     WallHost* host = Host();
     u = RoundEven((host ? host->RoomHeight() : 0.f) * 100 - cm);
+    upMeasured = true;
 }
 void OnWall::SetDistanceHorizontal(float widthChangeCm) {
-    r -= RoundEven(widthChangeCm / 2);
-    l -= RoundEven(widthChangeCm / 2);
+    // A distance never measured stays unknown.
+    if (rightMeasured) r -= RoundEven(widthChangeCm / 2);
+    if (leftMeasured) l -= RoundEven(widthChangeCm / 2);
 }
 
 void OnWall::SetWidth(float width) {

@@ -304,12 +304,16 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
     }
     obj->SetName(entry.ClientObjectId.value_or(""));
     const platform::Vector3 scale = entry.GetLocalScale();
+    // The stored scale is the product's local scale, its model's own scale included.
+    const platform::Vector3 own = obj->transform()->localScale();
+    auto relative = [](float stored, float model) { return model != 0 ? stored / model : stored; };
     if (auto* wall = obj->GetComponent<OnWall>()) {
         designio::SetWallLineId(*wall, std::to_string(entry.Id));
         wall->turu = "1";
         wall->urunSayfaURL = entry.ProductUrl;
         wall->ObjectRepeatingMode = true;
-        wall->size = {wall->size.x * scale.x, wall->size.y * scale.y, wall->size.z * scale.z};
+        wall->size = {wall->size.x * relative(scale.x, own.x), wall->size.y * relative(scale.y, own.y),
+                      wall->size.z * relative(scale.z, own.z)};
         wall->UniqueID = std::to_string(RandomNumber());
     } else if (auto* record = obj->GetComponent<ObjectProperties>()) {
         record->turu = std::to_string(entry.Id);

@@ -29,7 +29,9 @@ void WallMovementMainCamera::Update() {
     float b = platform::Input::GetAxis(depth ? "Mouse X" : "Mouse Y");
     if (b == 0) b = platform::Input::GetAxis(depth ? "Horizontal" : "Vertical");
     platform::Transform* t = wall->transform();
-    t->Translate((depth ? t->forward() : t->right()) * b, platform::Space::World);
+    // Taken relative to the wall's own axes, so the box goes the way its corners go at any
+    // of the four quarter turns (a wall at 180 moves in depth, one at 90 or 270 sideways).
+    t->Translate((depth ? t->forward() : t->right()) * b, platform::Space::Self);
 
     platform::GameObject* walls = platform::GameObject::Find("Walls");
     platform::GameObject* shellObject = platform::GameObject::Find("InAppartment");

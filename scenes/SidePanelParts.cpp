@@ -305,6 +305,16 @@ void EditingPanels(GameObject* ui, GameObject* scripts, GUIScript* g, TouchContr
     f->GUIWidth = label(panel, "GUIWidth", {10, 270, 240, 40});
     f->GUIHeight = label(panel, "GUIHeight", {260, 270, 240, 40});
     f->GUIDepth = label(panel, "GUIDepth", {510, 270, 240, 40});
+    // A selected wall product's free distances, on a strip under the toolbar; the toolbar
+    // shows them for wall products only.
+    if (GameObject* bar = ui::Child(ui, "ustbar")) {
+        GameObject* strip = Tinted(ui::MakeRect(bar, "DistanceIcons", {10, -50, 930, 46}, true), {52, 55, 64, 200});
+        f->DistanceToLeft = label(strip, "DistanceToLeft", {0, 3, 230, 40});
+        f->DistanceToRight = label(strip, "DistanceToRight", {233, 3, 230, 40});
+        f->DistanceToDown = label(strip, "DistanceToDown", {466, 3, 230, 40});
+        f->DistanceToUp = label(strip, "DistanceToUp", {699, 3, 230, 40});
+        if (touch) touch->DistanceIcons = {Ref<GameObject>(Hide(strip))};
+    }
     // Typed sizes of the products being edited.
     struct Typed {
         const char* input;

@@ -9,7 +9,9 @@
 
 #include "editor/ApplicationHistoryStack.h"
 #include "platform/core/Engine.h"
+#include "platform/culture/Culture.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -102,6 +104,14 @@ Vector3 Expected(Vector3 p, float th, float g, Vector3 b, int code) {
         case 4: return {p.x + (g + b.x) * std::sin(th), p.y, p.z + (g + b.z) * std::cos(th)};
     }
     return p;
+}
+
+// The product's width along its own x axis in the room, in centimetres.
+float ShownWidthCm(GameObject* g) {
+    auto* box = g->GetComponent<platform::BoxCollider>();
+    const Vector3 half(box->size().x / 2, 0, 0);
+    return (g->transform()->TransformPoint(box->center() + half) - g->transform()->TransformPoint(box->center() - half))
+               .magnitude() / 5 * 100;
 }
 
 void Near(Vector3 a, Vector3 b, const std::string& what) {
@@ -223,7 +233,7 @@ TEST_F(CopyAndRepeatTest, OverlappingChecksKeepTheBlockerUntilTheLastEnds) {
     EXPECT_FALSE(Shows("InGameUI/DisableInput"));
 }
 
-TEST_F(CopyAndRepeatTest, AGroupIsCopiedByItsWholeWidthOrDepthAlongTheWorldAxes) {
+TEST_F(CopyAndRepeatTest, AGroupCopyStandsBesideTheGroupWithTheGapOnTheSideAskedFor) {
     GameObject* chair = Place("berjer_01", "BRJ-001", centre_.x - 6, centre_.z - 4);
     ASSERT_NE(chair, nullptr);
     table_->transform()->SetEulerAngles({0, 90, 0});
@@ -232,42 +242,47 @@ TEST_F(CopyAndRepeatTest, AGroupIsCopiedByItsWholeWidthOrDepthAlongTheWorldAxes)
     f->Grouped = {platform::Ref<GameObject>(table_), platform::Ref<GameObject>(chair)};
     f->CopyText->text = "20";
     f->CopyCount->text = "1";
+    const float gap = 1;  // 20 cm
+    // The sides of an unturned product, along the world axes whatever the members' turns.
     struct Case {
         int code;
         int axis;  // 0 x, 2 z
         float sign;
     };
-    for (Case c : {Case{1, 0, 1}, Case{2, 0, -1}, Case{3, 2, 1}, Case{4, 2, -1}}) {
-        std::vector<Vector3> local, half;
-        for (auto& m : f->Grouped) {
-            local.push_back(m->transform()->localPosition());
-            half.push_back(m->GetComponent<platform::BoxCollider>()->bounds().extents);
-        }
-        // Min and max over the local positions, each with that product's half extent.
-        auto span = [&](int axis) {
-            size_t lo = 0, hi = 0;
-            for (size_t i = 1; i < local.size(); ++i) {
-                if (local[i][axis] < local[lo][axis]) lo = i;
-                if (local[i][axis] > local[hi][axis]) hi = i;
+    for (Case c : {Case{1, 0, -1}, Case{2, 0, 1}, Case{3, 2, -1}, Case{4, 2, 1}}) {
+        std::vector<GameObject*> group;
+        for (auto& m : f->Grouped) group.push_back(m.get());
+        auto span = [](const std::vector<GameObject*>& list) {
+            Vector3 lo = list[0]->GetComponent<platform::BoxCollider>()->bounds().min(), hi = lo;
+            for (GameObject* g : list) {
+                const auto b = g->GetComponent<platform::BoxCollider>()->bounds();
+                lo = Vector3::Min(lo, b.min());
+                hi = Vector3::Max(hi, b.max());
             }
-            return half[hi][axis] + (half[lo][axis] + std::fabs(local[lo][axis] - local[hi][axis]) * 5) + 1.f;
+            return std::pair{lo, hi};
         };
-        const float step = span(c.axis);
-        std::vector<Vector3> from;
-        for (auto& m : f->Grouped) from.push_back(m->transform()->position());
-        const size_t countBefore = All("BRJ-001").size() + All("SHP-001").size();
+        const auto [lo, hi] = span(group);
+        std::vector<GameObject*> before = All("BRJ-001"), tables = All("SHP-001");
+        before.insert(before.end(), tables.begin(), tables.end());
         f->CopyButtons(c.code);
         Step(1);
-        EXPECT_EQ(All("BRJ-001").size() + All("SHP-001").size(), countBefore + 2) << c.code;
+        std::vector<GameObject*> copies;
+        for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject"))
+            if (g->GetComponent<ObjectProperties>() && !g->IsDestroyRequested() &&
+                std::find(before.begin(), before.end(), g) == before.end())
+                copies.push_back(g);
+        ASSERT_EQ(copies.size(), 2u) << c.code;
         EXPECT_TRUE(f->copiedObjects.empty()) << "group copies get no check";
-        for (size_t i = 0; i < from.size(); ++i) {
-            Vector3 want = from[i];
-            want[c.axis] += c.sign * step;
-            bool found = false;
-            for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject"))
-                if (g != f->Grouped[i].get() && (g->transform()->position() - want).magnitude() < 1e-3f) found = true;
-            EXPECT_TRUE(found) << "code " << c.code << " member " << i;
-        }
+        // The copies keep the group's shape and stand the gap away from its edge.
+        const auto [clo, chi] = span(copies);
+        EXPECT_NEAR(chi.x - clo.x, hi.x - lo.x, 1e-3f) << c.code;
+        EXPECT_NEAR(chi.z - clo.z, hi.z - lo.z, 1e-3f) << c.code;
+        if (c.sign > 0) EXPECT_NEAR(clo[c.axis], hi[c.axis] + gap, 1e-3f) << c.code;
+        else EXPECT_NEAR(chi[c.axis], lo[c.axis] - gap, 1e-3f) << c.code;
+        const int other = c.axis == 0 ? 2 : 0;
+        EXPECT_NEAR(clo[other], lo[other], 1e-3f) << c.code;
+        for (GameObject* g : copies) Object::Destroy(g);
+        Step(1);
     }
     EXPECT_EQ(GameObject::Find("GroupedObjects") != nullptr, table_->transform()->parent() &&
                                                                  table_->transform()->parent()->gameObject()->name() ==
@@ -418,58 +433,142 @@ protected:
     OnWall* wall_ = nullptr;
 };
 
-TEST_F(WallCopyTest, WallCopiesSpendTheFreeRoomOnTheirSideAndStopAtTheFirstThatDoesNotFit) {
-    // The copy's own box is 1.6 model units wide: each copy needs gap + 160 cm.
+// A wall product from its card, snapped where the camera faces, as the catalog hangs it.
+void HangFromCard(const char* package, const char* code) {
+    Assets::HOQIntegration::DataModel::NodeObject e;
+    e.ID = e.Name = code;
+    e.ObjectURL = package;
+    e.Layer = "0";
+    e.Version = 1;
+    products::PressProductCard(products::MakeProductCard(e, nullptr));
+}
+
+// Whether a wall box stands right behind the product's middle.
+bool OnAWall(GameObject* g) {
+    platform::Transform* t = g->transform();
+    platform::RaycastHit hit;
+    return platform::Physics::Raycast(platform::Ray(t->position() - t->forward() * 2.f, t->forward()), hit, 4.f, 1 << 10);
+}
+
+TEST_F(WallCopyTest, WallCopiesSpendTheMeasuredRoomOnTheirSideAndStopAtTheFirstThatDoesNotFit) {
+    // The demo's window, 120 cm wide, measures its free distances as it snaps; the
+    // fixture's curtain goes out of the way.
+    Object::Destroy(curtain_);
+    Touch()->DeselectObject();
+    HangFromCard("pencere_01", "PNC-001");
+    GameObject* window = nullptr;
+    ASSERT_TRUE(Until([&] {
+        window = products::FindPlacedProduct("PNC-001");
+        return window && !window->IsDestroyRequested();
+    }));
+    Step(3);
+    auto* w = window->GetComponent<OnWall>();
+    ASSERT_TRUE(w->leftMeasured && w->rightMeasured);
+    const int l0 = w->l, r0 = w->r;
+    // The side with more room, and the other.
+    const bool wider = r0 >= l0;
+    const char* more = wider ? "CopyWallRight" : "CopyWallLeft";
+    const char* less = wider ? "CopyWallLeft" : "CopyWallRight";
+    const int room = std::max(l0, r0);
+    ASSERT_GT(room, 130);
+    // The free room is the wall less the window and its two 5 cm margins.
+    EXPECT_TRUE(l0 + r0 == 500 - 130 || l0 + r0 == 400 - 130) << l0 << " + " << r0;
+    // Selected, its toolbar shows them, and its labels in metres.
+    Select(window);
+    EXPECT_TRUE(Shows("InGameUI/ustbar/DistanceIcons"));
+    EXPECT_EQ(F()->DistanceToLeft->text, std::to_string(l0) + " cm");
+    EXPECT_EQ(F()->DistanceToRight->text, std::to_string(r0) + " cm");
+    EXPECT_EQ(w->distanceToDown->text, platform::Culture::Current().Format(w->d / 100.0) + "m");
+    Touch()->DeselectObject();
+    Step(2);
     struct Case {
-        int l, r;
         const char* button;
-        const char* gap;
-        const char* count;
-        size_t made;
-        const char* error;
+        int gap;
+        int count;
     };
     const Case cases[] = {
-        {400, 400, "CopyWallRight", "10", "2", 2, ""},
-        {400, 400, "CopyWallLeft", "10", "3", 2, "Product couldn't be placed."},
-        {400, 170, "CopyWallRight", "10", "1", 0, "Product couldn't be placed."},  // need equals room: refused
-        {400, 171, "CopyWallRight", "10", "1", 1, ""},
+        {more, 10, 9},
+        {less, 10, 2},
+        {more, room - 120, 1},  // the room needed equals the room there: refused
+        {more, room - 121, 1},
     };
     for (const Case& c : cases) {
-        wall_->l = c.l;
-        wall_->r = c.r;
+        const bool right = std::string(c.button) == "CopyWallRight";
+        // What fits: each copy needs the gap and its own 120 cm.
+        int l = l0, r = r0;
+        size_t fits = 0;
+        const int need = c.gap + 120;
+        while (static_cast<int>(fits) < c.count && need < (right ? r : l)) {
+            l += right ? need : -need;
+            r += right ? -need : need;
+            ++fits;
+        }
+        const std::string what = std::string(c.button) + " gap " + std::to_string(c.gap) + " x" + std::to_string(c.count);
         const size_t before = Added();
-        Select(curtain_);
+        Select(window);
         Press("InGameUI/ustbar/CopyButton");
         Press("InGameUI/CopySubButtons/CopyButtton");
         ASSERT_TRUE(Ui().ExpectVisible(kWallPanel + "CopyWallClose").ok);
-        ASSERT_TRUE(Ui().Type(kWallPanel + "CopyTextOnWall", c.gap).ok);
-        ASSERT_TRUE(Ui().Type(kWallPanel + "CopyCountOnWall", c.count).ok);
+        ASSERT_TRUE(Ui().Type(kWallPanel + "CopyTextOnWall", std::to_string(c.gap)).ok);
+        ASSERT_TRUE(Ui().Type(kWallPanel + "CopyCountOnWall", std::to_string(c.count)).ok);
         Press(kWallPanel + c.button);
         auto* f = F();
-        ASSERT_EQ(f->copiedObjects.size(), c.made) << c.button << " " << c.r;
-        EXPECT_EQ(f->ErrorTextOnWall->text, c.error);
-        const bool right = std::string(c.button) == "CopyWallRight";
-        const float th = curtain_->transform()->eulerAngles().y * kRad;
-        GameObject* prev = curtain_;
-        int l = c.l, r = c.r;
+        ASSERT_EQ(f->copiedObjects.size(), fits) << what;
+        EXPECT_EQ(f->ErrorTextOnWall->text, static_cast<int>(fits) < c.count ? "Product couldn't be placed." : "") << what;
+        const Vector3 side = window->transform()->right() * (right ? 1.f : -1.f);
+        GameObject* prev = window;
+        int el = l0, er = r0;
         for (auto& copy : f->copiedObjects) {
-            const float d = (0.5f + 5 * 1.6f) * (right ? 1.f : -1.f);
-            Vector3 p = prev->transform()->position();
-            Near(copy->transform()->position(), {p.x + d * std::cos(th), p.y, p.z - d * std::sin(th)}, c.button);
-            l += right ? 170 : -170;
-            r += right ? -170 : 170;
-            EXPECT_EQ(copy->GetComponent<OnWall>()->l, l);
-            EXPECT_EQ(copy->GetComponent<OnWall>()->r, r);
+            // Beside the one before, the typed gap between them, on the same wall.
+            Near(copy->transform()->position(), prev->transform()->position() + side * ((c.gap + 120) / 20.f), what);
+            EXPECT_TRUE(OnAWall(copy.get())) << what;
+            el += right ? need : -need;
+            er += right ? -need : need;
+            EXPECT_EQ(copy->GetComponent<OnWall>()->l, el) << what;
+            EXPECT_EQ(copy->GetComponent<OnWall>()->r, er) << what;
+            EXPECT_GE(std::min(el, er), 0) << what;
             prev = copy.get();
         }
         std::vector<platform::Ref<GameObject>> made = f->copiedObjects;
         EXPECT_EQ(Added(), before);
         Press(kWallPanel + "CopyWallClose");
-        EXPECT_EQ(Added(), before + c.made) << "the wall panel's close keeps and records its copies";
+        EXPECT_EQ(Added(), before + fits) << "the wall panel's close keeps and records its copies";
         for (auto& m : made) Object::Destroy(m.get());
         Touch()->DeselectObject();
         Step(2);
     }
+}
+
+TEST_F(WallCopyTest, AProductWithoutDistanceLabelsMeasuresItsRoomBeforeItIsCopied) {
+    // The demo's picture carries no labels: its distances are unknown, not 0.
+    Object::Destroy(curtain_);
+    Touch()->DeselectObject();
+    HangFromCard("tablo_01", "TBL-001");
+    GameObject* picture = nullptr;
+    ASSERT_TRUE(Until([&] {
+        picture = products::FindPlacedProduct("TBL-001");
+        return picture && !picture->IsDestroyRequested();
+    }));
+    Step(3);
+    auto* w = picture->GetComponent<OnWall>();
+    EXPECT_FALSE(w->rightMeasured);
+    Select(picture);
+    // Its toolbar shows no distance rather than 0 cm.
+    EXPECT_EQ(F()->DistanceToRight->text, "");
+    Press("InGameUI/ustbar/CopyButton");
+    Press("InGameUI/CopySubButtons/CopyButtton");
+    ASSERT_TRUE(Ui().Type(kWallPanel + "CopyTextOnWall", "10").ok);
+    ASSERT_TRUE(Ui().Type(kWallPanel + "CopyCountOnWall", "1").ok);
+    Press(kWallPanel + "CopyWallRight");
+    auto* f = F();
+    ASSERT_EQ(f->copiedObjects.size(), 1u) << f->ErrorTextOnWall->text;
+    EXPECT_EQ(f->ErrorTextOnWall->text, "");
+    EXPECT_TRUE(w->leftMeasured && w->rightMeasured);
+    GameObject* copy = f->copiedObjects[0].get();
+    EXPECT_TRUE(OnAWall(copy));
+    const int need = static_cast<int>(std::lround(10 + ShownWidthCm(picture)));
+    EXPECT_NEAR(copy->GetComponent<OnWall>()->r, w->r - need, 1);
+    Press(kWallPanel + "CopyWallClose");
 }
 
 TEST_F(WallCopyTest, RepeatCountsStepsAndFinalWidthAndARefusedOverlap) {

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "editor/GUIScript.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/StoredSettings.h"
@@ -100,6 +102,101 @@ TEST_F(ProductEditingTest, TypedSizesSetTheMeasuredExtentAlongEachMeasureAndAtAQ
     Type("WidthInput", "geniş");
     Click("WidthApply");
     EXPECT_EQ(Size(table_).Width, before.Width);
+}
+
+// A wall product from its catalog card, snapped onto the wall the camera faces.
+void HangFromCard(const char* package, const char* code) {
+    Assets::HOQIntegration::DataModel::NodeObject e;
+    e.ID = e.Name = code;
+    e.ObjectURL = package;
+    e.Layer = "0";
+    e.Version = 1;
+    products::PressProductCard(products::MakeProductCard(e, nullptr));
+}
+
+// Along the product's own width (axis 0) or height (axis 1), in centimetres, from its box's
+// faces in the room.
+float ShownCm(GameObject* g, int axis) {
+    auto* box = g->GetComponent<platform::BoxCollider>();
+    Vector3 half;
+    half[axis] = box->size()[axis] / 2;
+    const Vector3 a = g->transform()->TransformPoint(box->center() - half);
+    const Vector3 b = g->transform()->TransformPoint(box->center() + half);
+    return (a - b).magnitude() / 5 * 100;
+}
+
+// Whether a ray through the product's face at that offset (centimetres along its width or
+// height from its middle) meets a wall box behind it.
+bool WallBehind(GameObject* g, int axis, float offsetCm) {
+    platform::Transform* t = g->transform();
+    const Vector3 middle = t->TransformPoint(g->GetComponent<platform::BoxCollider>()->center());
+    const Vector3 along = (axis == 0 ? t->right() : t->up()) * (offsetCm / 100 * 5);
+    platform::RaycastHit hit;
+    return platform::Physics::Raycast(platform::Ray(middle + along - t->forward() * 2.f, t->forward()), hit, 4.f, 1 << 10);
+}
+
+TEST_F(ProductEditingTest, ATypedWallSizeIsTheSizeShownAndMeasuredWhateverTheModelsScale) {
+    struct Case {
+        const char* package;
+        const char* code;
+        const char* button;
+        int axis;  // 0 width, 1 height
+        float typed;
+        bool opening;
+    };
+    // A door and a window carry scale 5, the curtain 7, the picture 1.
+    const Case cases[] = {{"kapi_01", "KPI-001", "WallWidthButton", 0, 150, true},
+                          {"kapi_01", "KPI-001", "WallWidthButton", 0, 60, true},
+                          {"pencere_01", "PNC-001", "HeightModeButton", 1, 100, true},
+                          {"perde_01", "PRD-001", "WallWidthButton", 0, 120, false},
+                          {"tablo_01", "TBL-001", "WallWidthButton", 0, 80, false}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.package) + " " + c.button + " " + std::to_string(int(c.typed));
+        HangFromCard(c.package, c.code);
+        GameObject* p = nullptr;
+        ASSERT_TRUE(Until([&] {
+            p = products::FindPlacedProduct(c.code);
+            return p && p->GetComponent<OnWall>() && !p->IsDestroyRequested();
+        })) << what;
+        Step(3);
+        auto* wall = p->GetComponent<OnWall>();
+        Touch()->selectedObject = p;
+        Step(2);
+        const float before = ShownCm(p, c.axis);
+        const int l = wall->l, r = wall->r, d = wall->d;
+        const bool sides = wall->leftMeasured && wall->rightMeasured;
+        const float bottom = (p->GetComponent<platform::BoxCollider>()->bounds().min().y + 3) / 0.05f;
+        Type("SizeInput", std::to_string(int(c.typed)));
+        Click(c.button);
+        Step(1);
+        EXPECT_NEAR(ShownCm(p, c.axis), c.typed, 0.5f) << what;
+        const auto* record = p->GetComponent<ObjectProperties>();
+        EXPECT_EQ(c.axis == 0 ? record->ölçüz : record->ölçüy, c.typed) << what;
+        EXPECT_EQ((c.axis == 0 ? F()->GUIWidth : F()->GUIHeight)->text, std::to_string(int(c.typed)) + " cm") << what;
+        if (c.axis == 0 && sides) {
+            // The distances to the wall's ends move by half the real change each.
+            const float change = c.typed - before;
+            EXPECT_NEAR(wall->l, l - change / 2, 1) << what;
+            EXPECT_NEAR(wall->r, r - change / 2, 1) << what;
+        }
+        if (c.axis == 1) {
+            // The window keeps its height above the floor.
+            EXPECT_NEAR((p->GetComponent<platform::BoxCollider>()->bounds().min().y + 3) / 0.05f, bottom, 1) << what;
+            EXPECT_EQ(wall->d, d) << what;
+            EXPECT_GT(d, 0) << what;
+        }
+        if (c.opening) {
+            // The opening in the wall is cut at the typed size.
+            EXPECT_FALSE(WallBehind(p, c.axis, c.typed / 2 - 3)) << what;
+            EXPECT_FALSE(WallBehind(p, c.axis, -(c.typed / 2 - 3))) << what;
+            EXPECT_TRUE(WallBehind(p, c.axis, c.typed / 2 + 3)) << what;
+            EXPECT_TRUE(WallBehind(p, c.axis, -(c.typed / 2 + 3))) << what;
+        }
+        // Deleted as its toolbar does, the opening's wall closes for the next one.
+        Gui()->DeleteObject();
+        Step(2);
+        ASSERT_EQ(products::FindPlacedProduct(c.code), nullptr) << what;
+    }
 }
 
 TEST_F(ProductEditingTest, TheTextsShowTheRecordsSizesAndTheLiveSizeWhileResizing) {

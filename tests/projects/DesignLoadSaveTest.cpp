@@ -220,6 +220,9 @@ TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
     EXPECT_EQ(onWall->turu, "1");
     EXPECT_EQ(designio::WallLineId(*onWall), "903");
     EXPECT_FALSE(onWall->URL1 && *onWall->URL1 == "903");
+    // Its size is the size it shows: the stored scale holds the model's own scale of 5.
+    EXPECT_NEAR(onWall->size.x, onWall->MeasuredSize().x, 1e-3f);
+    EXPECT_NEAR(onWall->size.x, 0.9f * 1 / 5, 1e-3f);
 
     // The missing package is skipped and the rest loaded (the package loaded already
     // too, and left loaded for its owner); progress counts every entry.

@@ -257,7 +257,7 @@ TEST_F(RoomCamerasTest, TheResizePinchStartsFromTheProductsScale) {
     }
 }
 
-TEST_F(RoomCamerasTest, ADraggedWallMovesItsTwoCornersAlongItsAxis) {
+TEST_F(RoomCamerasTest, ADraggedWallMovesWithItsTwoCornersAtEveryTurn) {
     struct Case {
         float yaw;
         bool depth;
@@ -286,11 +286,12 @@ TEST_F(RoomCamerasTest, ADraggedWallMovesItsTwoCornersAlongItsAxis) {
         InputInjector::MouseUp(0, Vector2{500, 500} + by);
         Step();
     };
-    // In depth: the pointer's sideways movement, 5 scene units to the metre.
+    // In depth: the pointer's sideways movement, 5 scene units to the metre. The box moves by
+    // its forward direction taken in its own axes.
     GameObject* w0 = wall(0);
     const Vector3 start = w0->transform()->position();
     move(w0, 15, {10, 0});
-    EXPECT_TRUE(Near(w0->transform()->position() - start, w0->transform()->forward() * 10.f));
+    EXPECT_TRUE(Near(w0->transform()->position() - start, w0->transform()->TransformDirection(w0->transform()->forward() * 10.f)));
     EXPECT_TRUE(Near(Shell()->GetWallWithVector3D(0), {-2, 0, 0.5f}));
     EXPECT_TRUE(Near(Shell()->GetWallWithVector3D(1), {2, 0, 0.5f}));
     EXPECT_TRUE(Near(drag->TotalPositionChange, {0, 0, 2}));
@@ -299,12 +300,31 @@ TEST_F(RoomCamerasTest, ADraggedWallMovesItsTwoCornersAlongItsAxis) {
     EXPECT_TRUE(Near(Shell()->GetWallWithVector3D(3), {-4, 0, 1.5f}));
     EXPECT_TRUE(Near(Shell()->GetWallWithVector3D(0), {-4, 0, 0.5f}));
     EXPECT_TRUE(Near(drag->TotalPositionChange, {-2, 0, 2}));
+    // At each quarter turn the box goes where its corners go, in depth and sideways alike.
+    struct Turn {
+        int wall;
+        float yaw;
+        Vector2 by;
+    };
+    for (const Turn& c : std::vector<Turn>{{1, 0, {10, 0}}, {1, 180, {10, 0}}, {2, 90, {0, 10}}, {2, 270, {0, 10}},
+                                           {0, 180, {-5, 0}}, {3, 270, {0, -5}}}) {
+        GameObject* w = wall(c.wall);
+        const Vector3 before = w->transform()->position();
+        const Vector3 corner = Shell()->GetWallWithVector3D(c.wall);
+        move(w, c.yaw, c.by);
+        const Vector3 cornerMoved = walls->transform()->TransformVector(Shell()->GetWallWithVector3D(c.wall) - corner);
+        ASSERT_GT(cornerMoved.magnitude(), 1) << c.yaw;
+        EXPECT_TRUE(Near(w->transform()->position() - before, cornerMoved))
+            << "wall " << c.wall << " at " << c.yaw << " moved " << (w->transform()->position() - before).x << " "
+            << (w->transform()->position() - before).z << ", its corner " << cornerMoved.x << " " << cornerMoved.z;
+    }
     // Without a finger or a held button the pointer moves nothing.
+    const Vector3 total = drag->TotalPositionChange;
     InputInjector::MouseMove({700, 700});
     Step();
     InputInjector::MouseMove({900, 900});
     Step();
-    EXPECT_TRUE(Near(drag->TotalPositionChange, {-2, 0, 2}));
+    EXPECT_TRUE(Near(drag->TotalPositionChange, total));
 }
 
 TEST_F(RoomCamerasTest, TheFlyCameraFollowsTheStickAndTheLiftKeys) {
