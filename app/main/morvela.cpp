@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "app/AppStartup.h"
 #include "app/PackageTypes.h"
 #include "platform/core/Engine.h"
