@@ -27,7 +27,6 @@
 #include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
 #include "projects/RoomCards.h"
-#include "scenes/SceneRegistry.h"
 
 using ZAV::Integration::ReplyEnvelope;
 using ZAV::Integration::ZAV_URL;
@@ -501,7 +500,7 @@ void LoginScript::SetCatalogUrl(const std::string& catalogUrl) {
 }
 
 void LoginScript::OnSceneLoaded(int buildIndex) {
-    if (buildIndex != scenes::kLoginScene) return;
+    if (buildIndex != app::kLoginScene) return;
     if (LoadingAndError) LoadingAndError->SetActive(false);
     SetListCaptions(true);
 }

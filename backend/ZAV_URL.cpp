@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 
 namespace ZAV::Integration {
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 
 namespace Assets {
 
@@ -23,6 +23,13 @@ Addresses& State() {
     static Addresses state = Addresses::FromConfiguration();
     return state;
 }
+
+// A new configuration puts the addresses and the switches back (this file defines the
+// switches, so whoever uses them links this registration too).
+const bool kResetOnInstall = [] {
+    app::AppConfiguration::AddInstallListener([] { MorvelaConfiguration::Reset(); });
+    return true;
+}();
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 #include "products/CatalogProduct.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
-#include "scenes/SceneBuilding.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/TextureCardDrag.h"
 #include "surfaces/TextureProperties.h"
@@ -116,7 +115,14 @@ void RegisterSelectionScriptCommands() {
         if (!to) return ScriptResult::Fail(a[4] + " is not in view");
         GameObject* ui = GameObject::Find("InGameUI");
         if (!ui) return ScriptResult::Fail("no design screen");
-        GameObject* card = scenes::ui::MakeRect(ui, "TextureCard " + a[1], {20, 420, 140, 140}, true);
+        GameObject* card = GameObject::Create("TextureCard " + a[1]);
+        auto* rect = card->AddComponent<platform::RectTransform>();
+        rect->SetParent(ui->transform(), false);
+        rect->SetAnchors({0, 0}, {0, 0});
+        rect->SetPivot({0, 0});
+        rect->SetSizeDelta({140, 140});
+        rect->SetAnchoredPosition({20, 420});
+        card->AddComponent<platform::Image>();
         auto* record = card->AddComponent<TextureProperties>();
         record->MaterialAddress = a[0];
         record->kodu = a[1];

@@ -2,7 +2,7 @@
 
 #include "catalog/CatalogLists.h"
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "app/LoginScript.h"
 #include "platform/core/Engine.h"
 #include "projects/Showcases.h"

@@ -1,6 +1,6 @@
 #include "sales/AdvancedMailExtension.h"
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/storage/CredentialStore.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "sales/MailHtml.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #pragma once
+#include "app/AppStartup.h"
 #include "platform/core/Scene.h"
 
 namespace scenes {
 
 // Build numbers and names of every scene of the application.
-inline constexpr int kLanguageScreen = 0;
-inline constexpr int kLoginScene = 1;
+inline constexpr int kLanguageScreen = app::kLanguageScreen;
+inline constexpr int kLoginScene = app::kLoginScene;
 
 // Registers one builder per named scene.
 void RegisterScenes(platform::SceneManager& scenes);

@@ -71,8 +71,19 @@ qrencode -o "$work/qr.png" -s 8 -m 4 "1"
 { for name in $(grep -v '^#' tools/demo/road.txt); do grep -v '^quit$' "tools/demo/$name.script"; done; echo quit; } \
   >"$work/road.script"
 # The room photo the demo picks from the gallery comes with the built demo content.
-WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" \
-  --content "$base/content" --script "$work/road.script"
+# The road prints its own lines; the application's log goes to a file, whose end is shown
+# when a step fails.
+log="$out/morvela.log"
+echo "the application's log: $log"
+show_log_end() {
+  echo "the last lines of the application's log ($1):" >&2
+  tail -n 40 "$1" >&2
+}
+if ! WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" \
+  --backend "$base" --content "$base/content" --script "$work/road.script" --log "$log"; then
+  show_log_end "$log"
+  exit 1
+fi
 # The design reopened in the road must have the products its save stored.
 if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
   echo "the reopened design differs from the saved one" >&2
@@ -124,8 +135,13 @@ print("mails:", json.dumps(state.get("ProposalMails", []), ensure_ascii=False))
 PY
 # The language screen once more, from a fresh data folder: the same home screen in English.
 mkdir -p "$work/data-en"
-OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
-  --script tools/demo/login-en.script
+log_en="$out/morvela-en.log"
+if ! OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
+  --script tools/demo/login-en.script --log "$log_en"; then
+  show_log_end "$log_en"
+  exit 1
+fi
 echo "picture of the English home screen: $out/home-en.png"
 echo "requests the devserver answered:"
 grep -E '^(GET|POST) ' "$work/devserver.log" || true
+echo "the application's logs: $log, $log_en"

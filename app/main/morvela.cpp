@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "app/AppStartup.h"
 #include "app/PackageTypes.h"
 #include "platform/core/Engine.h"
@@ -31,6 +31,7 @@ namespace {
 struct Options {
     std::string dataDir;
     std::string script;
+    std::string logFile;
     long frames = -1;
     bool quiet = false;
 };
@@ -38,13 +39,15 @@ struct Options {
 void Usage() {
     std::fprintf(stderr,
                  "usage: morvela [--data-dir DIR] [--frames N] [--script FILE] [--quiet]\n"
-                 "               [--backend URL] [--content ROOT] [--config FILE]\n"
+                 "               [--backend URL] [--content ROOT] [--config FILE] [--log FILE]\n"
                  "  --data-dir DIR  where settings, caches and credentials live\n"
                  "  --backend URL   the backend's base address (replaces the selected preset)\n"
                  "  --content ROOT  the content server's root address\n"
                  "  --config FILE   configuration file (default: morvela.json in the data folder)\n"
                  "  --frames N      run N frames, then quit\n"
                  "  --script FILE   run a line-based script between frames\n"
+                 "  --log FILE      write the log to FILE instead of the terminal\n"
+                 "  --quiet         no log on the terminal\n"
                  "       morvela set-smtp-password [--data-dir DIR]\n"
                  "  stores the store's SMTP password, read from standard input, in the device's\n"
                  "  credential store\n");
@@ -113,6 +116,8 @@ bool Parse(int argc, char** argv, Options& o) {
             } catch (...) {
                 return false;
             }
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return false;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {
@@ -124,6 +129,37 @@ bool Parse(int argc, char** argv, Options& o) {
     }
     return true;
 }
+
+// The application's log in a file, line by line, so a run that stops midway still leaves
+// what led up to it; the script's own lines stay on standard output.
+class LogFile {
+public:
+    LogFile() = default;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    ~LogFile() {
+        if (sink_) platform::Log::RemoveSink(sink_);
+        if (file_) std::fclose(file_);
+    }
+    bool Open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (!file_) return false;
+        platform::Log::SetConsoleEnabled(false);
+        std::FILE* f = file_;
+        sink_ = platform::Log::AddSink([f](const platform::LogLine& line) {
+            const char* prefix = line.level == platform::LogLevel::Error     ? "error: "
+                                 : line.level == platform::LogLevel::Warning ? "warning: "
+                                                                             : "";
+            std::fprintf(f, "%s%s\n", prefix, line.text.c_str());
+            std::fflush(f);
+        });
+        return true;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int sink_ = 0;
+};
 
 // Feeds real time to the engine, one frame per target frame period.
 class RealClock {
@@ -177,6 +213,11 @@ int main(int argc, char** argv) {
     }
     app::AppConfiguration::Install(std::move(*config));
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
+    LogFile logFile;
+    if (!opt.logFile.empty() && !logFile.Open(opt.logFile)) {
+        std::fprintf(stderr, "cannot write the log file %s\n", opt.logFile.c_str());
+        return 2;
+    }
 
     scenes::RegisterScriptCommands();
     app::RegisterPackageComponentTypes();

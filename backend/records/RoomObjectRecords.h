@@ -68,7 +68,8 @@ public:
     std::optional<std::string> ObjectText;
 
     BaseRoomObject() = default;
-    // From a placed product (its ObjectProperties, transform and changed child parts); an
+    // From a placed product (its ObjectProperties, transform and changed child parts; made
+    // in products/PlacedProductRecords.cpp, where the product record is known); an
     // absent object leaves every member at its default.
     explicit BaseRoomObject(const platform::GameObject* obj);
 

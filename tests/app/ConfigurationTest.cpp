@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"
 #include "catalog/MorvelaConfiguration.h"
@@ -51,8 +51,8 @@ protected:
 };
 
 TEST_F(ConfigurationTest, BuiltInCopyMatchesTheFileAndHoldsTheDefaults) {
-    EXPECT_EQ(AppConfiguration::DefaultText(), ReadWholeFile(MORVELA_SOURCE_DIR "/app/config/morvela.json"))
-        << "copy app/config/morvela.json into app/config/DefaultConfiguration.cpp";
+    EXPECT_EQ(AppConfiguration::DefaultText(), ReadWholeFile(MORVELA_SOURCE_DIR "/backend/config/morvela.json"))
+        << "copy backend/config/morvela.json into backend/config/DefaultConfiguration.cpp";
 
     AppConfiguration c = AppConfiguration::Defaults();
     for (const auto& preset : c.backendPresets) {

@@ -59,8 +59,13 @@ TEST_F(LoginDemoScriptTest, DemoSalespersonWalksFromTheLoginToARoomsDesigns) {
             engine.Step(1.f / 60);
         },
         out);
-    ASSERT_TRUE(runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/login.script")) << runner.error();
+    const std::filesystem::path pictures = DataDir() / "run-output";
+    ASSERT_EQ(setenv("OUT", pictures.c_str(), 1), 0);
+    const bool ran = runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/login.script");
+    unsetenv("OUT");
+    ASSERT_TRUE(ran) << runner.error();
     EXPECT_TRUE(runner.quitRequested());
+    EXPECT_TRUE(std::filesystem::exists(pictures / "home.png"));
     EXPECT_NE(out.str().find("RepoCanvas/MvlHomePanel/MvlHomeText: visible, text 'YENİ PROJE OLUŞTUR'"),
               std::string::npos)
         << out.str();

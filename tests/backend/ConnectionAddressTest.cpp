@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "backend/AppSettings.h"
 #include "backend/ZAV_URL.h"
 

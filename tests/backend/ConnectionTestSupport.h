@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"
 #include "tests/support/DevServerFixture.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "platform/culture/Regex.h"
 

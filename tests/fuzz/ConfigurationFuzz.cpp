@@ -1,6 +1,6 @@
 // The configuration reader: a refused text changes nothing and says where; a text that
 // is taken, taken again, changes nothing more.
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 using app::AppConfiguration;

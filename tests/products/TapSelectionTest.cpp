@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"
 #include "editor/ApplicationHistoryStack.h"

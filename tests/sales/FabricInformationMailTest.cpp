@@ -4,7 +4,7 @@
 // "sending" shown first and then the server's real outcome.
 #include <gtest/gtest.h>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "catalog/CatalogActivationSystem.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "editor/GUIScript.h"

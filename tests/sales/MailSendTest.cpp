@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

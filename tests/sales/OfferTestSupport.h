@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"

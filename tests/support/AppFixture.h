@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/ScriptRunner.h"
 #include "platform/storage/StoredSettings.h"

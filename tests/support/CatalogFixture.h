@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiDriver.h"
 #include "tests/support/DevServerFixture.h"

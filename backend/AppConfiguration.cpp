@@ -1,4 +1,4 @@
-#include "app/AppConfiguration.h"
+#include "backend/AppConfiguration.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "backend/ZAV_URL.h"
-#include "catalog/MorvelaConfiguration.h"
 #include "platform/json/JsonValue.h"
 #include "platform/storage/DataFolder.h"
 
@@ -208,6 +207,11 @@ private:
     std::string error_;
 };
 
+std::vector<std::function<void()>>& InstallListeners() {
+    static std::vector<std::function<void()>> listeners;
+    return listeners;
+}
+
 AppConfiguration& Storage() {
     static AppConfiguration current = AppConfiguration::Defaults();
     return current;
@@ -324,7 +328,11 @@ const AppConfiguration& AppConfiguration::Current() { return Storage(); }
 
 void AppConfiguration::Install(AppConfiguration configuration) {
     Storage() = std::move(configuration);
-    Assets::MorvelaConfiguration::Reset();
+    for (const auto& listener : InstallListeners()) listener();
+}
+
+void AppConfiguration::AddInstallListener(std::function<void()> listener) {
+    InstallListeners().push_back(std::move(listener));
 }
 
 }  // namespace app

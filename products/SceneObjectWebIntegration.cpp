@@ -1,4 +1,4 @@
-#include "backend/records/SceneObjectWebIntegration.h"
+#include "products/SceneObjectWebIntegration.h"
 
 #include <memory>
 

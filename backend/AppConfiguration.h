@@ -1,6 +1,6 @@
 #pragma once
 // The application's configuration: where the backend and the content server are, the
-// anonymous customer, the SMTP account and the mail's picture server. Defaults are app/config/morvela.json,
+// anonymous customer, the SMTP account and the mail's picture server. Defaults are backend/config/morvela.json,
 // built into the binary; "<data folder>/morvela.json" (or a file given with --config)
 // overrides any of its members, and the command line overrides both:
 //
@@ -13,6 +13,7 @@
 //
 // No secret lives here: passwords and tokens belong to the credential store.
 #include <array>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,10 +77,12 @@ public:
     static std::optional<AppConfiguration> Load(const std::filesystem::path& dataFolder, const CommandLine& commandLine,
                                                 std::string* error);
 
-    // The configuration in use: the defaults until Install. Installing also puts the
-    // content configuration back to the new addresses.
+    // The configuration in use: the defaults until Install.
     static const AppConfiguration& Current();
     static void Install(AppConfiguration configuration);
+    // Called after every Install, in the order added: what is taken from the configuration
+    // elsewhere (the catalog's content addresses) is taken again from the new one.
+    static void AddInstallListener(std::function<void()> listener);
 };
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "backend/records/SceneObjectWebIntegration.h"
+#include "products/SceneObjectWebIntegration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "products/ObjectProperties.h"
