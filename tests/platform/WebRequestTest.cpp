@@ -7,8 +7,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScriptRunner.h"
 #include "platform/web/Url.h"
 #include "platform/web/WWWForm.h"
 #include "platform/web/WebRequest.h"
@@ -416,6 +419,25 @@ TEST_F(WebRequestTest, AReplyOverTheSizeLimitIsRefusedWithAMessage) {
         EXPECT_EQ(request->Error(), c.error);
         EXPECT_EQ(request->BytesReceived(), c.error[0] ? 0u : 300'000u);
     }
+}
+
+// A script's wait does not run out while a request it may wait for is under way, however
+// slow the machine: here the frames do not wait on the network at all, so the virtual
+// clock would pass the wait's time long before the held answer comes.
+TEST_F(WebRequestTest, AScriptWaitDoesNotRunOutWhileARequestIsUnderWay) {
+    platform::Engine engine;
+    std::ostringstream out;
+    platform::ScriptContext context(engine, [&engine] { engine.Step(1.f / 60); }, out);
+    Server().ScriptFault("/slow", {.delayMs = 400});
+    auto request = WebRequest::Get(Url("/slow"));
+    const double started = engine.unscaledTime();
+    EXPECT_TRUE(context.RunUntil([&] { return request->IsDone(); }, 0.05));
+    EXPECT_GT(engine.unscaledTime() - started, 0.05);
+    EXPECT_TRUE(context.waitNote.empty());
+    // With nothing under way the time runs out as before.
+    const double idle = engine.unscaledTime();
+    EXPECT_FALSE(context.RunUntil([] { return false; }, 0.05));
+    EXPECT_NEAR(engine.unscaledTime() - idle, 0.05, 1.f / 60);
 }
 
 TEST_F(WebRequestTest, UnsafeRequestsFailWithoutBeingSent) {
