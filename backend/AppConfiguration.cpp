@@ -6,7 +6,9 @@
 #include <system_error>
 
 #include "backend/ZAV_URL.h"
+#include "platform/assets/AssetCache.h"
 #include "platform/json/JsonValue.h"
+#include "platform/web/WebRequest.h"
 #include "platform/storage/DataFolder.h"
 
 namespace app {
@@ -96,6 +98,8 @@ public:
                 ok = ReadAnonymousCustomer(v);
             else if (key == "smtp")
                 ok = ReadSmtp(v);
+            else if (key == "requests")
+                ok = ReadRequests(v);
             else
                 ok = Unknown(key);
             if (!ok) return false;
@@ -195,6 +199,37 @@ private:
                 target_.smtp.enableSSL = item.Bool();
             } else if (key == "pass" || key == "password") {
                 return Fail(member, "passwords belong to the credential store, not to this file");
+            } else {
+                return Unknown(member);
+            }
+        }
+        return true;
+    }
+
+    // A whole number from `low` to `high`.
+    bool ReadWhole(const std::string& member, const Value& item, std::int64_t low, std::int64_t high, int& out) {
+        std::int64_t n = low - 1;
+        if (item.GetType() == Value::Type::Integer) n = item.Integer();
+        if (item.GetType() == Value::Type::Unsigned)
+            n = static_cast<std::int64_t>(std::min<std::uint64_t>(item.Unsigned(), static_cast<std::uint64_t>(high) + 1));
+        if (n < low || n > high)
+            return Fail(member, "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        out = static_cast<int>(n);
+        return true;
+    }
+
+    bool ReadRequests(const Value& v) {
+        if (!ReadObject("requests", v)) return false;
+        for (std::size_t i = 0; i < v.Keys().size(); ++i) {
+            const std::string& key = v.Keys()[i];
+            const Value& item = v.Items()[i];
+            const std::string member = "requests." + key;
+            if (key == "timeLimitSeconds") {
+                if (!ReadWhole(member, item, 1, 3600, target_.requests.timeLimitSeconds)) return false;
+            } else if (key == "downloadTimeLimitSeconds") {
+                if (!ReadWhole(member, item, 1, 24 * 3600, target_.requests.downloadTimeLimitSeconds)) return false;
+            } else if (key == "maxReplyMiB") {
+                if (!ReadWhole(member, item, 1, 4096, target_.requests.maxReplyMiB)) return false;
             } else {
                 return Unknown(member);
             }
@@ -327,6 +362,9 @@ std::optional<AppConfiguration> AppConfiguration::Load(const std::filesystem::pa
 const AppConfiguration& AppConfiguration::Current() { return Storage(); }
 
 void AppConfiguration::Install(AppConfiguration configuration) {
+    platform::WebRequests::SetDefaultTimeLimitMs(configuration.requests.timeLimitSeconds * 1000);
+    platform::WebRequests::SetMaxReplyBytes(static_cast<std::size_t>(configuration.requests.maxReplyMiB) << 20);
+    platform::AssetCache::SetDownloadTimeLimitMs(configuration.requests.downloadTimeLimitSeconds * 1000);
     Storage() = std::move(configuration);
     for (const auto& listener : InstallListeners()) listener();
 }

@@ -48,6 +48,13 @@ public:
         // Further trusted certificates (a PEM file) for the server's; "" for the system's only.
         std::string caFile;
     } smtp;
+    // Every request ends, on a stalled or slow server too: the time limit of a backend or
+    // list request, that of a package download, and the largest reply taken.
+    struct Requests {
+        int timeLimitSeconds = 60;
+        int downloadTimeLimitSeconds = 600;
+        int maxReplyMiB = 16;
+    } requests;
 
     // The built-in file, as it was built in.
     static std::string_view DefaultText();

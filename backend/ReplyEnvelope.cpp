@@ -2,6 +2,8 @@
 
 #include "platform/json/JsonWriter.h"
 
+#include <cctype>
+
 namespace ZAV::Integration {
 
 namespace {
@@ -56,7 +58,7 @@ std::optional<ReplyEnvelope> ReplyEnvelope::FromText(std::string_view text, std:
                 return;
             }
             // "Result" is only looked at: records are read from it later, from the text.
-            Member result{"Result"}, message{"ErrorMessage"};
+            Member result{"Result"}, message{"ErrorMessage"}, status{"StatusCode"};
             ObjectCursor object(root, ctx);
             std::string_view key;
             Cursor value;
@@ -67,9 +69,11 @@ std::optional<ReplyEnvelope> ReplyEnvelope::FromText(std::string_view text, std:
                 }
                 Value member = value.ReadTree();
                 if (message.Names(key) && message.Wanted(key)) message.Keep(key, std::move(member));
+                else if (status.Names(key) && status.Wanted(key)) status.Keep(key, std::move(member));
             }
             reply.hasResult_ = !result.Found().IsNull();
             reply.errorMessage_ = message.Found();
+            reply.statusCode_ = status.Found();
         });
     } catch (const platform::json::JsonError& e) {
         if (error) *error = std::string("the reply is not JSON: ") + e.what();
@@ -110,6 +114,36 @@ const Value& ReplyEnvelope::Tree() const {
 std::string ReplyEnvelope::ResultText() const { return AsText(Result()); }
 
 std::string ReplyEnvelope::ErrorMessage() const { return AsText(&errorMessage_); }
+
+std::optional<std::string> ReplyEnvelope::WrittenValue(std::string_view text, std::string* error) {
+    auto reply = FromText(text, error);
+    if (!reply) return std::nullopt;
+    std::string problem = reply->Refusal();
+    const Value* result = reply->Result();
+    if (problem.empty()) {
+        if (!result) problem = "the reply has no \"Result\"";
+        else if (result->GetType() == Value::Type::Array || result->GetType() == Value::Type::Object)
+            problem = "the reply's \"Result\" is not a value";
+        else if (AsText(result).empty() || AsText(result) == "false")
+            problem = "the reply's \"Result\" is " + (AsText(result).empty() ? std::string("empty") : AsText(result));
+    }
+    if (!problem.empty()) {
+        if (error) *error = problem;
+        return std::nullopt;
+    }
+    return AsText(result);
+}
+
+std::string ReplyEnvelope::Refusal() const {
+    if (std::string message = ErrorMessage(); !message.empty()) return message;
+    const std::string status = AsText(&statusCode_);
+    if (status.empty()) return {};
+    // "200" or 200; anything but a success code inside the envelope is a refusal.
+    if (status.size() == 3 && status[0] == '2' && std::isdigit(static_cast<unsigned char>(status[1])) &&
+        std::isdigit(static_cast<unsigned char>(status[2])))
+        return {};
+    return "the reply's status is " + status;
+}
 
 std::string ReplyEnvelope::AsText(const Value* value) {
     if (!value) return {};

@@ -51,6 +51,26 @@ public:
     std::string ResultText() const;
     // "ErrorMessage" as text; "" when there is none.
     std::string ErrorMessage() const;
+    // The backend's refusal inside a reply (an HTTP 200 too): its "ErrorMessage", else a
+    // "StatusCode" that is not a 2xx code; "" when the reply is no refusal.
+    std::string Refusal() const;
+
+    // A write's reply read as a whole before it counts as done: the request went through,
+    // the reply is an envelope, it is no refusal and its "Result" is the record the write
+    // gives back. nullopt, with `error` set, otherwise.
+    template <class T>
+    static std::optional<T> WrittenRecord(const platform::WebRequest& request, std::string* error = nullptr) {
+        auto reply = FromRequest(request, error);
+        if (!reply) return std::nullopt;
+        if (std::string refusal = reply->Refusal(); !refusal.empty()) {
+            if (error) *error = refusal;
+            return std::nullopt;
+        }
+        return reply->template ResultAs<T>(error);
+    }
+    // The same for a write whose "Result" is a bare value (an id, true): that value as
+    // text; nullopt, with `error` set, when there is none, it is false or a record.
+    static std::optional<std::string> WrittenValue(std::string_view text, std::string* error = nullptr);
 
     // The whole reply as a tree (parsed when first asked for).
     const platform::json::Value& Tree() const;
@@ -64,6 +84,7 @@ private:
     std::string text_;
     bool hasResult_ = false;
     platform::json::Value errorMessage_;
+    platform::json::Value statusCode_;
     mutable std::optional<platform::json::Value> result_;
     mutable std::optional<platform::json::Value> tree_;
 };

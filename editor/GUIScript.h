@@ -194,6 +194,8 @@ public:
     // Save results and exit.
     void SavedSuccessfully();
     void SavedUnSuccessfully();
+    // The wall step of a design save failed, so its design step was not sent.
+    void WallsNotSaved();
     void CloseApplication();
 
     // ---- Settings, save, mail and exit panels ----

@@ -26,6 +26,10 @@ void GUIScript::SavedSuccessfully() { ShowSaveResult("Kaydetme Başarılı", "Sa
 
 void GUIScript::SavedUnSuccessfully() { ShowSaveResult("Kaydetme Başarısız", "Save Failed"); }
 
+void GUIScript::WallsNotSaved() {
+    ShowSaveResult("Duvarlar kaydedilemedi, tasarım kaydedilmedi.", "The walls could not be saved; the design was not saved.");
+}
+
 void GUIScript::CloseApplication() {
     platform::Engine::Current().Scenes().LoadScene("ZAVLoginScene");
     if (Repository* store = Repository::Find()) {

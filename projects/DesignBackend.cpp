@@ -61,8 +61,7 @@ std::vector<GameObject*> PlacedProducts() {
 
 std::optional<RoomDesignDTO> ReadDesignReply(const platform::WebRequest& request) {
     std::string error;
-    std::optional<RoomDesignDTO> design;
-    if (auto reply = ReplyEnvelope::FromRequest(request, &error)) design = reply->ResultAs<RoomDesignDTO>(&error);
+    auto design = ReplyEnvelope::WrittenRecord<RoomDesignDTO>(request, &error);
     if (!design) platform::Log::Warning("design reply not read: " + error);
     return design;
 }

@@ -126,6 +126,12 @@ platform::Routine<> Repository::SaveSteps(bool) {
     if (s.SelectedDesign && s.SelectedRoom) s.SelectedDesign->CustomerRoomId = s.SelectedRoom->Id;
     if (auto* walls = GetComponent<WallRepository>()) co_await walls->SaveWallsCoroutine();
     if (!self) co_return;
+    // A design over walls the backend did not take would pair the new design with the old
+    // room: after a failed wall step the design step is not sent.
+    if (!s.SavingWalls) {
+        if (::GUIScript* gui = Gui()) gui->WallsNotSaved();
+        co_return;
+    }
     if (!s.SelectedDesign) {
         ReportResult(false);
         co_return;

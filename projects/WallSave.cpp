@@ -6,7 +6,6 @@
 #include "backend/ReplyEnvelope.h"
 #include "backend/ZAVConnectionPool.h"
 #include "backend/ZAV_URL.h"
-#include "editor/GUIScript.h"
 #include "platform/core/Log.h"
 #include "platform/json/RecordJson.h"
 #include "projects/CoroutineWithData.h"
@@ -24,11 +23,6 @@ using ZAV::Integration::ZAVConnectionPool;
 namespace {
 
 constexpr const char* kDownload = "/File/download/";
-
-GUIScript* Screen() {
-    platform::GameObject* scripts = platform::GameObject::Find("SCRIPTS");
-    return scripts ? scripts->GetComponent<GUIScript>() : nullptr;
-}
 
 std::string PictureReference(const RoomWallDTO& wall) {
     if (!wall.ObjectText || wall.ObjectText->empty()) return {};
@@ -135,19 +129,16 @@ platform::Routine<> WallRepository::PostSaveWallRoomRequest(std::shared_ptr<plat
                                                             bool uploadsFailed) {
     co_await request;
     RepositoryState& s = State();
-    // Saved walls mean the room stored with every picture uploaded.
-    s.SavingWalls = request->Error().empty() && !uploadsFailed;
-    if (!request->Error().empty()) {
-        if (GUIScript* screen = Screen()) screen->SavedUnSuccessfully();
-        platform::Log::Info("request error: " + request->Error());
-    } else {
-        if (GUIScript* screen = Screen()) {
-            if (uploadsFailed) screen->SavedUnSuccessfully();
-            else screen->SavedSuccessfully();
-        }
-        std::optional<ZAV::Data::CustomerRoomDTO> saved;
-        if (auto reply = ReplyEnvelope::FromRequest(*request)) saved = reply->ResultAs<ZAV::Data::CustomerRoomDTO>();
-        // A reply without a wall list keeps the walls built here, ids and all.
-        if (saved && saved->CustomerRoomWalls && s.SelectedRoom) s.SelectedRoom->CustomerRoomWalls = saved->CustomerRoomWalls;
+    // Saved walls mean the stored room in the reply, with every picture uploaded: an HTML
+    // page, an empty or cut reply, a null "Result" or a refusal inside HTTP 200 is no save.
+    // The caller shows the outcome once the whole save has answered.
+    std::string error;
+    auto saved = ReplyEnvelope::WrittenRecord<ZAV::Data::CustomerRoomDTO>(*request, &error);
+    s.SavingWalls = saved.has_value() && !uploadsFailed;
+    if (!saved) {
+        platform::Log::Info("wall save failed: " + error);
+        co_return;
     }
+    // A reply without a wall list keeps the walls built here, ids and all.
+    if (saved->CustomerRoomWalls && s.SelectedRoom) s.SelectedRoom->CustomerRoomWalls = saved->CustomerRoomWalls;
 }

@@ -25,6 +25,11 @@ const std::string_view kDefaultConfigurationText = R"morvela_json({
     "enableSSL": true,
     "user": "",
     "caFile": ""
+  },
+  "requests": {
+    "timeLimitSeconds": 60,
+    "downloadTimeLimitSeconds": 600,
+    "maxReplyMiB": 16
   }
 }
 )morvela_json";

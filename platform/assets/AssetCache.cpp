@@ -52,7 +52,8 @@ float PackageFetch::Progress() const {
 
 void PackageFetch::Abort() {
     if (done_) return;
-    if (request_) request_->Abort();
+    // A download other fetches joined goes on for them.
+    if (request_ && request_.use_count() == 1) request_->Abort();
     request_.reset();
     Finish("Request aborted", nullptr);
 }
@@ -71,6 +72,12 @@ AssetCache::AssetCache() : registry_(std::make_shared<detail::PackageRegistry>()
 AssetCache::~AssetCache() = default;
 
 AssetCache& AssetCache::Get() { return Engine::Current().GetSubsystem<AssetCache>(); }
+
+namespace {
+int downloadTimeLimitMs = 0;
+}
+
+void AssetCache::SetDownloadTimeLimitMs(int ms) { downloadTimeLimitMs = ms; }
 
 std::filesystem::path AssetCache::CacheFolder() { return DataFolder::Path() / "packages"; }
 
@@ -155,7 +162,18 @@ std::shared_ptr<PackageFetch> AssetCache::Fetch(std::string address, std::int32_
 }
 
 void AssetCache::StartDownload(const std::shared_ptr<PackageFetch>& fetch) {
-    fetch->request_ = WebRequest::Get(fetch->Address());
+    // Fetches of one package while it downloads join that download.
+    for (const auto& weak : downloads_)
+        if (auto other = weak.lock(); other && !other->IsDone() && other->request_ && !other->request_->IsDone() &&
+                                      other->Address() == fetch->Address() && other->Version() == fetch->Version()) {
+            fetch->request_ = other->request_;
+            downloads_.push_back(fetch);
+            return;
+        }
+    WebRequestOptions options;
+    options.totalTimeoutMs = downloadTimeLimitMs;
+    options.maxReplyBytes = PackageLimits::kMaxArchiveBytes;
+    fetch->request_ = WebRequest::Get(fetch->Address(), {}, options);
     downloads_.push_back(fetch);
 }
 
@@ -191,6 +209,8 @@ void AssetCache::Complete(PackageFetch& fetch) {
     }
     auto store = [&] {
         auto file = CachedFile(address, fetch.Version());
+        // A joined download is stored once.
+        if (DataFolder::FileExists(file)) return;
         std::string why;
         if (!DataFolder::CreateFolder(file.parent_path()) ||
             !WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),

@@ -82,7 +82,10 @@ public:
     int Order() const override { return -90; }
     void BeginFrame() override;
 
+    // Fetches of a package that is downloading already join that download.
     std::shared_ptr<PackageFetch> Fetch(std::string address, std::int32_t version);
+    // The time limit of a package download, process-wide (0: that of every request).
+    static void SetDownloadTimeLimitMs(int ms);
 
     // Whether the device holds the package at that version.
     bool IsCached(std::string_view address, std::int32_t version) const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/OutstandingWork.h"
 #include "platform/device/DeviceCommands.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/storage/AtomicFile.h"
@@ -62,10 +65,25 @@ void ScriptContext::RunFor(double seconds) {
 }
 
 bool ScriptContext::RunUntil(const std::function<bool()>& pred, double seconds) {
+    using Clock = std::chrono::steady_clock;
     double end = engine.unscaledTime() + seconds;
+    std::optional<Clock::time_point> overtime;
     while (true) {
         if (pred()) return true;
-        if (engine.unscaledTime() + 1e-9 >= end || engine.quitRequested()) return false;
+        if (engine.quitRequested()) return false;
+        if (engine.unscaledTime() + 1e-9 >= end) {
+            // The time is up, but a reply or a send the wait may be for is still coming: a
+            // slow machine is no failure of the script, so go on, bounded in real time.
+            const std::size_t outstanding = OutstandingWork::Count();
+            if (outstanding == 0) return false;
+            const auto now = Clock::now();
+            if (!overtime) overtime = now;
+            if (now - *overtime > std::chrono::milliseconds(OutstandingWork::kBoundMs)) {
+                waitNote = std::to_string(outstanding) + " request(s) or send(s) still under way after " +
+                           std::to_string(OutstandingWork::kBoundMs / 1000) + " s of real time";
+                return false;
+            }
+        }
         stepFrame_();
     }
 }
@@ -233,10 +251,12 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& sourceNam
         std::string cmd = args.front();
         args.erase(args.begin());
         auto it = commands_.find(cmd);
+        ctx_.waitNote.clear();
         ScriptResult r = it == commands_.end() ? ScriptResult::Fail("unknown command '" + cmd + "'")
                                                : it->second(ctx_, args);
         if (!r.ok) {
             error_ = sourceName + ":" + std::to_string(number) + ": " + line.substr(first) + ": " + r.message;
+            if (!ctx_.waitNote.empty()) error_ += " (" + ctx_.waitNote + ")";
             return false;
         }
         if (ctx_.quit || ctx_.engine.quitRequested()) break;

@@ -32,9 +32,13 @@ public:
     void RunFrames(int n);
     // Runs frames until `seconds` of unscaled engine time have passed.
     void RunFor(double seconds);
-    // Runs frames until pred holds (checked before each frame) or the time is up.
+    // Runs frames until pred holds (checked before each frame) or the time is up. The time
+    // is not up while web transfers or mail sends are under way, up to
+    // OutstandingWork::kBoundMs of real time past it (then waitNote says so).
     bool RunUntil(const std::function<bool()>& pred, double seconds);
     bool quit = false;
+    // Why the last wait gave up beyond its own time; empty when it did not.
+    std::string waitNote;
 
 private:
     std::function<void()> stepFrame_;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 
 namespace platform {
@@ -92,6 +93,43 @@ std::vector<std::filesystem::path> RemoveStaleAtomicTempFiles(const std::filesys
     return removed;
 }
 
+namespace {
+
+// "<name>.tmp-<pid>-<n>-<8 hex digits>", or an older build's "<name>.tmp".
+bool IsAtomicTempName(const std::string& name) {
+    if (name.size() > kTempMark.size() && name.ends_with(kTempMark)) return true;
+    const auto mark = name.rfind(std::string(kTempMark) + "-");
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string rest = name.substr(mark + kTempMark.size() + 1);
+    long pid = 0;
+    unsigned long n = 0;
+    char hex[9] = {};
+    int used = 0;
+    return std::sscanf(rest.c_str(), "%ld-%lu-%8[0-9a-f]%n", &pid, &n, hex, &used) == 3 &&
+           static_cast<std::size_t>(used) == rest.size() && std::strlen(hex) == 8 && pid > 0;
+}
+
+constexpr std::chrono::seconds kFolderSweepAge{10 * 60};
+
+}  // namespace
+
+std::vector<std::filesystem::path> RemoveStaleAtomicTempFilesIn(const std::filesystem::path& folder,
+                                                                std::chrono::seconds maxAge) {
+    std::vector<std::filesystem::path> removed;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsAtomicTempName(it->path().filename().string())) continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        // A younger one may belong to a writer still at work.
+        auto written = std::filesystem::last_write_time(it->path(), fileEc);
+        if (fileEc || now - written < maxAge) continue;
+        if (std::filesystem::remove(it->path(), fileEc)) removed.push_back(it->path());
+    }
+    return removed;
+}
+
 void SetAtomicWriteFaultForTesting(AtomicWriteFault fault) {
     std::lock_guard lock(FaultMutex());
     Fault() = std::move(fault);
@@ -147,6 +185,18 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (!Allowed(file, AtomicWriteStage::Rename)) return fail("rename: simulated failure", true);
     if (::rename(tmp.c_str(), file.c_str()) != 0) return fail(ErrnoText("rename", errno), true);
     SyncFolder(file.parent_path());
+    // The first write into a folder clears what interrupted writes left there before.
+    {
+        static std::mutex mutex;
+        static std::set<std::filesystem::path> swept;
+        const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        bool first;
+        {
+            std::lock_guard lock(mutex);
+            first = swept.insert(folder).second;
+        }
+        if (first) RemoveStaleAtomicTempFilesIn(folder, kFolderSweepAge);
+    }
     return true;
 }
 

@@ -30,6 +30,12 @@ std::vector<std::filesystem::path> AtomicTempFiles(const std::filesystem::path& 
 std::vector<std::filesystem::path> RemoveStaleAtomicTempFiles(const std::filesystem::path& file,
                                                               std::chrono::seconds maxAge);
 
+// Removes the leftovers of interrupted writes in a folder: the temporary files of any
+// file there older than maxAge. Every write does this once per folder and process, on its
+// first success there (with an age of ten minutes). Returns the files removed.
+std::vector<std::filesystem::path> RemoveStaleAtomicTempFilesIn(const std::filesystem::path& folder,
+                                                                std::chrono::seconds maxAge);
+
 // Test hook: consulted before each stage; returning false makes that stage fail as
 // an I/O error would. Pass an empty function to remove it. It is called without any
 // lock held, so a hook may let another writer run.

@@ -5,6 +5,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <string_view>
 #include <unordered_set>
 
@@ -15,6 +17,47 @@ static_assert(CURL_ERROR_SIZE <= 256, "WebRequest::errorBuffer_ is too small");
 
 constexpr long kMaxHostConnections = 6;
 constexpr long kMaxRedirects = 10;
+
+int defaultTimeLimitMs = 60'000;
+std::size_t defaultMaxReplyBytes = std::size_t(16) << 20;
+
+struct Origin {
+    std::string scheme, host, port;
+};
+
+// Scheme, host and port of an address (a relative one resolved against `base`).
+std::optional<Origin> OriginOf(const std::string& address, const std::string& base = {}) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    bool ok = true;
+    if (!base.empty()) ok = curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+    ok = ok && curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK;
+    Origin o;
+    auto part = [&](CURLUPart which, std::string& out, unsigned flags) {
+        char* value = nullptr;
+        if (curl_url_get(u, which, &value, flags) != CURLUE_OK) return false;
+        out = value;
+        curl_free(value);
+        return true;
+    };
+    ok = ok && part(CURLUPART_SCHEME, o.scheme, 0) && part(CURLUPART_HOST, o.host, 0) &&
+         part(CURLUPART_PORT, o.port, CURLU_DEFAULT_PORT);
+    curl_url_cleanup(u);
+    if (!ok) return std::nullopt;
+    auto lower = [](std::string& t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    lower(o.scheme);
+    lower(o.host);
+    return o;
+}
+
+// A redirect keeps to the request's own server: never another host, never down from https.
+bool RedirectAllowed(const Origin& from, const Origin& to) {
+    if (from.host != to.host) return false;
+    if (from.scheme == to.scheme) return from.port == to.port;
+    return from.scheme == "http" && to.scheme == "https";
+}
 
 const char* ReasonPhrase(long code) {
     switch (code) {
@@ -59,6 +102,13 @@ std::string ErrorStatusText(const std::string& statusLine, long code) {
             return statusLine;
     }
     return "HTTP/1.1 " + std::to_string(code) + " " + ReasonPhrase(code);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
 }
 
 // curl takes C strings: a NUL would cut a header or address short without a word.
@@ -142,13 +192,19 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::string url, WebHeaders header
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    // A POST follows no redirect: its body (a login form's password) goes to the address
+    // asked for or nowhere. A GET's redirects are checked as they come (OnHeader).
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, body ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // A POST goes out on a connection of its own: libcurl re-sends a request whose reused
+    // connection died before any reply, and a create sent twice is stored twice.
+    if (body) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
-    if (options.totalTimeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
+    const int timeLimitMs = options.totalTimeoutMs == 0 ? defaultTimeLimitMs : options.totalTimeoutMs;
+    if (timeLimitMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimitMs));
+    r->maxReplyBytes_ = options.maxReplyBytes > 0 ? options.maxReplyBytes : defaultMaxReplyBytes;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
@@ -185,12 +241,26 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::string url, WebHeaders header
     return r;
 }
 
+static std::string MiB(std::size_t bytes) {
+    const double mib = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    char text[32];
+    std::snprintf(text, sizeof text, mib == static_cast<double>(static_cast<long long>(mib)) ? "%.0f" : "%.1f", mib);
+    return text;
+}
+
 std::size_t WebRequest::OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
     auto* r = static_cast<WebRequest*>(self);
     if (r->downloadTotal_ <= 0) {
         curl_off_t length = -1;
         curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length > 0) r->downloadTotal_ = length;
+    }
+    // Refused as soon as it is known to be too large, before the rest of it is read.
+    const std::size_t announced = r->downloadTotal_ > 0 ? static_cast<std::size_t>(r->downloadTotal_) : 0;
+    if (std::max(announced, r->body_.size() + size * count) > r->maxReplyBytes_) {
+        r->stopReason_ = "The reply is larger than " + MiB(r->maxReplyBytes_) + " MiB";
+        r->body_.clear();
+        return 0;
     }
     r->body_.append(data, size * count);
     return size * count;
@@ -205,6 +275,22 @@ std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count
         r->statusLine_ = std::string(line);
         r->body_.clear();
         r->downloadTotal_ = 0;
+    } else if (line.size() > 9 && EqualsIgnoreCase(line.substr(0, 9), "location:")) {
+        long code = 0;
+        curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_RESPONSE_CODE, &code);
+        std::string_view target = line.substr(9);
+        while (!target.empty() && (target.front() == ' ' || target.front() == '\t')) target.remove_prefix(1);
+        while (!target.empty() && (target.back() == '\r' || target.back() == '\n' || target.back() == ' ')) target.remove_suffix(1);
+        if (code >= 300 && code < 400 && r->method_ == "GET" && !target.empty()) {
+            char* current = nullptr;
+            curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_EFFECTIVE_URL, &current);
+            auto from = OriginOf(r->url_);
+            auto to = OriginOf(std::string(target), current ? current : r->url_);
+            if (!from || !to || !RedirectAllowed(*from, *to)) {
+                r->stopReason_ = ErrorStatusText(r->statusLine_, code) + ": redirect to another server refused";
+                return 0;
+            }
+        }
     }
     return size * count;
 }
@@ -246,10 +332,15 @@ void WebRequest::Finish(int curlCode) {
     long code = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     responseCode_ = code;
-    if (curlCode != CURLE_OK) {
+    if (!stopReason_.empty()) {
+        error_ = stopReason_;
+    } else if (curlCode != CURLE_OK) {
         error_ = errorBuffer_[0] ? std::string(errorBuffer_) : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     } else if (code >= 400) {
         error_ = ErrorStatusText(statusLine_, code);
+    } else if (code >= 300) {
+        // A redirect not followed (a POST's, or one without an address) is no reply.
+        error_ = ErrorStatusText(statusLine_, code) + ": redirect not followed";
     }
     done_ = true;
     Release();
@@ -305,5 +396,10 @@ bool WebRequests::WaitForActivity(int maxMs) {
 }
 
 std::size_t WebRequests::ActiveCount() { return TransferEngine::Get().ActiveCount(); }
+
+void WebRequests::SetDefaultTimeLimitMs(int ms) { defaultTimeLimitMs = ms; }
+int WebRequests::DefaultTimeLimitMs() { return defaultTimeLimitMs; }
+void WebRequests::SetMaxReplyBytes(std::size_t bytes) { defaultMaxReplyBytes = bytes > 0 ? bytes : defaultMaxReplyBytes; }
+std::size_t WebRequests::MaxReplyBytes() { return defaultMaxReplyBytes; }
 
 }  // namespace platform

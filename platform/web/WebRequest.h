@@ -16,7 +16,11 @@ namespace platform {
 
 struct WebRequestOptions {
     int connectTimeoutMs = 15000;
-    int totalTimeoutMs = 0;  // 0: no limit on the whole transfer
+    // The limit on the whole transfer; 0: the process-wide default
+    // (WebRequests::SetDefaultTimeLimitMs), below 0: none.
+    int totalTimeoutMs = 0;
+    // The largest reply taken; 0: the process-wide default (WebRequests::SetMaxReplyBytes).
+    std::size_t maxReplyBytes = 0;
 };
 
 class WebRequest final : public AsyncOperation {
@@ -47,7 +51,9 @@ public:
     // The reply's status code; 0 when no reply arrived.
     long ResponseCode() const { return responseCode_; }
     // Empty on success; the transport's message on a network failure; on an HTTP error
-    // status a text holding the code, e.g. "HTTP/1.1 406 Not Acceptable".
+    // status a text holding the code, e.g. "HTTP/1.1 406 Not Acceptable". A redirect is
+    // followed only by a GET and only on its own scheme, host and port (or from http to
+    // https on that host); any other ends the request with an error naming the status.
     const std::string& Error() const { return error_; }
     // The reply body as UTF-8 text (a leading byte-order mark dropped) and as bytes.
     // Both stay readable after an HTTP error status.
@@ -88,6 +94,9 @@ private:
     std::int64_t downloadTotal_ = 0;
     std::int64_t uploadTotal_ = 0;
     std::int64_t uploadNow_ = 0;
+    std::size_t maxReplyBytes_ = 0;
+    // Why the transfer was stopped from one of its callbacks; empty when it was not.
+    std::string stopReason_;
 };
 
 // The process-wide transfer engine behind every WebRequest.
@@ -100,6 +109,15 @@ public:
     static bool WaitForActivity(int maxMs);
     // Transfers still under way.
     static std::size_t ActiveCount();
+
+    // The time limit of a request that sets none (default 60 s); it applies to requests
+    // started after the call.
+    static void SetDefaultTimeLimitMs(int ms);
+    static int DefaultTimeLimitMs();
+    // The largest reply of a request that sets none (default 16 MiB); a larger one ends
+    // the request with an error.
+    static void SetMaxReplyBytes(std::size_t bytes);
+    static std::size_t MaxReplyBytes();
 };
 
 }  // namespace platform

@@ -646,8 +646,12 @@ platform::Routine<> OfferSystem::ProposalMailRoutine(std::int32_t id) {
     SayOnPanel("Mail gönderiliyor.", "Sending mail.");
     SalesReply reply = co_await CreateRequest(Base() + "/api/Proposal/SendProposal/?id=" + std::to_string(id), "GET");
     platform::Log::Info(reply.text);
-    auto envelope = reply.ok ? ReplyEnvelope::FromText(reply.text) : std::nullopt;
-    if (id != 0 && envelope && envelope->ErrorMessage().empty()) SayOnPanel("Teklif maili gönderildi", "The proposal mail was sent");
+    // Sent only when the reply says so: a refusal, a page that is no reply or a reply
+    // without a "Result" inside HTTP 200 is no sent mail.
+    std::string problem = "the request failed";
+    const bool sent = id != 0 && reply.ok && ReplyEnvelope::WrittenValue(reply.text, &problem).has_value();
+    if (!sent) platform::Log::Warning("proposal mail not sent: " + problem);
+    if (sent) SayOnPanel("Teklif maili gönderildi", "The proposal mail was sent");
     else SayOnPanel("Teklif maili gönderilemedi", "The proposal mail could not be sent");
     co_await platform::WaitForSeconds{1.5f};
     Show(ErrorMessagePanel.get(), false);

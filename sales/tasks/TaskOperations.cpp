@@ -441,7 +441,11 @@ platform::Routine<> TaskOperations::SendTask() {
     else ShowMessage("Görev güncelleniyor", "Updating task");
     std::string reply = co_await CreateRequest(
         ZAV_URL::baseURL() + (creating ? ZAV_URL::ADD_TASK : ZAV_URL::UPDATE_TASK), NewTask.ToJSON());
-    const bool saved = reply != "ERROR";
+    // Saved only when the reply names the stored task: an error envelope, a page that is
+    // no reply or a reply without the task's id inside HTTP 200 is a failed send.
+    std::string problem = "the request failed";
+    const bool saved = reply != "ERROR" && ReplyEnvelope::WrittenValue(reply, &problem).has_value();
+    if (!saved) platform::Log::Warning("task not saved: " + problem);
     if (!saved) ShowMessage("Görev kaydedilemedi", "The task could not be saved");
     else if (creating) ShowMessage("Görev oluşturuldu", "Successfully created task");
     co_await platform::WaitForSeconds{kMessageSeconds};

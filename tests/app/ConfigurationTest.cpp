@@ -81,7 +81,8 @@ TEST_F(ConfigurationTest, DataFolderFileOverridesOnlyTheMembersItHolds) {
 
     dataDir_.Write("morvela.json", R"({"backend":{"Development":"http://127.0.0.1:5080"},
         "previewUrl":"http://127.0.0.1:5080/content/onizleme/","textureImageUrl":"http://127.0.0.1:5080/gorsel/",
-        "smtp":{"host":"smtp.magaza.test","enableSSL":false,"caFile":"/etc/magaza-ca.pem"}})");
+        "smtp":{"host":"smtp.magaza.test","enableSSL":false,"caFile":"/etc/magaza-ca.pem"},
+        "requests":{"timeLimitSeconds":20,"maxReplyMiB":32}})");
     auto c = LoadWith({}, &error);
     ASSERT_TRUE(c.has_value()) << error;
     AppConfiguration defaults = AppConfiguration::Defaults();
@@ -94,6 +95,15 @@ TEST_F(ConfigurationTest, DataFolderFileOverridesOnlyTheMembersItHolds) {
     EXPECT_EQ(c->smtp.port, 587);
     EXPECT_EQ(c->smtp.caFile, "/etc/magaza-ca.pem");
     EXPECT_EQ(c->textureImageUrl, "http://127.0.0.1:5080/gorsel/");
+    EXPECT_EQ(c->requests.timeLimitSeconds, 20);
+    EXPECT_EQ(c->requests.maxReplyMiB, 32);
+    EXPECT_EQ(c->requests.downloadTimeLimitSeconds, defaults.requests.downloadTimeLimitSeconds);
+    // Installed, the limits are those of every request.
+    AppConfiguration::Install(*c);
+    EXPECT_EQ(platform::WebRequests::DefaultTimeLimitMs(), 20'000);
+    EXPECT_EQ(platform::WebRequests::MaxReplyBytes(), std::size_t(32) << 20);
+    AppConfiguration::Install(defaults);
+    EXPECT_EQ(platform::WebRequests::DefaultTimeLimitMs(), 60'000);
 }
 
 TEST_F(ConfigurationTest, CommandLineOverridesTheFile) {
@@ -176,6 +186,9 @@ TEST_F(ConfigurationTest, BadFilesAreReportedWithTheirPlaceAndNothingChanges) {
         {R"({"smtp":{"port":"587"}})", "smtp.port: expected a port number from 1 to 65535"},
         {R"({"smtp":{"enableSSL":"yes"}})", "smtp.enableSSL: expected true or false, got string"},
         {R"({"smtp":{"pass":"secret"}})", "smtp.pass: passwords belong to the credential store"},
+        {R"({"requests":{"timeLimitSeconds":0}})", "requests.timeLimitSeconds: expected a whole number from 1 to 3600"},
+        {R"({"requests":{"maxReplyMiB":"16"}})", "requests.maxReplyMiB: expected a whole number from 1 to 4096"},
+        {R"({"requests":{"retries":2}})", "requests.retries: unknown member"},
     };
     auto file = dataDir_.Path() / "morvela.json";
     for (const auto& c : cases) {

@@ -29,6 +29,7 @@
 #include "sales/offer/OfferScriptCommands.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/EngineStepping.h"
 #include "tests/support/SmtpServerFixture.h"
 #include "platform/mail/SmtpClient.h"
 #include "platform/storage/CredentialStore.h"
@@ -54,10 +55,7 @@ TEST_F(LoginDemoScriptTest, DemoSalespersonWalksFromTheLoginToARoomsDesigns) {
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(
         engine,
-        [&engine] {
-            platform::WebRequests::WaitForActivity(2);
-            engine.Step(1.f / 60);
-        },
+        [&engine] { testsupport::StepFrame(engine); },
         out);
     const std::filesystem::path pictures = DataDir() / "run-output";
     ASSERT_EQ(setenv("OUT", pictures.c_str(), 1), 0);
@@ -139,13 +137,10 @@ std::vector<std::string> Lines(const std::filesystem::path& path) {
     return all;
 }
 
-// One frame of a demo run: a mail send under way is waited for, else a web request, so the
+// One frame of a demo run: a mail send or web request under way is waited for, so the
 // virtual clock does not run past either; without one it steps at once.
 std::function<void()> DemoFrame(platform::Engine& engine) {
-    return [&engine] {
-        if (!platform::SmtpClient::WaitForActivity(50)) platform::WebRequests::WaitForActivity(2);
-        engine.Step(1.f / 60);
-    };
+    return [&engine] { testsupport::StepFrame(engine); };
 }
 
 TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
@@ -523,10 +518,7 @@ TEST_F(EnglishDemoScriptTest, TheSameScreensShowTheirEnglishCaptionsAndTheHomeSc
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(
         engine,
-        [&engine] {
-            platform::WebRequests::WaitForActivity(2);
-            engine.Step(1.f / 60);
-        },
+        [&engine] { testsupport::StepFrame(engine); },
         printed);
     const bool ran = runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/login-en.script");
     unsetenv("OUT");

@@ -191,6 +191,43 @@ TEST_F(LoginTest, WrongPasswordShowsTheMessageOfTheLanguageForTwoSeconds) {
     }
 }
 
+// A login whose answer stalls ends at its time limit, and one redirected elsewhere sends
+// the password nowhere else: both end in the login failure with its message.
+TEST_F(LoginTest, AStalledOrRedirectedLoginEndsInTheFailureMessage) {
+    devserver::DevServer elsewhere;
+    elsewhere.Start();
+    struct Case {
+        const char* name;
+        devserver::Fault fault;
+    } cases[] = {
+        {"stalled", {.delayMs = 5000, .times = 1}},
+        {"redirected to another host",
+         {.status = 307, .body = "", .location = "http://localhost:" + std::to_string(elsewhere.Port()) + "/token", .times = 1}},
+        {"redirected on its own server", {.status = 307, .body = "", .location = "/token", .times = 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WipeDevice();
+        StoreSettings({{"Dil", "TR"}});
+        StartApp();
+        app::AppConfiguration quick = app::AppConfiguration::Current();
+        quick.requests.timeLimitSeconds = 1;
+        app::AppConfiguration::Install(quick);
+        Server().ScriptFault("/token", c.fault);
+        Server().ClearRequests();
+        SubmitLogin(kStaff.userName, kStaff.password);
+        ASSERT_TRUE(WaitFor([&] { return IsVisible("LoginPanel/LoadingAndError/Error"); }));
+        EXPECT_EQ(TextAt("LoginPanel/LoadingAndError/Error/ErrorMessage"),
+                  "Kullanıcı Adı - Şifre Hatalı \n veya internet bağlantınızı kontrol ediniz.");
+        EXPECT_FALSE(IsVisible("LoginPanel/LoadingAndError/Loading"));
+        EXPECT_EQ(RequestsTo("/token").size(), 1u);
+        EXPECT_TRUE(elsewhere.Requests().empty());
+        EXPECT_EQ(ZAVConnectionPool::AccessToken, "");
+        Server().ClearFaults();
+    }
+    elsewhere.Stop();
+}
+
 TEST_F(LoginTest, RememberedLoginRunsByItselfAtTheNextStart) {
     for (bool remember : {true, false}) {
         SCOPED_TRACE(remember ? "remember me" : "not remembered");

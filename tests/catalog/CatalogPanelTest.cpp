@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/web/WebRequest.h"
 #include "products/ObjectProperties.h"
 #include "projects/Repository.h"
 #include "scenes/DesignScene.h"
@@ -235,11 +236,15 @@ TEST_F(CatalogPanelTest, EnglishNamesAndTheOtherObjectListCopiesLess) {
 TEST_F(CatalogPanelTest, PreviewsAreFetchedOnceThenReadFromTheDevice) {
     OpenDesign("TR");
     OpenObjects();
+    auto texture = [](GameObject* card) {
+        return card->transform()->Find("Texture")->gameObject()->GetComponent<platform::RawImage>()->texture;
+    };
+    // Until the previews' requests have answered and the first card shows its picture.
     ASSERT_TRUE(WaitFor([&] {
         auto cards = Cards(kObjectList);
-        return cards.size() == 2 && platform::StoredSettings::Instance().GetBool("Previewoturma");
+        return cards.size() == 2 && platform::StoredSettings::Instance().GetBool("Previewoturma") &&
+               platform::WebRequests::ActiveCount() == 0 && texture(cards[0]);
     }));
-    Step(5);
     std::vector<std::string> previews;
     for (const auto& r : TakeContentRequests())
         if (r.rfind("onizleme/", 0) == 0) previews.push_back(r);
@@ -255,7 +260,10 @@ TEST_F(CatalogPanelTest, PreviewsAreFetchedOnceThenReadFromTheDevice) {
     // A new start shows it from the device without asking.
     OpenDesign("TR");
     OpenObjects();
-    Step(5);
+    ASSERT_TRUE(WaitFor([&] {
+        auto cards = Cards(kObjectList);
+        return cards.size() == 2 && platform::WebRequests::ActiveCount() == 0 && texture(cards[0]);
+    }));
     for (const auto& r : TakeContentRequests()) EXPECT_NE(r.rfind("onizleme/", 0), 0u) << r;
     raw = Cards(kObjectList)[0]->transform()->Find("Texture")->gameObject()->GetComponent<platform::RawImage>();
     EXPECT_EQ(raw->texture->width(), 4);

@@ -262,6 +262,30 @@ TEST(StoredSettingsTest, ATemporaryFileLeftByACrashIsRemovedAndOneInFlightIsLeft
     EXPECT_EQ(StoredSettings(file).GetString("Dil"), "EN");
 }
 
+// Packages, previews, list caches and the gallery album write whole files too: the first
+// write into a folder clears what crashed writes of any file there left behind.
+TEST(StoredSettingsTest, TheFirstWriteIntoAFolderClearsLeftoversOfInterruptedWritesThere) {
+    TempFolder dir;
+    const fs::path stale[] = {dir.Path() / "My img 3.png.tmp-4242-1-0badf00d", dir.Path() / "keten_bej.mpk.tmp-77-12-deadbeef",
+                              dir.Path() / "oturma.tmp"};
+    for (const auto& leftover : stale) {
+        WriteFile(leftover, "yarım");
+        fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    // Kept: a writer at work, and files that only look alike.
+    const fs::path kept[] = {dir.Path() / "My img 5.png.tmp-4243-1-0000beef", dir.Path() / "notlar.tmp-eski",
+                             dir.Path() / "My img 2.png"};
+    for (const auto& file : kept) {
+        WriteFile(file, "tam");
+        if (file.filename() != "My img 5.png.tmp-4243-1-0000beef")
+            fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    ASSERT_TRUE(WriteFileAtomically(dir.Path() / "My img 4.png", "resim"));
+    for (const auto& leftover : stale) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(ReadFile(dir.Path() / "My img 4.png"), "resim");
+}
+
 // Two writers of one folder (two processes, or two threads here) flushing at once: one
 // has its bytes written and is about to rename when the other has just created its
 // temporary file. Sharing one temporary name, the first would rename the second's empty

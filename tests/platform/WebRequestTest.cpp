@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScriptRunner.h"
 #include "platform/web/Url.h"
 #include "platform/web/WWWForm.h"
 #include "platform/web/WebRequest.h"
@@ -317,6 +321,123 @@ TEST_F(WebRequestTest, TotalTimeoutEndsASlowRequest) {
     ASSERT_TRUE(RunUntilDone(*request, 2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_NE(request->Error().find("imed out"), std::string::npos) << request->Error();
+}
+
+// A redirect never takes a request to another server, and a POST (a login form with its
+// password) follows none at all.
+TEST_F(WebRequestTest, RedirectsStayOnTheRequestsOwnServerAndPostsFollowNone) {
+    std::ofstream(contentDir_ / "a.txt") << "merhaba";
+    devserver::DevServer other;
+    other.Start();
+    const std::string elsewhere = "http://localhost:" + std::to_string(other.Port()) + "/token";
+    struct Case {
+        const char* name;
+        bool post;
+        std::string location;
+        bool followed;
+    } cases[] = {
+        {"a GET on its own server", false, "/content/a.txt", true},
+        {"a GET to another server", false, elsewhere, false},
+        {"a GET to another port", false, "http://127.0.0.1:" + std::to_string(other.Port()) + "/token", false},
+        {"a login form on its own server", true, "/token", false},
+        {"a login form to another server", true, elsewhere, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server().ClearRequests();
+        other.ClearRequests();
+        Server().ScriptFault("/moved", {.status = 307, .body = "", .location = c.location, .times = 1});
+        auto request = c.post ? WebRequest::Post(Url("/moved"), "grant_type=password&password=Gizli-123")
+                              : WebRequest::Get(Url("/moved"));
+        ASSERT_TRUE(RunUntilDone(*request));
+        EXPECT_TRUE(other.Requests().empty());
+        if (c.followed) {
+            EXPECT_EQ(request->Error(), "");
+            EXPECT_EQ(request->Text(), "merhaba");
+            EXPECT_EQ(Server().Requests().size(), 2u);
+        } else {
+            EXPECT_NE(request->Error().find("307"), std::string::npos) << request->Error();
+            EXPECT_EQ(Server().Requests().size(), 1u);
+        }
+    }
+    other.Stop();
+}
+
+// libcurl re-sends a request whose reused connection died before any reply; for a POST
+// that would store a create twice.
+TEST_F(WebRequestTest, APostDroppedByTheServerIsSentOnce) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Connections to the server are open and kept from the requests before.
+        auto warm = WebRequest::Get(Url("/api/Task/TaskTypes"));
+        ASSERT_TRUE(RunUntilDone(*warm));
+        Server().ClearRequests();
+        Server().ScriptFault("/api/Task/add", {.drop = true, .times = 1});
+        auto request = WebRequest::Post(Url("/api/Task/add"), R"({"Title":"Becker Ofis keşif"})",
+                                        {{"Content-Type", "application/json"}});
+        ASSERT_TRUE(RunUntilDone(*request));
+        EXPECT_FALSE(request->Error().empty());
+        EXPECT_EQ(Server().Requests().size(), 1u);
+    }
+}
+
+// A request that sets no limit of its own ends at the process-wide one.
+TEST_F(WebRequestTest, EveryRequestHasATimeLimit) {
+    const int before = WebRequests::DefaultTimeLimitMs();
+    EXPECT_GT(before, 0);
+    WebRequests::SetDefaultTimeLimitMs(300);
+    Server().ScriptFault("/slow", {.delayMs = 5000});
+    auto get = WebRequest::Get(Url("/slow"));
+    auto post = WebRequest::Post(Url("/slow"), "x");
+    WebRequests::SetDefaultTimeLimitMs(before);
+    ASSERT_TRUE(RunUntil([&] { return get->IsDone() && post->IsDone(); }, 4000));
+    EXPECT_NE(get->Error().find("imed out"), std::string::npos) << get->Error();
+    EXPECT_NE(post->Error().find("imed out"), std::string::npos) << post->Error();
+}
+
+TEST_F(WebRequestTest, AReplyOverTheSizeLimitIsRefusedWithAMessage) {
+    const std::size_t before = WebRequests::MaxReplyBytes();
+    EXPECT_EQ(before, std::size_t(16) << 20);
+    Server().ScriptFault("/big", {.status = 200, .body = Pattern(300'000), .contentType = "application/json"});
+    struct Case {
+        const char* name;
+        std::size_t processLimit, ownLimit;
+        const char* error;
+    } cases[] = {
+        {"the process-wide limit", 256 << 10, 0, "The reply is larger than 0.2 MiB"},
+        {"the request's own limit", before, 1 << 17, "The reply is larger than 0.1 MiB"},
+        {"within the limit", before, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebRequests::SetMaxReplyBytes(c.processLimit);
+        platform::WebRequestOptions options;
+        options.maxReplyBytes = c.ownLimit;
+        auto request = WebRequest::Get(Url("/big"), {}, options);
+        WebRequests::SetMaxReplyBytes(before);
+        ASSERT_TRUE(RunUntilDone(*request));
+        EXPECT_EQ(request->Error(), c.error);
+        EXPECT_EQ(request->BytesReceived(), c.error[0] ? 0u : 300'000u);
+    }
+}
+
+// A script's wait does not run out while a request it may wait for is under way, however
+// slow the machine: here the frames do not wait on the network at all, so the virtual
+// clock would pass the wait's time long before the held answer comes.
+TEST_F(WebRequestTest, AScriptWaitDoesNotRunOutWhileARequestIsUnderWay) {
+    platform::Engine engine;
+    std::ostringstream out;
+    platform::ScriptContext context(engine, [&engine] { engine.Step(1.f / 60); }, out);
+    Server().ScriptFault("/slow", {.delayMs = 400});
+    auto request = WebRequest::Get(Url("/slow"));
+    const double started = engine.unscaledTime();
+    EXPECT_TRUE(context.RunUntil([&] { return request->IsDone(); }, 0.05));
+    EXPECT_GT(engine.unscaledTime() - started, 0.05);
+    EXPECT_TRUE(context.waitNote.empty());
+    // With nothing under way the time runs out as before.
+    const double idle = engine.unscaledTime();
+    EXPECT_FALSE(context.RunUntil([] { return false; }, 0.05));
+    EXPECT_NEAR(engine.unscaledTime() - idle, 0.05, 1.f / 60);
 }
 
 TEST_F(WebRequestTest, UnsafeRequestsFailWithoutBeingSent) {

@@ -585,15 +585,24 @@ TEST_F(DesignLoadSaveTest, EndUsersSaveButtonSavesAtOnceWithoutTheChoices) {
 }
 
 TEST_F(DesignLoadSaveTest, SaveAndCloseLeavesOnlyAfterASaveThatWentThrough) {
-    // Either failing step keeps the designer open with the failure panel.
-    for (const char* failing : {"/api/Projects/UpdateRoomDesign", "/api/Projects/UpdateCustomerRoom"}) {
-        SCOPED_TRACE(failing);
+    // Either failing step keeps the designer open with the failure panel; after failed
+    // walls the design is not sent at all.
+    struct Case {
+        const char* failing;
+        const char* result;
+        size_t designPosts;
+    } cases[] = {
+        {"/api/Projects/UpdateRoomDesign", "Kaydetme Başarısız", 1},
+        {"/api/Projects/UpdateCustomerRoom", "Duvarlar kaydedilemedi, tasarım kaydedilmedi.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
         OpenDesign();
-        Server().ScriptFault(failing, {.status = 500, .body = "down"});
+        Server().ScriptFault(c.failing, {.status = 500, .body = "down"});
         Save("InGameUI/BottomPanel/SaveRoom");
         Save("InGameUI/SaveOptionSelectionPanel/SaveAndCloseButton");
-        ASSERT_TRUE(WaitFor([&] { return !RequestsTo("/api/Projects/UpdateRoomDesign").empty(); }));
-        ASSERT_TRUE(WaitFor([&] { return ResultText() == "Kaydetme Başarısız"; }));
+        ASSERT_TRUE(WaitFor([&] { return ResultText() == c.result; }));
+        EXPECT_EQ(RequestsTo("/api/Projects/UpdateRoomDesign").size(), c.designPosts);
         EXPECT_FALSE(Repository::Find()->LastSaveSucceeded());
         RunFor(12);
         EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
@@ -605,6 +614,68 @@ TEST_F(DesignLoadSaveTest, SaveAndCloseLeavesOnlyAfterASaveThatWentThrough) {
         ASSERT_TRUE(WaitFor([&] { return Engine().ActiveScene().name() == "ZAVLoginScene"; }));
         StopApp();
     }
+}
+
+// The wall step's reply is read as the design step's is: only the stored room counts.
+// Success shows once both steps have answered; failed walls send no design.
+TEST_F(DesignLoadSaveTest, OnlyAStoredRoomInTheWallReplyLetsTheDesignGoAndShowsSuccess) {
+    struct Case {
+        const char* name;
+        devserver::Fault fault;
+        const char* language;
+        const char* result;
+    } cases[] = {
+        {"an HTML page with status 200",
+         {.status = 200, .body = "<html><body>Bakım çalışması</body></html>", .contentType = "text/html"}, "TR",
+         "Duvarlar kaydedilemedi, tasarım kaydedilmedi."},
+        {"an empty reply", {.status = 200, .body = ""}, "TR", "Duvarlar kaydedilemedi, tasarım kaydedilmedi."},
+        {"a reply cut short", {.status = 200, .body = R"({"StatusCode":"200","Result":{"Id":11,"CustomerRoomWal)"}, "TR",
+         "Duvarlar kaydedilemedi, tasarım kaydedilmedi."},
+        {"a null Result", {.status = 200, .body = R"({"StatusCode":"200","ErrorMessage":null,"Result":null})"}, "TR",
+         "Duvarlar kaydedilemedi, tasarım kaydedilmedi."},
+        {"an error envelope inside 200",
+         {.status = 200, .body = R"({"StatusCode":"500","ErrorMessage":"Veritabanı hatası","Result":{"Id":11}})"}, "EN",
+         "The walls could not be saved; the design was not saved."},
+        {"a dropped connection", {.drop = true}, "EN", "The walls could not be saved; the design was not saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDesign(false, c.language);
+        Server().ScriptFault("/api/Projects/UpdateCustomerRoom", c.fault);
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+        std::vector<std::string> shown;
+        ASSERT_TRUE(WaitFor([&] {
+            if (IsVisible("InGameUI/SavedSuccessFullyPanel")) shown.push_back(ResultText());
+            return ResultText() == c.result;
+        }));
+        RunFor(1);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "Kaydetme Başarılı") + std::count(shown.begin(), shown.end(), "Save Succesful"), 0);
+        EXPECT_EQ(ResultText(), c.result);
+        EXPECT_TRUE(RequestsTo("/api/Projects/UpdateRoomDesign").empty());
+        EXPECT_FALSE(Repository::Find()->LastSaveSucceeded());
+        Server().ClearFaults();
+        StopApp();
+    }
+
+    // A design step that stalls past its time limit ends in failure; nothing showed success
+    // while it was under way.
+    OpenDesign();
+    app::AppConfiguration quick = app::AppConfiguration::Current();
+    quick.requests.timeLimitSeconds = 1;
+    app::AppConfiguration::Install(quick);
+    Server().ScriptFault("/api/Projects/UpdateRoomDesign", {.delayMs = 4000});
+    Save("InGameUI/BottomPanel/SaveRoom");
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+    std::vector<std::string> shown;
+    ASSERT_TRUE(WaitFor([&] {
+        if (IsVisible("InGameUI/SavedSuccessFullyPanel")) shown.push_back(ResultText());
+        return ResultText() == "Kaydetme Başarısız";
+    }));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Kaydetme Başarılı"), 0);
+    EXPECT_EQ(RequestsTo("/api/Projects/UpdateRoomDesign").size(), 1u);
+    EXPECT_FALSE(Repository::Find()->LastSaveSucceeded());
+    StopApp();
 }
 
 TEST_F(DesignLoadSaveTest, SpecialSaveSavesTheDesignFirstAndCopiesOnlyAfterIt) {

@@ -60,18 +60,19 @@ TEST_F(RoomsAndDesignsTest, ARoomCardListsTheDesignsAndCachesTheirPackages) {
     EXPECT_FALSE(IsVisible("RepoCanvas/DesignPanel/DesignPanelWarning"));
     EXPECT_TRUE(IsVisible("RepoCanvas/DesignPanel/DesignBottomPanel"));
 
-    // Every product, floor and wall package of each design; the walls once per design.
+    // Every product, floor and wall package of each design; a package two designs share
+    // is fetched by both at once, and the two fetches join one download.
     auto* pre = Store().GetComponent<PreProcessor>();
     ASSERT_TRUE(WaitFor([&] { return pre->DownloadStackSize == 0; }));
     const std::string base = kPackages;
-    EXPECT_EQ(RequestsTo(base + "nesne/koltuk_01.mpk").size(), 2u);
+    EXPECT_EQ(RequestsTo(base + "nesne/koltuk_01.mpk").size(), 1u);
     EXPECT_EQ(RequestsTo(base + "nesne/sehpa_01.mpk").size(), 1u);
     EXPECT_EQ(RequestsTo(base + "doku/ceviz.mpk").size(), 1u);
-    EXPECT_EQ(RequestsTo(base + "doku/keten_bej.mpk").size(), 2u);
-    EXPECT_EQ(RequestsTo(base + "doku/kadife_lacivert.mpk").size(), 2u);
+    EXPECT_EQ(RequestsTo(base + "doku/keten_bej.mpk").size(), 1u);
+    EXPECT_EQ(RequestsTo(base + "doku/kadife_lacivert.mpk").size(), 1u);
     size_t packages = 0;
     for (const auto& r : Server().Requests()) packages += r.path.rfind(base, 0) == 0;
-    EXPECT_EQ(packages, 8u);
+    EXPECT_EQ(packages, 5u);
 
     // Back: the rooms again from the backend.
     ASSERT_TRUE(Ui().Click("RepoCanvas/DesignPanel/DesignBottomPanel/BackButton").ok);

@@ -117,8 +117,9 @@ TEST_F(WallSaveTest, TheRoomIsPostedInMillimetresWithTheLooksAndTheBackendsIdsCo
         EXPECT_EQ(wall.contains("DisplayOrder"), i > 0) << i;
     }
 
-    // The reply's walls, with the id the backend gave the new one, are the room's now.
-    EXPECT_EQ(SavedText(), "Kaydetme Başarılı");
+    // The reply's walls, with the id the backend gave the new one, are the room's now; the
+    // wall step alone shows no outcome.
+    EXPECT_FALSE(IsVisible("InGameUI/SavedSuccessFullyPanel"));
     EXPECT_TRUE(State().SavingWalls);
     ASSERT_EQ(WallIds().size(), 4u);
     EXPECT_EQ(WallIds()[2], 112);
@@ -162,7 +163,7 @@ TEST_F(WallSaveTest, WallPicturesAreUploadedOneByOneAndTheirReferencesKept) {
     auto uploads = RequestsTo("/api/File/UploadContent/" + references[0].substr(std::string("/File/download/").size()));
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].Header("Authorization").rfind("Bearer ", 0), 0u);
-    EXPECT_EQ(SavedText(), "Kaydetme Başarılı");
+    EXPECT_TRUE(State().SavingWalls);
 
     // Saved again: the stored reference is reused, no new record, the bytes replaced.
     Server().ClearRequests();
@@ -181,27 +182,34 @@ TEST_F(WallSaveTest, FailuresKeepWhatTheRoomHad) {
         std::function<void(devserver::DevServer&)> fault;
         bool picture;
         bool emptyOutline;
-        const char* message;
         // Only a stored room with every picture uploaded counts as saved walls.
         bool savingWalls;
+    };
+    auto reply = [](std::string body, std::string type = "application/json; charset=utf-8") {
+        return [body, type](devserver::DevServer& s) {
+            s.ScriptFault("/api/Projects/UpdateCustomerRoom", {.status = 200, .body = body, .contentType = type});
+        };
     };
     const std::vector<Case> cases = {
         // The picture record cannot be made: no "/File/download/" without an id.
         {"record refused", [](devserver::DevServer& s) { s.ScriptFault("/api/Projects/AddDesignImage/", {.status = 500}); },
-         true, false, "Kaydetme Başarısız", false},
+         true, false, false},
         {"bytes refused", [](devserver::DevServer& s) { s.ScriptFault("/api/File/UploadContent/1", {.status = 500}); },
-         true, false, "Kaydetme Başarısız", false},
+         true, false, false},
         {"room refused", [](devserver::DevServer& s) { s.ScriptFault("/api/Projects/UpdateCustomerRoom", {.status = 500}); },
-         false, false, "Kaydetme Başarısız", false},
+         false, false, false},
+        // Inside HTTP 200, a reply that is not the stored room is no save either.
+        {"an HTML page", reply("<html><body>Sunucu hatası</body></html>", "text/html"), false, false, false},
+        {"an empty reply", reply(""), false, false, false},
+        {"a reply cut short", reply(R"({"StatusCode":"200","Result":{"Id":11,"Customer)"), false, false, false},
+        {"a null Result", reply(R"({"StatusCode":"200","ErrorMessage":null,"Result":null})"), false, false, false},
+        {"an error envelope", reply(R"({"StatusCode":"400","ErrorMessage":"Oda bulunamadı","Result":{"Id":11}})"), false,
+         false, false},
+        {"a Result of the wrong kind", reply(R"({"StatusCode":"200","Result":"tamam"})"), false, false, false},
         // A reply without a wall list keeps the walls built here.
-        {"reply without walls",
-         [](devserver::DevServer& s) {
-             s.ScriptFault("/api/Projects/UpdateCustomerRoom",
-                           {.status = 200, .body = R"({"StatusCode":200,"Result":{"Id":11}})"});
-         },
-         false, false, "Kaydetme Başarılı", true},
+        {"reply without walls", reply(R"({"StatusCode":200,"Result":{"Id":11}})"), false, false, true},
         // An empty outline posts the walls the room had.
-        {"empty outline", [](devserver::DevServer&) {}, false, true, "Kaydetme Başarılı", true},
+        {"empty outline", [](devserver::DevServer&) {}, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +221,8 @@ TEST_F(WallSaveTest, FailuresKeepWhatTheRoomHad) {
         Server().ClearFaults();
         c.fault(Server());
         ASSERT_NO_FATAL_FAILURE(Save());
-        EXPECT_EQ(SavedText(), c.message);
+        // The wall step alone shows no success: the whole save does, once both steps answered.
+        EXPECT_FALSE(IsVisible("InGameUI/SavedSuccessFullyPanel") && SavedText() == "Kaydetme Başarılı");
         EXPECT_EQ(State().SavingWalls, c.savingWalls);
         json walls = PostedRoom()["CustomerRoomWalls"];
         ASSERT_TRUE(walls.is_array());

@@ -15,6 +15,7 @@
 #include "sales/offer/OfferScriptCommands.h"
 #include "scenes/DesignScene.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/EngineStepping.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ TEST_F(ProposalDemoScriptTest, AQuickProjectForANewCustomerGetsItsProposalListed
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(
         engine,
-        [&engine] {
-            platform::WebRequests::WaitForActivity(2);
-            engine.Step(1.f / 60);
-        },
+        [&engine] { testsupport::StepFrame(engine); },
         printed);
     const bool ran = runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/proposal.script");
     unsetenv("OUT");

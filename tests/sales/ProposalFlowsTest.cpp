@@ -313,15 +313,28 @@ TEST_F(ProposalFlowsTest, ListsNewestFirstAndACardNamesThePdfAndMailProposal) {
         EXPECT_EQ(platform::Device::Current().openedUrls().size(), opened) << address;
     }
 
-    // The mail's outcome.
+    // The mail's outcome: sent only when the reply says so.
     struct Mail {
+        const char* name;
         int status;
+        std::string body;
         const char* message;
     };
-    for (const Mail& m : {Mail{0, "Teklif maili gönderildi"}, Mail{500, "Teklif maili gönderilemedi"}}) {
-        if (m.status) Server().ScriptFault("/api/Proposal/SendProposal/", {.status = m.status, .body = "{}", .times = 1});
+    const char* failed = "Teklif maili gönderilemedi";
+    const Mail mails[] = {
+        {"sent", 0, "", "Teklif maili gönderildi"},
+        {"500", 500, "{}", failed},
+        {"200 without a Result", 200, "{}", failed},
+        {"200 with an HTML page", 200, "<html>Hata</html>", failed},
+        {"200 with a null Result", 200, R"({"StatusCode":"200","ErrorMessage":null,"Result":null})", failed},
+        {"200 with a false Result", 200, R"({"StatusCode":"200","Result":false})", failed},
+        {"200 with an error envelope", 200, R"({"StatusCode":"400","ErrorMessage":"E-posta yok","Result":true})", failed},
+    };
+    for (const Mail& m : mails) {
+        SCOPED_TRACE(m.name);
+        if (m.status) Server().ScriptFault("/api/Proposal/SendProposal/", {.status = m.status, .body = m.body, .times = 1});
         Offer()->SendProposalMail();
-        ASSERT_TRUE(WaitMessage(m.message)) << m.status;
+        ASSERT_TRUE(WaitMessage(m.message));
         ASSERT_TRUE(Idle());
     }
     EXPECT_EQ(Server().State()["ProposalMails"].size(), 1u);

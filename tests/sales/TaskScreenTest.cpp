@@ -2,6 +2,7 @@
 // devserver's seeded tasks, employees and lookup lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -413,6 +414,59 @@ TEST_F(TaskScreenTest, AFailedAddOrUpdateKeepsTheFormOpenAndReloadsNothing) {
             EXPECT_TRUE(IsVisible(kList));
             EXPECT_EQ(RequestsTo(path).at(1).body, body);
         }
+        StopApp();
+    }
+}
+
+// A create counts only when its reply names the stored task; a dropped or stalled send is
+// sent once and ends in the failure message, never in "Görev oluşturuldu".
+TEST_F(TaskScreenTest, AnAddShowsSuccessOnlyForAReplyThatNamesTheStoredTask) {
+    struct Case {
+        const char* name;
+        devserver::Fault fault;
+        bool stored;  // whether the backend kept the task all the same
+    } cases[] = {
+        {"an error envelope inside 200", {.status = 200, .body = R"({"StatusCode":"400","ErrorMessage":"Geçersiz görev","Result":null})"}, false},
+        {"an HTML page with status 200", {.status = 200, .body = "<html>Bakım</html>", .contentType = "text/html"}, false},
+        {"an empty reply", {.status = 200, .body = ""}, false},
+        {"a reply cut short", {.status = 200, .body = R"({"StatusCode":"200","Result":"8f1)"}, false},
+        {"a null Result", {.status = 200, .body = R"({"StatusCode":"200","ErrorMessage":null,"Result":null})"}, false},
+        {"401", {.status = 401, .body = R"({"Result":null,"ErrorMessage":"Unauthorized"})"}, false},
+        {"404", {.status = 404, .body = "Not Found", .contentType = "text/plain"}, false},
+        {"500", {.status = 500, .body = R"({"Result":null,"ErrorMessage":"down"})"}, false},
+        // Dropped on a connection other requests used before: not sent a second time.
+        {"a dropped connection", {.drop = true, .times = 1}, false},
+        {"a stall past the time limit", {.delayMs = 4000, .times = 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+        ASSERT_NO_FATAL_FAILURE(OpenTasks(3));
+        const app::AppConfiguration before = app::AppConfiguration::Current();
+        app::AppConfiguration quick = before;
+        quick.requests.timeLimitSeconds = 1;
+        app::AppConfiguration::Install(quick);
+        const std::string form(kForm);
+        ASSERT_NO_FATAL_FAILURE(OpenNewForm());
+        ASSERT_NO_FATAL_FAILURE(Type(form + "/Title", "Becker Ofis keşif"));
+        ASSERT_NO_FATAL_FAILURE(Click(form + "/AssignSelfButton"));
+        Server().ScriptFault("/api/Task/add", c.fault);
+        Server().ClearRequests();
+        ASSERT_NO_FATAL_FAILURE(Send());
+        std::vector<std::string> shown;
+        ASSERT_TRUE(WaitFor([&] {
+            shown.push_back(TextAt(std::string(kMessage) + "/MessageText"));
+            return shown.back() == "Görev kaydedilemedi";
+        }));
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "Görev oluşturuldu"), 0);
+        RunFor(1.6);
+        EXPECT_TRUE(IsVisible(kForm));
+        EXPECT_EQ(RequestsTo("/api/Task/add").size(), 1u);
+        if (!c.stored) {
+            EXPECT_TRUE(StoredTask("Becker Ofis keşif").is_null());
+        }
+        Server().ClearFaults();
+        app::AppConfiguration::Install(before);
         StopApp();
     }
 }

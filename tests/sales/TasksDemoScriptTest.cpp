@@ -11,6 +11,7 @@
 #include "platform/ui/UiDriver.h"
 #include "platform/web/WebRequest.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/EngineStepping.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ TEST_F(TasksDemoScriptTest, TheSalespersonListsTheOwnTasksAndCreatesOneForThemse
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(
         engine,
-        [&engine] {
-            platform::WebRequests::WaitForActivity(2);
-            engine.Step(1.f / 60);
-        },
+        [&engine] { testsupport::StepFrame(engine); },
         printed);
     const bool ran = runner.RunFile(std::string(MORVELA_SOURCE_DIR) + "/tools/demo/tasks.script");
     unsetenv("OUT");

@@ -82,10 +82,7 @@ void AppFixture::StartApp() {
     platform::Engine* engine = engine_.get();
     context_ = std::make_unique<platform::ScriptContext>(
         *engine,
-        [engine] {
-            platform::WebRequests::WaitForActivity(2);
-            engine->Step(1.f / 60);
-        },
+        [engine] { StepFrame(*engine); },
         out_);
     ui_ = std::make_unique<platform::UiDriver>(*context_);
     engine_->Scenes().LoadScene(scenes::kLanguageScreen);

@@ -82,8 +82,7 @@ Repository* CatalogFixture::StartStore() {
 
 void CatalogFixture::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        platform::WebRequests::WaitForActivity(2);
-        engine_->Step(1.f / 60);
+        StepFrame(*engine_);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-std::filesystem::path TestSeedPath() { return std::filesystem::path(__FILE__).parent_path() / "test-seed.json"; }
+std::filesystem::path TestSeedPath() { return std::filesystem::path(MORVELA_SOURCE_DIR) / "tests/support/test-seed.json"; }
 
 TempDir::TempDir() {
     auto pattern = (std::filesystem::temp_directory_path() / "morvela-test-XXXXXX").string();

@@ -29,7 +29,7 @@ namespace testsupport {
 
 namespace {
 
-std::filesystem::path Here() { return std::filesystem::path(__FILE__).parent_path(); }
+std::filesystem::path Here() { return std::filesystem::path(MORVELA_SOURCE_DIR) / "tests/support"; }
 
 std::string Python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 

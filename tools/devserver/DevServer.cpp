@@ -307,6 +307,7 @@ private:
             if (fault->drop) return Drop(req, res);
             if (fault->status > 0) {
                 res.status = fault->status;
+                if (!fault->location.empty()) res.set_header("Location", fault->location);
                 res.set_content(fault->body, fault->contentType.c_str());
                 return;
             }

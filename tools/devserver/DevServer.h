@@ -28,6 +28,7 @@ struct Fault {
     int status = 0;       // or answer with this status and body (0: answer normally)
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
+    std::string location;  // with a status: sent as "Location" (a redirect)
     int times = -1;       // how many requests it applies to; -1: every one
 };
 
