@@ -2,6 +2,8 @@
 
 #include "catalog/CatalogActivationSystem.h"
 #include "catalog/PreviewCache.h"
+#include "editor/GUIScript.h"
+#include "platform/assets/AssetCache.h"
 #include "platform/core/Transform.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
@@ -63,6 +65,24 @@ void HookItemPress(GameObject* card, std::shared_ptr<MorvelaTreeNode> node) {
     platform::Ref<GameObject> self(card);
     trigger->AddEntry(platform::EventTriggerType::PointerClick, [self, node](platform::BaseEventData&) {
         if (self && CatalogActivationSystem::OnItemCardPressed) CatalogActivationSystem::OnItemCardPressed(self.get(), node.get());
+    });
+}
+
+// A texture card's picture area: a press loads the package and hands its material to the
+// designer, a drag carries the card's preview over the room, as on a search result.
+void HookTexturePress(GameObject* card) {
+    platform::Transform* area = card->transform()->Find("Texture");
+    GameObject* target = area ? area->gameObject() : card;
+    auto* trigger = target->GetComponent<platform::EventTrigger>();
+    if (!trigger) trigger = target->AddComponent<platform::EventTrigger>();
+    trigger->triggers.clear();
+    platform::Ref<GameObject> self(card);
+    trigger->AddEntry(platform::EventTriggerType::PointerDown, [self](platform::BaseEventData&) {
+        if (auto* record = self ? self->GetComponent<TextureProperties>() : nullptr) record->CheckTextureIsDownloaded();
+    });
+    trigger->AddEntry(platform::EventTriggerType::BeginDrag, [self](platform::BaseEventData&) {
+        GameObject* scripts = GameObject::Find("SCRIPTS");
+        if (auto* gui = scripts ? scripts->GetComponent<GUIScript>() : nullptr; gui && self) gui->TexturePreview(self.get());
     });
 }
 
@@ -153,6 +173,7 @@ void OpenLevel(Script& script, bool texture) {
     script.ObjectCount = 0;
     for (const auto& [key, k] : n->Children()) {
         ++script.ObjectCount;
+        bool textureCard = false;
         if (!k->morvelaLibraryItem) continue;
         GameObject* x = platform::Instantiate(*k->morvelaLibraryItem, content->transform(), false);
         x->SetActive(script.ObjectCount <= script.MaximumObjectCount);
@@ -179,12 +200,17 @@ void OpenLevel(Script& script, bool texture) {
                 en->dokuAdi = r.Name_EN;
                 en->kodu = r.ID_EN;
             }
-            if (r.ObjectURL && settings.GetString(*r.ObjectURL) == "cached") Tint(ChildText(x, "textureName"));
-            item = true;
+            // The download marks a texture under its code, the search looks under its
+            // package name: either mark shows (the card was enabled before its code was set).
+            if ((r.ObjectURL && settings.GetString(*r.ObjectURL) == "cached") ||
+                (k->ID && settings.GetString(*k->ID) == "cached"))
+                Tint(ChildText(x, "textureName"));
+            textureCard = true;
         } else {
             FillCategoryCard(x, *k, language);
         }
         if (item) HookItemPress(x, k);
+        if (textureCard) HookTexturePress(x);
         if (!texture && k->ID && settings.GetString(*k->ID) == "cached") Tint(name);
     }
     if (GameObject* caption = Caption(content, captionName))
@@ -195,6 +221,8 @@ void OpenLevel(Script& script, bool texture) {
             text->text = language && *language == "TR" ? n->ID.value_or("") : (english ? english->value_or("") : "");
         }
     if (platform::Text* count = ChildText(script.gameObject(), "txtNumberOfItem")) count->text = std::to_string(n->Count());
+    // The pictures of the cards just destroyed go with them.
+    platform::AssetCache::Get().UnloadUnusedAssets();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "catalog/MorvelaConfiguration.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "editor/ApplicationHistoryStack.h"
 #include "projects/Repository.h"
 #include "editor/GUIScript.h"
@@ -111,10 +112,13 @@ bool ApplicationHistoryStack::MovedSinceDrag(GameObject* product) {
 
 void ApplicationHistoryStack::AddMaterial(const std::string& oldMaterialCode, const std::string& newMaterialCode,
                                           std::vector<int> childIndexes, std::int32_t objectID,
-                                          GameObject* sceneObject) {
+                                          GameObject* sceneObject, std::shared_ptr<platform::Material> oldMaterial,
+                                          std::shared_ptr<platform::Material> newMaterial) {
     Entry e{"AddMaterial", sceneObject, newMaterialCode};
     e.oldMaterialCode = oldMaterialCode;
     e.newMaterialCode = newMaterialCode;
+    e.oldMaterial = std::move(oldMaterial);
+    e.newMaterial = std::move(newMaterial);
     e.childIndexes = std::move(childIndexes);
     e.objectID = objectID;
     if (RecordOf(sceneObject)) e.instanceId = InstanceOf(sceneObject);
@@ -182,6 +186,8 @@ void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>&
         Entry inverse = r;
         inverse.oldMaterialCode = r.newMaterialCode;
         inverse.newMaterialCode = r.oldMaterialCode;
+        inverse.oldMaterial = r.newMaterial;
+        inverse.newMaterial = r.oldMaterial;
         inverse.code = inverse.newMaterialCode;
         to.push_back(std::move(inverse));
         StartRoutine(ChangeMaterial(std::move(r)));
@@ -273,27 +279,46 @@ platform::Routine<> ApplicationHistoryStack::MoveObject(Entry r) {
 
 platform::Routine<> ApplicationHistoryStack::ChangeMaterial(Entry r) {
     Ref<GameObject> target(Alive(r.target) ? r.target.get() : FindProduct(r));
-    const std::string& code = r.oldMaterialCode;
+    // The code as the load reads it: the package of the store's texture entry it names.
+    std::string code = r.oldMaterialCode;
+    std::int32_t version = 1;
+    bool known = false;
+    if (MorvelaTreeNode* entry = GUIScript::FindSavedTexture(code)) {
+        code = *entry->Node->ObjectURL;
+        version = entry->Node->Version;
+        known = true;
+    }
     std::shared_ptr<platform::Material> material;
-    if (code.find(".jpg") == std::string::npos && code.find(".png") == std::string::npos) {
+    if (known || (!code.empty() && code.find(".jpg") == std::string::npos && code.find(".png") == std::string::npos)) {
         const std::string address = code.find("http") != std::string::npos
                                         ? code
                                         : Assets::MorvelaConfiguration::ASSETBUNDLE_TEXTURE_DOWNLOAD_LOCATION() + code +
                                               Assets::MorvelaConfiguration::PackageSuffix;
-        auto fetch = platform::AssetCache::Get().Fetch(address, 1);
+        auto fetch = platform::AssetCache::Get().Fetch(address, version);
         while (!fetch->IsDone()) co_await platform::WaitForNextFrame{};
+        // A package already loaded answers "already" with itself; the last material wins.
         if (auto package = fetch->Package(); package && !package->materials().empty())
-            material = package->materials().front();
+            material = package->materials().back();
     }
+    // A look that is no package (the model's own material) comes back as it was kept, and
+    // the part is left without a stored code, as before the drop.
+    const bool ownLook = !material && !known && r.oldMaterial;
+    if (!material) material = r.oldMaterial;
     if (!target) co_return;
-    if (material) {
-        auto renderers = RenderersOf(target.get());
-        for (int index : r.childIndexes) {
-            if (index < 0 || index >= static_cast<int>(renderers.size())) continue;
-            GameObject* part = renderers[index]->gameObject();
-            MaterialConvertion::ChangeMaterial(part, material, -1);
-            auto* changed = part->GetComponent<MaterialChanged>();
-            if (!changed) changed = part->AddComponent<MaterialChanged>();
+    if (!material) {
+        platform::Log::Warning("Geri alınacak doku bulunamadı: " + r.oldMaterialCode);
+        co_return;
+    }
+    auto renderers = RenderersOf(target.get());
+    for (int index : r.childIndexes) {
+        if (index < 0 || index >= static_cast<int>(renderers.size())) continue;
+        GameObject* part = renderers[index]->gameObject();
+        MaterialConvertion::ChangeMaterial(part, material, -1);
+        auto* changed = part->GetComponent<MaterialChanged>();
+        if (!changed) changed = part->AddComponent<MaterialChanged>();
+        if (ownLook) {
+            changed->materialURL.reset();
+        } else {
             changed->materialURL = code;
             changed->Changed = true;
         }

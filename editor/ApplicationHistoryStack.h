@@ -4,12 +4,14 @@
 // change. Records find their product by its device-only instance number, so two products
 // sharing an ObjectID are never mixed up.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Math.h"
+#include "platform/render/Material.h"
 
 class ApplicationHistoryStack : public platform::Component {
     PLATFORM_COMPONENT(ApplicationHistoryStack)
@@ -23,6 +25,8 @@ public:
         // The product code.
         std::string code;
         std::string oldMaterialCode, newMaterialCode;
+        // The looks themselves, for a code that names no package (a model's own material).
+        std::shared_ptr<platform::Material> oldMaterial, newMaterial;
         // Positions of the parts that took a texture among the owner's renderers.
         std::vector<int> childIndexes;
         std::int32_t objectID = 0;
@@ -51,7 +55,9 @@ public:
     // record does not already end here.
     bool MovedSinceDrag(platform::GameObject* product);
     void AddMaterial(const std::string& oldMaterialCode, const std::string& newMaterialCode,
-                     std::vector<int> childIndexes, std::int32_t objectID, platform::GameObject* sceneObject);
+                     std::vector<int> childIndexes, std::int32_t objectID, platform::GameObject* sceneObject,
+                     std::shared_ptr<platform::Material> oldMaterial = nullptr,
+                     std::shared_ptr<platform::Material> newMaterial = nullptr);
     void ColorChange(platform::Color newColor, platform::Color oldColor, std::int32_t objectID,
                      platform::GameObject* sceneObject);
 

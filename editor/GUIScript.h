@@ -165,6 +165,10 @@ public:
     std::vector<std::shared_ptr<platform::Material>> WallsMat;
     std::vector<std::string> WallsMatName;
     bool WallMaterialsSaved = false;
+    // Wall movement outside the photo mode: the floor's and ceiling's looks and the walls'
+    // colours it found, given back when it ends (the pick tints walls white and red).
+    std::shared_ptr<platform::Material> WallMovementFloorMat, WallMovementCeilingMat;
+    std::vector<std::pair<platform::Ref<platform::GameObject>, platform::Color>> WallMovementColours;
     bool Locked = false;
     platform::Ref<platform::GameObject> WallMovementButton;
     platform::Vector3 TotalPositionChange;
@@ -274,8 +278,12 @@ public:
     // Converts the target's material(s), keeps their look records and records the change.
     void ApplySelectedTexture(platform::GameObject* target, std::shared_ptr<platform::Material> source,
                               class TextureProperties* record);
-    // A texture holder filled from the store's texture tree for a package name.
-    platform::GameObject* GetTexture(const std::string& code);
+    // A texture holder filled from the store's texture tree for a saved code: the package
+    // name of an entry, or what earlier saves wrote, its texture code or swatch-card code.
+    // A code no entry knows is kept as the holder's package name.
+    static platform::GameObject* GetTexture(const std::string& code);
+    // The store's texture entry for a saved code as GetTexture reads it, or null.
+    static class MorvelaTreeNode* FindSavedTexture(const std::string& code);
     // Re-tiles a resized wall product along the resized axis by the size ratio.
     void ChangeObjectTailingProperties(platform::GameObject* product);
     void RotateFloor();

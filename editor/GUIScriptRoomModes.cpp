@@ -102,32 +102,35 @@ void GUIScript::GridLook(bool saveLooks) {
         for (const auto& child : root->children()) {
             auto* r = child->GetComponent<platform::Renderer>();
             if (!r) continue;
-            if (saveLooks && !WallMaterialsSaved)
-                for (const auto& m : r->sharedMaterials()) {
-                    WallsMat.push_back(m);
-                    WallsMatName.push_back(m ? WithoutInstance(m->name) : std::string());
-                }
+            // One look per wall, as the restore gives one back.
+            if (saveLooks && !WallMaterialsSaved) {
+                auto m = r->sharedMaterial();
+                WallsMat.push_back(m);
+                WallsMatName.push_back(m ? WithoutInstance(m->name) : std::string());
+            }
             r->SetSharedMaterials({WallsGrid, OutlineMat});
         }
 }
 
 void GUIScript::RestoreLooks() {
-    // Nothing saved (wall movement outside the photo mode) leaves a surface as it is
-    // rather than without a material.
     if (CeillingMat) SetMaterial(Ceilling, CeillingMat);
-    if (FloorMat) SetMaterial(Floor, FloorMat);
-    if (GameObject* root = WallsRoot()) {
-        size_t i = 0;
-        for (const auto& child : root->children()) {
-            if (i < WallsMat.size()) {
-                if (auto* r = child->GetComponent<platform::Renderer>()) r->SetSharedMaterials({WallsMat[i]});
-                auto* changed = child->GetComponent<MaterialChanged>();
-                if (!changed) changed = child->AddComponent<MaterialChanged>();
-                changed->materialURL = WallsMatName[i];
+    // Only what this entry saved comes back: looks kept from an earlier entry would wipe
+    // what was put on since. The walls' look records are the user's and stay untouched.
+    if (WallMaterialsSaved) {
+        if (FloorMat) SetMaterial(Floor, FloorMat);
+        if (GameObject* root = WallsRoot()) {
+            size_t i = 0;
+            for (const auto& child : root->children()) {
+                auto* r = child->GetComponent<platform::Renderer>();
+                if (!r) continue;
+                if (i < WallsMat.size()) r->SetSharedMaterials({WallsMat[i]});
+                ++i;
             }
-            ++i;
         }
     }
+    WallsMat.clear();
+    WallsMatName.clear();
+    FloorMat = nullptr;
     WallMaterialsSaved = false;
 }
 
@@ -265,6 +268,16 @@ void GUIScript::Activate3DWallMovement() {
         if (orbit) orbit->SaveTempPos();
         GridMode = true;
         if (Appartment* shell = Shell()) shell->GridMode = true;
+        WallMovementColours.clear();
+        WallMovementFloorMat = WallMovementCeilingMat = nullptr;
+        if (!BackgroundMode) {
+            if (auto* r = RendererOf(Floor.get())) WallMovementFloorMat = r->sharedMaterial();
+            if (auto* r = RendererOf(Ceilling.get())) WallMovementCeilingMat = r->sharedMaterial();
+            if (GameObject* root = WallsRoot())
+                for (const auto& child : root->children())
+                    if (auto* r = child->GetComponent<platform::Renderer>(); r && r->sharedMaterial())
+                        WallMovementColours.emplace_back(Ref<GameObject>(child.get()), r->sharedMaterial()->color());
+        }
         Tint(WallMovementButton, {47, 47, 47, 130});
         if (orbit) orbit->SetEnabled(false);
         return;
@@ -280,8 +293,19 @@ void GUIScript::Activate3DWallMovement() {
 void GUIScript::Deactivate3DWallMovement() {
     GridMode = false;
     if (Appartment* shell = Shell()) shell->GridMode = false;
-    SetMaterial(Ceilling, FloorGrid);
-    SetMaterial(Floor, FloorGrid);
+    if (BackgroundMode) {
+        SetMaterial(Ceilling, FloorGrid);
+        SetMaterial(Floor, FloorGrid);
+    } else {
+        // Outside the photo mode the room shows its own looks again, without the pick's tints.
+        if (WallMovementFloorMat) SetMaterial(Floor, WallMovementFloorMat);
+        if (WallMovementCeilingMat) SetMaterial(Ceilling, WallMovementCeilingMat);
+        for (const auto& [wall, colour] : WallMovementColours)
+            if (auto* r = wall ? wall->GetComponent<platform::Renderer>() : nullptr; r && r->sharedMaterial())
+                r->material()->SetColor(colour);
+    }
+    WallMovementColours.clear();
+    WallMovementFloorMat = WallMovementCeilingMat = nullptr;
     GameObject* camera = CameraObject(MainCamera);
     if (auto* drag = camera ? camera->GetComponent<WallMovementMainCamera>() : nullptr) {
         TotalPositionChange += drag->TotalPositionChange;

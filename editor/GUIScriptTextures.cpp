@@ -233,15 +233,23 @@ void GUIScript::ApplySelectedTexture(GameObject* target, std::shared_ptr<platfor
     if (source) tasiyici = std::move(source);
     if (!tasiyici) return;
 
-    const std::string newCode =
-        record && record->MaterialAddress ? *record->MaterialAddress : BareName(tasiyici->name);
+    // One code is stored for a look: the texture's package name, which every load
+    // resolves through the store's texture tree. A picked material has no record: its
+    // name is its texture code, which the load resolves too.
+    const std::string newCode = tasiyici->name == "WallTexture"               ? std::string("WallTexture")
+                                : record && record->MaterialAddress && !record->MaterialAddress->empty()
+                                    ? *record->MaterialAddress
+                                    : BareName(tasiyici->name);
     // Undoing must bring back the part's former look: its last recorded code, or the
     // material it showed.
     std::optional<std::string> oldCode;
-    if (auto* look = target->GetComponent<MaterialChanged>(); product && look && look->materialURL)
+    if (auto* look = target->GetComponent<MaterialChanged>(); look && look->materialURL && !look->materialURL->empty())
         oldCode = look->materialURL;
     else if (M)
         oldCode = BareName(M->name);
+    // The shown look itself, for a code that names no package; a copy, since the
+    // detail-map conversion edits the part's material in place.
+    std::shared_ptr<platform::Material> oldLook = M ? std::make_shared<platform::Material>(*M) : nullptr;
     std::int32_t objectId = 0;
     if (product) {
         product->rengi = newCode;
@@ -252,7 +260,8 @@ void GUIScript::ApplySelectedTexture(GameObject* target, std::shared_ptr<platfor
     std::vector<int> childIndexes;
     GameObject* owner = nullptr;
     auto record_history = [&] {
-        if (auto* h = History()) h->AddMaterial(oldCode.value_or(newCode), newCode, childIndexes, objectId, owner);
+        if (auto* h = History())
+            h->AddMaterial(oldCode.value_or(newCode), newCode, childIndexes, objectId, owner, oldLook, tasiyici);
     };
     const auto* pictureBytes = WallPictureBytes();
 
@@ -260,7 +269,7 @@ void GUIScript::ApplySelectedTexture(GameObject* target, std::shared_ptr<platfor
         MaterialConvertion::ChangeMaterial(target, tasiyici, *bump);
         if (target->layer() == kBodyLayer) {
             MaterialChanged* look = LookRecord(target);
-            look->materialURL = tasiyici->name;
+            look->materialURL = newCode;
             look->Changed = true;
             record_history();
             return;
@@ -279,7 +288,7 @@ void GUIScript::ApplySelectedTexture(GameObject* target, std::shared_ptr<platfor
             look->colorStringRed.reset();
             look->colorStringGreen.reset();
             look->colorStringBlue.reset();
-            look->materialURL = tasiyici->name;
+            look->materialURL = newCode;
             look->Changed = true;
             if (tasiyici->name == "WallTexture" && pictureBytes) {
                 look->WallImageCode = **pictureBytes;
@@ -295,7 +304,7 @@ void GUIScript::ApplySelectedTexture(GameObject* target, std::shared_ptr<platfor
             childIndexes.push_back(static_cast<int>(i));
             MaterialChanged* look = LookRecord(part);
             if (pictureBytes && part->layer() == kWallLayer) look->WallImageCode = **pictureBytes;
-            look->materialURL = tasiyici->name;
+            look->materialURL = newCode;
             look->Changed = true;
         }
         record_history();
@@ -313,21 +322,32 @@ void GUIScript::ApplySelectedTexture(GameObject* target, std::shared_ptr<platfor
     M->SetMainTextureOffset({offsetXSlider ? offsetXSlider->value() : 0.f, offsetYSlider ? offsetYSlider->value() : 0.f});
 }
 
-GameObject* GUIScript::GetTexture(const std::string& code) {
+MorvelaTreeNode* GUIScript::FindSavedTexture(const std::string& code) {
+    if (code.empty()) return nullptr;
     // The whole texture tree of the store, not the panel's (which a fabric filter narrows).
     Repository* store = Repository::Find();
-    MorvelaTreeNode* node =
-        store ? MorvelaTreeNode::findTextureNodeURL(store->State().MorvelaTextureLibraryTree.get(), code) : nullptr;
+    const MorvelaTreeNode* tree = store ? store->State().MorvelaTextureLibraryTree.get() : nullptr;
+    if (!tree) return nullptr;
+    auto usable = [](MorvelaTreeNode* n) { return n && n->Node && n->Node->ObjectURL && !n->Node->ObjectURL->empty(); };
+    if (MorvelaTreeNode* n = MorvelaTreeNode::findTextureNodeURL(tree, code); usable(n)) return n;
+    // Earlier saves wrote the texture code or, on product parts, the swatch-card code.
+    if (MorvelaTreeNode* n = MorvelaTreeNode::findNode(tree, code); usable(n)) return n;
+    if (MorvelaTreeNode* n = MorvelaTreeNode::findNodeWithChard(tree, code); usable(n)) return n;
+    return nullptr;
+}
+
+GameObject* GUIScript::GetTexture(const std::string& code) {
+    MorvelaTreeNode* node = FindSavedTexture(code);
     GameObject* holder = GameObject::Create("TextureHolder");
     auto* texture = holder->AddComponent<TextureProperties>();
-    if (!node || !node->Node) {
+    if (!node) {
         texture->MaterialAddress = code;
         return holder;
     }
     const auto& r = *node->Node;
     texture->urunSayfaURL = r.ObjectURL;
     texture->MaterialAddress = r.ObjectURL;
-    texture->kodu = r.ID;
+    texture->kodu = node->ID ? node->ID : r.ID;
     texture->dokuAdi = r.Name;
     texture->KartelaKodu = r.ChardCode;
     texture->Dokular = static_cast<decltype(texture->Dokular)>(r.Textures);

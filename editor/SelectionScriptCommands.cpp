@@ -150,6 +150,48 @@ void RegisterSelectionScriptCommands() {
         c.out << "dropped " << a[1] << " on " << a[4] << ": " << LookOf(targetRef.get()) << "\n";
         return ScriptResult::Ok();
     });
+    // A catalog texture card as a person uses it: a tap on its picture loads the package
+    // (the loading panel shows until it is there), then the card is dragged onto the target.
+    platform::ScriptRunner::RegisterGlobalCommand("drag-card", [](ScriptContext& c, const Args& a) {
+        double seconds = 0;
+        if (a.size() < 3 || a.size() > 4 || !Seconds(a, 3, seconds))
+            return ScriptResult::Fail("usage: drag-card LIST CAPTION PATH [SECONDS]");
+        GameObject* list = platform::UiDriver::Resolve(a[0]);
+        if (!list) return ScriptResult::Fail("no list at " + a[0]);
+        GameObject* card = nullptr;
+        for (int i = 0; i < list->transform()->childCount() && !card; ++i) {
+            GameObject* g = list->transform()->GetChild(i)->gameObject();
+            platform::Transform* caption = g->transform()->Find("Text");
+            std::string text;
+            if (!g->IsDestroyRequested() && g->activeInHierarchy() && caption && g->GetComponent<TextureProperties>() &&
+                platform::UiDriver::TextOf(caption->gameObject(), text) && text == a[1])
+                card = g;
+        }
+        if (!card) return ScriptResult::Fail("no texture card captioned '" + a[1] + "' under " + a[0]);
+        platform::Transform* face = card->transform()->Find("Texture");
+        if (!face) return ScriptResult::Fail("the card '" + a[1] + "' has no picture to press");
+        GameObject* target = products::ResolveScriptTarget(a[2]);
+        if (!target) return ScriptResult::Fail("no object at " + a[2]);
+        platform::Ref<GameObject> cardRef(card), faceRef(face->gameObject()), targetRef(target);
+        auto* record = card->GetComponent<TextureProperties>();
+        platform::UiDriver driver(c);
+        if (auto r = driver.ClickObject(face->gameObject()); !r.ok) return r;
+        GUIScript* gui = Gui();
+        auto loaded = [&] {
+            return cardRef && record->material && !(gui && gui->LoadingPanel && gui->LoadingPanel->activeInHierarchy());
+        };
+        if (!c.RunUntil(loaded, 30)) return ScriptResult::Fail("the texture of '" + a[1] + "' did not load");
+        auto to = ScreenPointOf(target);
+        if (!to) return ScriptResult::Fail(a[2] + " is not in view");
+        const std::string before = LookOf(target);
+        ScriptResult r = driver.Drag(CentreOf(faceRef.get()), *to, static_cast<float>(seconds));
+        c.RunFrames(1);
+        if (!r.ok) return r;
+        if (!targetRef) return ScriptResult::Fail(a[2] + " went away");
+        if (LookOf(targetRef.get()) == before) return ScriptResult::Fail(a[2] + " did not take " + a[1]);
+        c.out << "dropped " << a[1] << " on " << a[2] << ": " << LookOf(targetRef.get()) << "\n";
+        return ScriptResult::Ok();
+    });
     platform::ScriptRunner::RegisterGlobalCommand("drag-colour", [](ScriptContext& c, const Args& a) {
         double seconds = 0;
         if (a.size() < 4 || a.size() > 5 || !Seconds(a, 4, seconds))

@@ -44,7 +44,7 @@ std::optional<platform::DateParts> ReadDate(const std::string& text, const platf
 std::optional<platform::DateParts> RoundTripDate(const platform::DateTime& date, const platform::Culture& culture);
 bool Later(const platform::DateParts& a, const platform::DateParts& b);
 
-// A texture holder for a code: its own package while the catalog is not wired in.
+// A texture holder for a saved code, resolved through the store's texture tree.
 platform::GameObject* MakeTextureHolder(const std::string& code);
 
 // The photo lock of the design screen, toggled.

@@ -68,12 +68,14 @@ void SetProgressText(RepositoryState& s, const std::string& text) {
 namespace designio {
 
 GameObject* MakeTextureHolder(const std::string& code) {
-    // The catalog library is not wired in yet: every code is its own package.
-    GameObject* holder = GameObject::Create("Texture " + code);
-    auto* t = holder->AddComponent<TextureProperties>();
-    t->MaterialAddress = code;
-    t->kodu = code;
-    t->Version = 1;
+    GameObject* holder = ::GUIScript::GetTexture(code);
+    holder->SetName("Texture " + code);
+    // A code the catalog does not know is tried as a package of its own.
+    auto* t = holder->GetComponent<TextureProperties>();
+    if (!t->kodu) {
+        t->kodu = code;
+        t->Version = 1;
+    }
     return holder;
 }
 
@@ -166,6 +168,8 @@ platform::Routine<> Repository::LoadProject() {
         auto* texture = holder->GetComponent<TextureProperties>();
         if (floor && texture->MaterialAddress && !texture->MaterialAddress->empty()) {
             holder->SetActive(true);
+            // The design keeps the one code a look is stored under, whatever an older save wrote.
+            if (design) design->FloorTextureCode = texture->MaterialAddress;
             co_await texture->DownloadApplySelectedTextureToObjectCoroutine(floor.get());
         }
         if (holder) platform::Object::Destroy(holder.get());
@@ -275,7 +279,8 @@ platform::Routine<> Repository::DownloadAndCache(DesignObjectDTO entry) {
         if (target) {
             auto* changed = target->GetComponent<MaterialChanged>();
             if (!changed) changed = target->AddComponent<MaterialChanged>();
-            changed->materialURL = address;
+            // Stored from now on under the package name the code resolved to.
+            if (holder) changed->materialURL = holder->GetComponent<TextureProperties>()->MaterialAddress;
             changed->Changed = true;
             if (s.ARMode && placed) placed->SetActive(false);
         }

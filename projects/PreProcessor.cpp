@@ -4,6 +4,8 @@
 #include "backend/records/RoomRecords.h"
 #include "app/LoginScript.h"
 #include "catalog/MorvelaConfiguration.h"
+#include "catalog/MorvelaTreeNode.h"
+#include "editor/GUIScript.h"
 #include "platform/assets/AssetCache.h"
 #include "platform/core/Engine.h"
 
@@ -31,13 +33,20 @@ platform::Routine<> PreProcessor::DownloadAndCache(std::optional<std::string> na
 
 platform::Routine<> PreProcessor::DownloadAndCacheTexture(std::optional<std::string> code) {
     if (!code || code->empty()) co_return;
-    co_await Cache(PackageAddress(Assets::MorvelaConfiguration::ASSETBUNDLE_TEXTURE_DOWNLOAD_LOCATION(), *code));
+    // A saved code names its package through the store's texture tree, as the load reads it.
+    std::string package = *code;
+    std::int32_t version = 1;
+    if (MorvelaTreeNode* entry = GUIScript::FindSavedTexture(*code)) {
+        package = *entry->Node->ObjectURL;
+        version = entry->Node->Version;
+    }
+    co_await Cache(PackageAddress(Assets::MorvelaConfiguration::ASSETBUNDLE_TEXTURE_DOWNLOAD_LOCATION(), package), version);
 }
 
-platform::Routine<> PreProcessor::Cache(std::string address) {
+platform::Routine<> PreProcessor::Cache(std::string address, std::int32_t version) {
     ++DownloadStackSize;
     auto& cache = platform::AssetCache::Get();
-    auto fetch = cache.Fetch(std::move(address), 1);
+    auto fetch = cache.Fetch(std::move(address), version);
     co_await fetch;
     // Only the cached file is wanted: nothing of the package stays loaded. A failure is
     // left to the designer, which asks for the same package when it needs it.

@@ -46,5 +46,5 @@ public:
     platform::Routine<> LoadLevel(std::string sceneName);
 
 private:
-    platform::Routine<> Cache(std::string address);
+    platform::Routine<> Cache(std::string address, std::int32_t version = 1);
 };

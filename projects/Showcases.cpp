@@ -1,4 +1,5 @@
 #include "projects/Showcases.h"
+#include "projects/DesignAddresses.h"
 
 #include "app/PanelHandler.h"
 #include "backend/ReplyEnvelope.h"
@@ -315,11 +316,10 @@ bool NoTexture(const std::optional<std::string>& code) { return !code || code->e
 // A texture holder for the code, applied to the target; the holder goes afterwards.
 void ApplyTexture(const std::string& code, GameObject* target, std::optional<std::string> materialUrl = {}) {
     if (!target || code.empty()) return;
-    GameObject* holder = GameObject::Create("Texture " + code);
-    auto* t = holder->AddComponent<TextureProperties>();
-    t->MaterialAddress = code;
-    t->kodu = code;
-    t->Version = 1;
+    GameObject* holder = designio::MakeTextureHolder(code);
+    auto* t = holder->GetComponent<TextureProperties>();
+    // The part keeps the one code the drop stores: the package name the code resolved to.
+    if (materialUrl) materialUrl = t->MaterialAddress;
     Ref<GameObject> targetRef(target);
     Ref<GameObject> holderRef(holder);
     struct Done {

@@ -41,6 +41,18 @@ void DressCatalogTemplate(GameObject* card, int kind) {
         rect->SetSizeDelta({-(side + 12), 0});
         rect->SetAnchoredPosition({side + 12, category ? 10.f : 0.f});
         t->gameObject()->GetComponent<platform::Text>()->alignment = platform::TextAnchor::MiddleLeft;
+        if (texture && !category) {
+            // A texture card names its texture twice: the catalog name above, the name in
+            // the screen's language below, which turns orange once the package is cached.
+            rect->SetSizeDelta({-(side + 12), -size.y / 2});
+            rect->SetAnchoredPosition({side + 12, size.y / 4});
+            GameObject* caption = build::TemplateChildRect(card, "textureName", {0, 0.5f}, {0, 0.5f},
+                                                           {side + 12, -size.y / 4}, {size.x - side - 16, size.y / 2 - 4});
+            auto* text = caption->AddComponent<platform::Text>();
+            text->fontSize = 18;
+            text->alignment = platform::TextAnchor::MiddleLeft;
+            text->raycastTarget = false;
+        }
     }
     if (!category) return;
     auto label = [&](const char* name, platform::Vector2 position, platform::Vector2 extent) {

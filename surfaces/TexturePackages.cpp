@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "catalog/MorvelaConfiguration.h"
+#include "catalog/PreviewCache.h"
 #include "editor/GUIScript.h"
 #include "platform/assets/AssetCache.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/MaterialConvertion.h"
@@ -74,16 +77,47 @@ void TextureProperties::TakeMaterials(const platform::AssetPackage& package) {
         if (auto t = std::dynamic_pointer_cast<platform::Texture2D>(material->mainTexture())) kumas = t;
 }
 
-void TextureProperties::CheckTextureIsDownloaded() { StartRoutine(DownloadAndCache()); }
+void TextureProperties::CheckTextureIsDownloaded() { StartRoutine(DownloadAndCache(true)); }
 
-void TextureProperties::DownloadTexture() { StartRoutine(DownloadAndCache()); }
+void TextureProperties::DownloadTexture() { StartRoutine(DownloadAndCache(false)); }
 
-platform::Routine<> TextureProperties::DownloadAndCache() {
+void TextureProperties::FixedUpdate() {
+    if (!DownloadPreview) return;
+    auto* rect = GetComponent<platform::RectTransform>();
+    if (!rect) return;
+    // The band is the height of the screen: the side panel's list stands higher than the
+    // lowest 650 units, so a band that low would leave its first rows without pictures.
+    const platform::Vector2 at = platform::RectTransformUtility::WorldToScreenPoint(
+        nullptr, rect->TransformPoint(platform::Vector3(rect->rect().center())));
+    if (!(at.y > 0.f && at.y < static_cast<float>(platform::Camera::screenHeight()))) {
+        Timer = 0;
+        return;
+    }
+    Timer += platform::Engine::Current().fixedDeltaTime();
+    if (Timer <= TimeToDownload) return;
+    DownloadPreview = false;
+    DownloadPreviewImage(PreviewURL.value_or(""), gameObject());
+}
+
+void TextureProperties::DownloadPreviewImage(std::string id, GameObject* item) {
+    StartRoutine(DownloadPreviewImageCoroutine(std::move(id), Ref<GameObject>(item)));
+}
+
+platform::Routine<> TextureProperties::DownloadPreviewImageCoroutine(std::string id, Ref<GameObject> item) {
+    co_await catalog::DownloadPreviewImage(id, item, [item](std::shared_ptr<platform::Texture2D> picture) {
+        if (!item) return;
+        // A loaded material's own picture stays: the fabric lists match parts by it.
+        if (auto* r = item->GetComponent<TextureProperties>(); r && !r->material) r->kumas = std::move(picture);
+    });
+}
+
+platform::Routine<> TextureProperties::DownloadAndCache(bool showLoadingPanel) {
     ::GUIScript* gui = Gui();
     Ref<::GUIScript> guiRef(gui);
-    auto session = gui ? gui->OpenLoadingSession() : std::make_shared<::GUIScript::DownloadToken>();
+    // Without the panel there is no cancel button, so nothing can cancel the session.
+    auto session = gui && showLoadingPanel ? gui->OpenLoadingSession() : std::make_shared<::GUIScript::DownloadToken>();
     auto close = [&] {
-        if (guiRef) guiRef->CloseLoadingSession(session);
+        if (guiRef && showLoadingPanel) guiRef->CloseLoadingSession(session);
     };
     const std::string address = PackageAddress();
     if (address.empty()) {
@@ -95,7 +129,7 @@ platform::Routine<> TextureProperties::DownloadAndCache() {
     float elapsed = 0;
     bool failed = InGameTexture;
     while (!failed && !fetch->IsDone()) {
-        if (guiRef && guiRef->LoadingPanel)
+        if (showLoadingPanel && guiRef && guiRef->LoadingPanel)
             if (platform::Transform* p = guiRef->LoadingPanel->transform()->Find("LoadingProcess"))
                 if (auto* t = p->gameObject()->GetComponent<platform::Text>())
                     t->text = "%" + std::to_string(static_cast<int>(std::nearbyint(fetch->Progress() * 100)));
@@ -122,9 +156,9 @@ platform::Routine<> TextureProperties::DownloadAndCache() {
             if (guiRef) guiRef->ClickTexture(material);
         } else {
             std::string error = fetch->Error();
-            if (guiRef) guiRef->NoInternetConnection->SetActive(true);
+            if (guiRef && guiRef->NoInternetConnection) guiRef->NoInternetConnection->SetActive(true);
             co_await platform::WaitForSeconds{3};
-            if (guiRef) guiRef->NoInternetConnection->SetActive(false);
+            if (guiRef && guiRef->NoInternetConnection) guiRef->NoInternetConnection->SetActive(false);
             platform::Log::Warning(error);
         }
         co_return;
@@ -203,10 +237,8 @@ platform::Routine<> TextureProperties::DownloadApplySelectedTextureToObjectCorou
     ApplyTexture(target.get(), material);
     auto* changed = target->GetComponent<MaterialChanged>();
     if (!changed) changed = target->AddComponent<MaterialChanged>();
-    // Walls carry a record for the room's contact rules; they are no placed product.
-    auto* product = target->GetComponentInParent<ObjectProperties>(true);
-    const bool placedProduct = product && !product->objeninKendisi && !product->gameObject()->CompareTag("Wall");
-    changed->materialURL = placedProduct ? KartelaKodu : kodu;
+    // The one code a look is stored under: the package name, as the drop records it.
+    changed->materialURL = MaterialAddress;
     if (::GUIScript* gui = Gui()) {
         gui->ClickTexture(material);
         if (gui->LoadingPanel) gui->LoadingPanel->SetActive(false);

@@ -86,9 +86,15 @@ public:
 
     // The package address of MaterialAddress, or "" when it may not be used.
     std::string PackageAddress() const;
+    // Shows the loading panel (with its progress and cancel) while the package loads.
     void CheckTextureIsDownloaded();
+    // The same download, without the loading panel.
     void DownloadTexture();
-    platform::Routine<> DownloadAndCache();
+    platform::Routine<> DownloadAndCache(bool showLoadingPanel = true);
+    // Puts the preview picture of id on the item's child "Texture" and makes it the
+    // item's kumas: from the device when kept there, else from the preview address.
+    void DownloadPreviewImage(std::string id, platform::GameObject* item);
+    platform::Routine<> DownloadPreviewImageCoroutine(std::string id, platform::Ref<platform::GameObject> item);
     // Applies the material at once when it is loaded or the package cached; otherwise
     // waits for the download as the waiting form does.
     void DownloadApplySelectedTextureToObject(platform::GameObject* target);
@@ -98,6 +104,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
+    // A card that stays in the visible band for TimeToDownload loads its preview once.
+    void FixedUpdate() override;
 
     static const platform::json::RecordTable<TextureProperties>& JsonFields();
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/OutstandingWork.h"
 #include "platform/device/DeviceCommands.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -155,6 +157,52 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
                                  &error))
             return ScriptResult::Fail("cannot write " + path + ": " + error);
         c.out << "capture " << path << "\n";
+        return ScriptResult::Ok();
+    };
+    // Two pictures of the same view compared pixel by pixel, or only in the rectangle X Y W H
+    // (screen pixels from the lower left): fails when they differ in size or in more than
+    // PERCENT per cent of the compared pixels; prints the count.
+    commands_["compare-pictures"] = [](ScriptContext& c, const std::vector<std::string>& a) {
+        double percent = 0;
+        int area[4] = {0, 0, 0, 0};
+        bool region = a.size() == 7;
+        for (int i = 0; region && i < 4; ++i) {
+            const std::string& t = a[static_cast<size_t>(3 + i)];
+            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), area[i]);
+            region = ec == std::errc() && end == t.data() + t.size() && area[i] >= 0;
+        }
+        if ((a.size() != 3 && !region) || !ParseSeconds(a[2], percent) || percent < 0 || percent > 100)
+            return ScriptResult::Fail("usage: compare-pictures FILE FILE PERCENT [X Y W H]");
+        std::optional<image::Image> pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            std::string path, error;
+            if (!ExpandEnvironment(a[static_cast<size_t>(i)], path, error)) return ScriptResult::Fail(error);
+            std::ifstream in(path, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof()) return ScriptResult::Fail("cannot read " + path);
+            pictures[i] = image::Decode(bytes, &error);
+            if (!pictures[i]) return ScriptResult::Fail(path + " is no picture: " + error);
+        }
+        const auto& x = *pictures[0];
+        const auto& y = *pictures[1];
+        if (x.width != y.width || x.height != y.height) return ScriptResult::Fail("the pictures differ in size");
+        if (!region) {
+            area[2] = x.width;
+            area[3] = x.height;
+        }
+        if (area[0] + area[2] > x.width || area[1] + area[3] > x.height || area[2] == 0 || area[3] == 0)
+            return ScriptResult::Fail("the rectangle is not inside the pictures");
+        std::size_t differ = 0;
+        const std::size_t total = static_cast<std::size_t>(area[2]) * static_cast<std::size_t>(area[3]);
+        for (int row = area[1]; row < area[1] + area[3]; ++row)
+            for (int col = area[0]; col < area[0] + area[2]; ++col) {
+                const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(x.width) + static_cast<std::size_t>(col);
+                const Color32 p = x.pixels[i], q = y.pixels[i];
+                if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) ++differ;
+            }
+        c.out << "compare-pictures " << a[0] << " " << a[1] << ": " << differ << " of " << total << " pixels differ\n";
+        if (static_cast<double>(differ) > static_cast<double>(total) * percent / 100.0)
+            return ScriptResult::Fail(std::to_string(differ) + " pixels differ, more than " + a[2] + " %");
         return ScriptResult::Ok();
     };
     // Loads a scene by name and runs frames until it has started. A scene that starts

@@ -211,8 +211,9 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     EXPECT_EQ(RequestsTo("/api/Projects/Detail/Id").size(), 2u) << "the project is read again after the save";
 
 
-    for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "applied KDF-LACIVERT to product:KLT-001/Govde as KRT-100",
-                             "applied DVR-MAVI to", "dropped KTN-BEJ on product:KLT-001/Govde: KTN-BEJ",
+    for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "dropped Kadife Lacivert on product:KLT-001/Govde: kadife_lacivert",
+                             "dropped Boya Mavi on SceneObjects/StartScene/Room/InAppartment/Walls/4: boya_mavi",
+                             "dropped Keten Bej on product:KLT-001/Govde: keten_bej",
                              "Walls/1: colour 214 160 60", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
                              "placed KPI-001 at", "removed SHP-001", "SHP-001 is back"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -257,7 +258,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     platform::GameObject* sofa = products::FindPlacedProduct("KLT-001");
     ASSERT_NE(sofa, nullptr);
     for (const char* part : {"Govde", "Kolcak_Sol", "Kolcak_Sag"})
-        EXPECT_EQ(sofa->transform()->Find(part)->gameObject()->GetComponent<MaterialChanged>()->materialURL, "KTN-BEJ")
+        EXPECT_EQ(sofa->transform()->Find(part)->gameObject()->GetComponent<MaterialChanged>()->materialURL, "keten_bej")
             << part;
     EXPECT_EQ(sofa->transform()->Find("Govde")->gameObject()->GetComponent<platform::Renderer>()->sharedMaterial()->color(),
               platform::Color(0.8666667f, 0.21176471f, 0.21176471f, 1));
@@ -291,7 +292,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         if (line["ProductCode"] == "KLT-001") {
             std::map<std::string, std::string> fabrics;
             for (const auto& t : line["CustomerRoomProductTextures"]) fabrics[t["ElementName"]] = t["MaterialAddress"];
-            EXPECT_EQ(fabrics["Govde"], "KTN-BEJ");
+            EXPECT_EQ(fabrics["Govde"], "keten_bej");
         }
     }
     EXPECT_EQ(codes, (std::map<std::string, int>{
@@ -302,7 +303,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     ASSERT_EQ(rooms.size(), 1u);
     const auto walls = nlohmann::json::parse(rooms[0].body)["CustomerRoomWalls"];
     ASSERT_EQ(walls.size(), 6u);
-    EXPECT_EQ(walls[4]["TextureCode"], "DVR-MAVI") << walls.dump();
+    EXPECT_EQ(walls[4]["TextureCode"], "boya_mavi") << walls.dump();
     EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "214") << walls.dump();
 
     // Every picture shows the floor's wood in the middle.
@@ -392,7 +393,7 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
     EXPECT_EQ(Lines(out / "reopened-products.txt"), saved);
     // What the first session gave them comes back through both saves: the window's turn
     // onto its wall, the bookcase's 150 cm width and its turn with the table's group, the
-    // sofa's dragged fabric beside the one the second session put on.
+    // sofa's seat slot in the velvet the second session dragged on, under its package name.
     struct Kept {
         const char* package;
         const char* part;
@@ -401,7 +402,7 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
                 {"kitaplik_01", "| rot 0,45000,0 | scale 9375,5000,5000 |"},
                 {"kapi_01", "| rot 0,0,0 |"},
                 {"pencere_01", "| rot 0,90000,0 |"},
-                {"koltuk_01", "Govde=keten_bej Kolcak_Sag=KTN-BEJ Kolcak_Sol=KTN-BEJ"}};
+                {"koltuk_01", "Govde=kadife_bordo Kolcak_Sag=kadife_bordo Kolcak_Sol=kadife_bordo"}};
     for (const auto& k : kept)
         EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::string& l) {
             return l.find(std::string("| ") + k.package + " |") != std::string::npos && l.find(k.part) != std::string::npos;

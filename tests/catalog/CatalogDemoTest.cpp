@@ -40,7 +40,7 @@ TEST_F(CatalogDemoTest, TheDesignScreenShowsTheDemoCatalogWithItsPreviews) {
     platform::StoredSettings::Instance().Save();
     StartStore();
     EXPECT_EQ(Store().MorvelaObjectLibraryTree->Count(), 3u);
-    EXPECT_EQ(Store().MorvelaTextureLibraryTree->Count(), 2u);
+    EXPECT_EQ(Store().MorvelaTextureLibraryTree->Count(), 3u);
     EXPECT_EQ(Store().MorvelaOtherObjectLibraryTree->Count(), 1u);
 
     platform::RegisterUiDriverCommands();

@@ -251,7 +251,9 @@ TEST_F(EditorOperationsTest, ThePhotoBackgroundDrawsTheRoomAsAGridAndRestoresIts
     EXPECT_EQ(R(gui->Ceilling.get())->sharedMaterial(), gui->CeillingMat);
     for (GameObject* wall : Walls()) {
         EXPECT_EQ(R(wall)->sharedMaterials(), std::vector<std::shared_ptr<platform::Material>>{wallLook});
-        EXPECT_EQ(wall->GetComponent<MaterialChanged>()->materialURL, std::optional<std::string>("WallMaterial"));
+        // The photo mode writes no code: the material's name is none.
+        auto* look = wall->GetComponent<MaterialChanged>();
+        EXPECT_FALSE(look && look->materialURL);
     }
     EXPECT_FALSE(gui->WallMaterialsSaved);
 }

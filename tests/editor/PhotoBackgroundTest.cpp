@@ -202,9 +202,10 @@ TEST_F(PhotoBackgroundTest, ThePainterButtonOpensThePainterWhichUnlockingAndLeav
     EXPECT_FALSE(Shown(gui->PainterModeButton));
 }
 
-// The saved looks drop " (Instance)" from their names, which become the walls' texture
-// codes on the restore; a second grid look in the mode keeps the first save.
-TEST_F(PhotoBackgroundTest, TheGridLookSavesTheWallsLooksByNameOnceAndTheRestoreWritesThemBack) {
+// The saved looks drop " (Instance)" from their names; a second grid look in the mode
+// keeps the first save. The restore gives the looks back and leaves the walls' stored
+// codes as the user left them (a material's name is no code to store).
+TEST_F(PhotoBackgroundTest, TheGridLookSavesTheWallsLooksByNameOnceAndTheRestoreKeepsTheirCodes) {
     BuildRoom();
     const std::vector<std::pair<std::string, std::string>> names = {
         {"DVR-MAVI (Instance)", "DVR-MAVI"},
@@ -221,6 +222,8 @@ TEST_F(PhotoBackgroundTest, TheGridLookSavesTheWallsLooksByNameOnceAndTheRestore
         R(walls[i])->SetSharedMaterial(looks.back());
     }
     auto floorLook = R(gui->Floor.get())->sharedMaterial();
+    // Loaded from a save under its package name.
+    walls[0]->AddComponent<MaterialChanged>()->materialURL = "boya_mavi";
 
     gui->ActivateBackground();
     gui->Convert2Dto3DBackgroundMode();
@@ -234,7 +237,12 @@ TEST_F(PhotoBackgroundTest, TheGridLookSavesTheWallsLooksByNameOnceAndTheRestore
     gui->DeactivateBackground();
     for (size_t i = 0; i < walls.size(); ++i) {
         EXPECT_EQ(Looks(walls[i]), Materials{looks[i]});
-        EXPECT_EQ(walls[i]->GetComponent<MaterialChanged>()->materialURL, std::optional<std::string>(expected[i]));
+        auto* look = walls[i]->GetComponent<MaterialChanged>();
+        if (i == 0) {
+            EXPECT_EQ(look->materialURL, "boya_mavi");
+        } else {
+            EXPECT_FALSE(look && look->materialURL) << i;
+        }
     }
     EXPECT_EQ(R(gui->Floor.get())->sharedMaterial(), floorLook);
     EXPECT_FALSE(gui->WallMaterialsSaved);
@@ -433,3 +441,46 @@ TEST_F(PhotoBackgroundTest, TheShowcaseSwitchPlacesTheStartSceneAndOtherShowcase
 }
 
 }  // namespace
+
+// A wall move after the photo mode was left gives back nothing of that earlier entry: a
+// paint put on since stays, and so do the floor's and ceiling's own looks; the pick's
+// white and red tints go when the move ends.
+TEST_F(PhotoBackgroundTest, WallMovementAfterThePhotoModeKeepsTheLooksPutOnSince) {
+    BuildRoom();
+    auto floorLook = R(gui->Floor.get())->sharedMaterial();
+    auto ceilingLook = R(gui->Ceilling.get())->sharedMaterial();
+    gui->ActivateBackground();
+    gui->DeactivateBackground();
+    Step();
+    auto painted = std::make_shared<platform::Material>(R(Walls()[1])->sharedMaterial()->shader());
+    painted->name = "DVR-MAVI";
+    painted->SetColor(platform::Color(0.2f, 0.4f, 0.6f, 1));
+    R(Walls()[1])->SetSharedMaterial(painted);
+    auto parquet = std::make_shared<platform::Material>(floorLook->shader());
+    parquet->name = "PRK-MESE";
+    R(gui->Floor.get())->SetSharedMaterial(parquet);
+
+    struct Case {
+        const char* what;
+        Vector3 move;
+    } cases[] = {{"without a move", {0, 0, 0}}, {"with a move", {0, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gui->Activate3DWallMovement();
+        // The pick's tints, as a press on a wall leaves them.
+        for (GameObject* wall : Walls()) R(wall)->material()->SetColor(platform::Color::white());
+        R(Walls()[1])->material()->SetColor(platform::Color::red());
+        auto* drag = camera->AddComponent<WallMovementMainCamera>();
+        if (c.move != Vector3::zero())
+            for (int i : {2, 3}) Shell()->SetWallWithVector3D(i, Shell()->GetWallWithVector3D(i) + c.move);
+        drag->TotalPositionChange = c.move;
+        gui->Activate3DWallMovement();
+        RunFor(0.1);
+        EXPECT_EQ(R(gui->Floor.get())->sharedMaterial(), parquet);
+        EXPECT_EQ(R(gui->Ceilling.get())->sharedMaterial(), ceilingLook);
+        GameObject* wall = Walls()[1];
+        EXPECT_EQ(R(wall)->sharedMaterial()->name.substr(0, 8), "DVR-MAVI");
+        EXPECT_EQ(R(wall)->sharedMaterial()->color(), platform::Color(0.2f, 0.4f, 0.6f, 1));
+        EXPECT_NE(R(Walls()[0])->sharedMaterial()->color(), platform::Color::red());
+    }
+}

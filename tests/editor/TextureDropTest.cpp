@@ -120,7 +120,8 @@ TEST_F(TextureDropTest, SurfacesTakeOnlyTheKindsAndSwatchCardsTheyAccept) {
         const std::string before = Look(target);
         Vector2 at = target == floor ? FloorPoint(c.x + 2, c.z - 6) : PointOf(target);
         Drop(k.package, k.material, k.card, k.kind, at);
-        EXPECT_EQ(Look(target), k.takes ? std::string(k.material) : before) << k.what;
+        // A look is stored under its package name.
+        EXPECT_EQ(Look(target), k.takes ? std::string(k.package) : before) << k.what;
         if (k.takes) {
             auto* r = target->GetComponent<platform::Renderer>();
             EXPECT_EQ(r->sharedMaterial()->name.substr(0, r->sharedMaterial()->name.find(' ')), k.material) << k.what;
@@ -153,7 +154,7 @@ TEST_F(TextureDropTest, NearWallGivesWayAndACustomWallBehindTakesTheTexture) {
     }
     ASSERT_TRUE(found);
     Drop("keten_bej", "KTN-BEJ", "KRT-200", kNesne, at);
-    EXPECT_EQ(Look(seat), "KTN-BEJ");
+    EXPECT_EQ(Look(seat), "keten_bej");
     EXPECT_EQ(Look(hits.front().collider->gameObject()), "");
 
     // Made a custom wall (layer 10, not tagged "Wall"), the same near wall takes a drop
@@ -162,8 +163,8 @@ TEST_F(TextureDropTest, NearWallGivesWayAndACustomWallBehindTakesTheTexture) {
     behind->SetTag("CustomRoomWall");
     const float scaleX = behind->transform()->localScale().x;
     Drop("boya_mavi", "DVR-MAVI", "", kDuvar, at);
-    EXPECT_EQ(Look(behind), "DVR-MAVI");
-    EXPECT_EQ(Look(seat), "KTN-BEJ");
+    EXPECT_EQ(Look(behind), "boya_mavi");
+    EXPECT_EQ(Look(seat), "keten_bej");
     // The paint's own tiling (1, 1) follows the wall's x scale; y is times 1.96.
     auto m = behind->GetComponent<platform::Renderer>()->sharedMaterial();
     EXPECT_NEAR(m->mainTextureScale().x, scaleX, 1e-3);
@@ -176,7 +177,7 @@ TEST_F(TextureDropTest, ApplyToAllWallsPaintsEveryWallWithAHistoryEntryEach) {
     Drop("boya_mavi", "DVR-MAVI", "", kDuvar, PointOf(FarWall()));
     const auto walls = Walls();
     ASSERT_GE(walls.size(), 4u);
-    for (GameObject* w : walls) EXPECT_EQ(Look(w), "DVR-MAVI") << w->name();
+    for (GameObject* w : walls) EXPECT_EQ(Look(w), "boya_mavi") << w->name();
     ASSERT_EQ(History()->undo.size(), entries + walls.size());
     for (size_t i = entries; i < History()->undo.size(); ++i) {
         EXPECT_EQ(History()->undo[i].kind, "AddMaterial");
@@ -198,13 +199,57 @@ TEST_F(TextureDropTest, HistoryKeepsThePartsPreviousLookSoUndoCanBringItBack) {
     const auto& wall = undo.back();
     EXPECT_EQ(first.oldMaterialCode, original.substr(0, original.find(' ')));
     EXPECT_EQ(first.newMaterialCode, "keten_bej");
-    EXPECT_EQ(second.oldMaterialCode, "KTN-BEJ");
+    // The seat's code as the first drop stored it: one convention for old and new.
+    EXPECT_EQ(second.oldMaterialCode, "keten_bej");
     EXPECT_EQ(second.newMaterialCode, "kadife_lacivert");
     EXPECT_EQ(second.target.get(), sofa_);
     EXPECT_FALSE(second.childIndexes.empty());
     EXPECT_EQ(wall.oldMaterialCode, "WallMaterial");
     // The product remembers its last fabric.
     EXPECT_EQ(sofa_->GetComponent<ObjectProperties>()->rengi, "kadife_lacivert");
+}
+
+// Undo and redo of drops put back what the seat showed and keep the product's colour code
+// equal to it: a fabric a drop put on comes back from its package, the model's own look
+// from the history.
+TEST_F(TextureDropTest, UndoAndRedoOfDropsPutTheLooksBackUnderOneCode) {
+    GameObject* seat = Part(sofa_, "Govde");
+    auto* record = sofa_->GetComponent<ObjectProperties>();
+    auto shown = [&] {
+        const std::string n = seat->GetComponent<platform::Renderer>()->sharedMaterial()->name;
+        return n.substr(0, n.find(' '));
+    };
+    const std::string original = shown();
+    Drop("keten_bej", "KTN-BEJ", "KRT-200", kNesne, PointOf(seat));
+    Drop("kadife_lacivert", "KDF-LACIVERT", "KRT-100", kNesne, PointOf(seat));
+    ASSERT_EQ(shown(), "KDF-LACIVERT");
+    struct Case {
+        const char* key;
+        const char* material;
+        const char* code;
+    } steps[] = {
+        {"Z", "KTN-BEJ", "keten_bej"},
+        {"Z", original.c_str(), nullptr},
+        {"Y", "KTN-BEJ", "keten_bej"},
+        {"Y", "KDF-LACIVERT", "kadife_lacivert"},
+    };
+    for (const Case& c : steps) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.material);
+        const std::string key = c.key;
+        if (key == "Z") History()->Undo();
+        else History()->Redo();
+        ASSERT_TRUE(Until([&] { return shown() == c.material; }));
+        Step(2);
+        if (c.code) {
+            EXPECT_EQ(Look(seat), c.code);
+            EXPECT_EQ(record->rengi, c.code);
+        } else {
+            // The model's own look: no stored code on the part, the product's code names
+            // that material.
+            EXPECT_EQ(Look(seat), "");
+            EXPECT_EQ(record->rengi, original);
+        }
+    }
 }
 
 TEST_F(TextureDropTest, BumpTextThatIsNoNumberChangesNothing) {
@@ -225,7 +270,7 @@ TEST_F(TextureDropTest, BumpTextThatIsNoNumberChangesNothing) {
     GameObject::Find("BumpValue")->GetComponent<platform::InputField>()->SetText("");
     EXPECT_EQ(Gui()->ChangeBumpValue(), -1);
     Drop("boya_mavi", "DVR-MAVI", "", kDuvar, PointOf(wall));
-    EXPECT_EQ(Look(wall), "DVR-MAVI");
+    EXPECT_EQ(Look(wall), "boya_mavi");
 }
 
 TEST_F(TextureDropTest, HandSetTilingFollowsTheSlidersAndCaptions) {
@@ -321,7 +366,8 @@ TEST_F(TextureDropTest, EyedropperTakesAMaterialThatOnlyWallsAccept) {
 
     GameObject* wall = FarWall();
     DragCardTo(g->MaterialPickButton.get(), PointOf(wall));
-    EXPECT_EQ(Look(wall), picked);
+    // A picked material has no card: its name (without the instance suffix) is its code.
+    EXPECT_EQ(Look(wall), picked.substr(0, picked.find(' ')));
     GameObject* seat = Part(sofa_, "Govde");
     DragCardTo(g->MaterialPickButton.get(), PointOf(seat));
     EXPECT_EQ(Look(seat), "");

@@ -92,3 +92,44 @@ TEST_F(ScriptCommandsTest, ALoadThatAStartingSceneReplacesIsMadeAgain) {
     ASSERT_TRUE(Run("load-scene Studio\nscene\nload-scene Studio\nscene\n")) << error;
     EXPECT_EQ(out.str(), "scene 1 Studio\nscene 1 Studio\n");
 }
+
+TEST_F(ScriptCommandsTest, TwoPicturesOfAViewAreComparedPixelByPixel) {
+    auto write = [&](const char* name, int w, int h, int changed) {
+        std::vector<Color32> pixels(static_cast<size_t>(w) * h, Color32(90, 120, 200, 255));
+        for (int i = 0; i < changed; ++i) pixels[static_cast<size_t>(i)] = Color32(91, 120, 200, 255);
+        auto png = image::EncodePng(w, h, pixels, false);
+        ASSERT_TRUE(DataFolder::WriteBytes(temp.Path() / name, png));
+    };
+    write("a.png", 40, 25, 0);     // 1000 pixels
+    write("same.png", 40, 25, 0);
+    write("one.png", 40, 25, 1);   // 0.1 %
+    write("two.png", 40, 25, 2);   // 0.2 %
+    write("small.png", 20, 25, 0);
+    const std::string dir = temp.Path().string() + "/";
+    struct Case {
+        const char* other;
+        const char* percent;
+        bool ok;
+        const char* printed;  // the count line, when the pictures were compared
+    } cases[] = {
+        {"same.png", "0", true, "0 of 1000 pixels differ"},
+        {"one.png", "0.1", true, "1 of 1000 pixels differ"},
+        {"two.png", "0.1", false, "2 of 1000 pixels differ"},
+        {"two.png", "0.2", true, "2 of 1000 pixels differ"},
+        {"small.png", "0.1", false, nullptr},
+        {"missing.png", "0.1", false, nullptr},
+        {"same.png", "-1", false, nullptr},
+        // Only the rectangle counts: the changed pixels lie in the lowest row's first two.
+        {"two.png", "0.1 2 0 38 25", true, "0 of 950 pixels differ"},
+        {"two.png", "0.1 0 0 10 10", false, "2 of 100 pixels differ"},
+        {"two.png", "0.1 30 0 20 25", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.other) + " " + c.percent);
+        out.str("");
+        EXPECT_EQ(Run("compare-pictures " + dir + "a.png " + dir + c.other + " " + c.percent), c.ok) << error;
+        if (c.printed) {
+            EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
+        }
+    }
+}

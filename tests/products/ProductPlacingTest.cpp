@@ -410,9 +410,10 @@ TEST_F(ProductPlacingTest, TexturesGoOnAFabricSlotAWallAndTheFloor) {
         const char* material;
         const char* recorded;
     };
-    for (Case k : {Case{seat, "kadife_lacivert", "KDF-LACIVERT", "KDF-LACIVERT", "KRT-100"},
-                   Case{wall, "boya_mavi", "DVR-MAVI", "DVR-MAVI", "DVR-MAVI"},
-                   Case{floor, "parke_mese", "PRK-MESE", "PRK-MESE", "PRK-MESE"}}) {
+    // Every surface records the one code a look is stored under: the package name.
+    for (Case k : {Case{seat, "kadife_lacivert", "KDF-LACIVERT", "KDF-LACIVERT", "kadife_lacivert"},
+                   Case{wall, "boya_mavi", "DVR-MAVI", "DVR-MAVI", "boya_mavi"},
+                   Case{floor, "parke_mese", "PRK-MESE", "PRK-MESE", "parke_mese"}}) {
         SCOPED_TRACE(k.package);
         GameObject* holder = GameObject::Create("holder");
         auto* t = holder->AddComponent<TextureProperties>();

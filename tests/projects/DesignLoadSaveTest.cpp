@@ -199,11 +199,12 @@ TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
     EXPECT_NEAR(p.z, 8, 1e-4);
     EXPECT_NEAR(sofa->transform()->eulerAngles().y, 90, 1e-3);
     EXPECT_EQ(sofa->GetComponent<ObjectProperties>()->turu, "900");
-    // Its two fabrics, the second looked up by the code before its first blank.
+    // Its two fabrics, the second looked up by the code before its first blank; both are
+    // kept under the one code a drop stores, the package name.
     struct Part {
         const char* name;
         const char* url;
-    } parts[] = {{"Govde", "kadife_lacivert"}, {"Arkalik", "keten_bej Arka"}};
+    } parts[] = {{"Govde", "kadife_lacivert"}, {"Arkalik", "keten_bej"}};
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);
         auto* look = sofa->transform()->Find(part.name)->gameObject()->GetComponent<MaterialChanged>();
@@ -273,6 +274,63 @@ TEST_F(DesignLoadSaveTest, ASavedDesignComesBackAsItWasSaved) {
     auto* floor = GameObject::Find("InAppartment")->GetComponent<Appartment>()->GetFloor()->GetComponent<MaterialChanged>();
     ASSERT_TRUE(floor);
     EXPECT_EQ(floor->materialURL, "parke_mese");
+}
+
+TEST_F(DesignLoadSaveTest, CodesOfEarlierSavesLoadThroughTheCatalogAndAreSavedAsPackageNames) {
+    // An older save: a wall and the floor under their texture codes, a sofa part under
+    // its swatch-card code.
+    OpenDesign(false, "TR", [](json& room) {
+        room["CustomerRoomWalls"][1]["TextureCode"] = "DVR-MAVI";
+        json& design = room["RoomDesigns"][0];
+        design["FloorTextureCode"] = "PRK-MESE";
+        for (auto& line : design["CustomerRoomProducts"])
+            if (line["ClientObjectId"] == "Koltuk1") line["CustomerRoomProductTextures"][0]["MaterialAddress"] = "KRT-200";
+    });
+    auto* gui = GameObject::Find("SCRIPTS")->GetComponent<GUIScript>();
+    gui->DeactivateBackground();
+    RunFor(0.2);
+    GameObject* sofa = Placed("Koltuk1");
+    ASSERT_TRUE(sofa);
+    struct Case {
+        const char* what;
+        GameObject* surface;
+        const char* material;
+        const char* code;
+    } cases[] = {
+        {"wall", WallAt(1), "DVR-MAVI", "boya_mavi"},
+        {"floor", GameObject::Find("InAppartment")->GetComponent<Appartment>()->GetFloor(), "PRK-MESE", "parke_mese"},
+        {"sofa seat", sofa->transform()->Find("Govde")->gameObject(), "KTN-BEJ", "keten_bej"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = c.surface->GetComponent<platform::Renderer>()->sharedMaterial()->name;
+        EXPECT_EQ(shown.substr(0, shown.find(' ')), c.material);
+        auto* look = c.surface->GetComponent<MaterialChanged>();
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->materialURL, c.code);
+    }
+    for (const char* code : {"DVR-MAVI", "PRK-MESE", "KRT-200"})
+        EXPECT_TRUE(RequestsTo(std::string("/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/doku/") + code + ".mpk").empty())
+            << code;
+
+    // Saved again, every look goes out under its package name.
+    Save("InGameUI/BottomPanel/SaveRoom");
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(json::parse(rooms[0].body)["CustomerRoomWalls"][1]["TextureCode"], "boya_mavi");
+    json body = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
+    EXPECT_EQ(body["FloorTextureCode"], "parke_mese");
+    bool seen = false;
+    for (const auto& line : body["CustomerRoomProducts"]) {
+        if (line["ClientObjectId"] != "Koltuk1") continue;
+        seen = true;
+        EXPECT_EQ(line["TextureCode"], "keten_bej");
+        for (const auto& part : line["CustomerRoomProductTextures"])
+            EXPECT_EQ(part["MaterialAddress"], "keten_bej") << part["ElementName"];
+    }
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(DesignLoadSaveTest, LoadedProductsTakeTheCatalogsRecordInPlaceOfTheirPackagesOwn) {
@@ -384,17 +442,22 @@ TEST_F(DesignLoadSaveTest, TextureHoldersCarryTheStoresTextureRecordForTheirCode
     auto* gui = GameObject::Find("SCRIPTS")->GetComponent<GUIScript>();
     struct Case {
         const char* code;
+        const char* package;
         const char* id;  // null: the store's texture tree does not know the code
         const char* name;
         const char* card;
         int kinds;
     } cases[] = {
-        {"kadife_lacivert", "KDF-LACIVERT", "Kadife Lacivert", "KRT-100", 3},
-        {"ceviz", "CEVIZ", "Ceviz", "KRT-300", 2},
-        // Package names match exactly: no case folding, no text after a blank.
-        {"Ceviz", nullptr, nullptr, nullptr, 0},
-        {"keten_bej Arka", nullptr, nullptr, nullptr, 0},
-        {"", nullptr, nullptr, nullptr, 0},
+        {"kadife_lacivert", "kadife_lacivert", "KDF-LACIVERT", "Kadife Lacivert", "KRT-100", 3},
+        {"ceviz", "ceviz", "CEVIZ", "Ceviz", "KRT-300", 2},
+        // What earlier saves wrote: the texture code, or a product part's swatch-card code.
+        {"KDF-LACIVERT", "kadife_lacivert", "KDF-LACIVERT", "Kadife Lacivert", "KRT-100", 3},
+        {"DVR-MAVI", "boya_mavi", "DVR-MAVI", "Boya Mavi", nullptr, 1},
+        {"KRT-300", "ceviz", "CEVIZ", "Ceviz", "KRT-300", 2},
+        // Codes match exactly: no case folding, no text after a blank.
+        {"Ceviz", "Ceviz", nullptr, nullptr, nullptr, 0},
+        {"keten_bej Arka", "keten_bej Arka", nullptr, nullptr, nullptr, 0},
+        {"", "", nullptr, nullptr, nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -402,12 +465,12 @@ TEST_F(DesignLoadSaveTest, TextureHoldersCarryTheStoresTextureRecordForTheirCode
         ASSERT_TRUE(holder);
         auto* t = holder->GetComponent<TextureProperties>();
         ASSERT_TRUE(t);
-        EXPECT_EQ(t->MaterialAddress, std::string(c.code));
+        EXPECT_EQ(t->MaterialAddress, std::string(c.package));
         if (c.id) {
-            EXPECT_EQ(t->urunSayfaURL, std::string(c.code));
+            EXPECT_EQ(t->urunSayfaURL, std::string(c.package));
             EXPECT_EQ(t->kodu, c.id);
             EXPECT_EQ(t->dokuAdi, c.name);
-            EXPECT_EQ(t->KartelaKodu, c.card);
+            EXPECT_EQ(t->KartelaKodu, c.card ? std::optional<std::string>(c.card) : std::nullopt);
             EXPECT_EQ(static_cast<int>(t->Dokular), c.kinds);
             EXPECT_EQ(t->Version, 1);
         } else {

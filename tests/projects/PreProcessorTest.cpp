@@ -208,4 +208,32 @@ TEST_F(RoomPreDownloadTest, ARoomIsCachedPackageByPackageThenTheDesignerLoads) {
     EXPECT_FALSE(platform::AssetCache::Get().FindLoaded(Url(base + "nesne/sehpa_01.mpk")));
 }
 
+// What earlier saves wrote, a texture code or a swatch-card code, is fetched as the package
+// the store's texture tree names for it, as the design load reads it.
+TEST_F(RoomPreDownloadTest, SavedTextureCodesOfEveryKindFetchTheirPackages) {
+    app::RegisterPackageComponentTypes();
+    StoreSettings({{"Dil", "TR"}});
+    StartApp();
+    ASSERT_TRUE(WaitFor([] { return Repository::Find() && Repository::Find()->State().KatalogDownloadIsFinished; }));
+    auto* pre = Repository::Find()->GetComponent<PreProcessor>();
+    Server().ClearRequests();
+    auto room = std::make_shared<ZAV::Data::CustomerRoomDTO>();
+    ZAV::Data::DesignObjectDTO sofa;
+    sofa.ProductUrl = "koltuk_01";
+    sofa.TextureCode = "KDF-BORDO";
+    ZAV::Data::RoomDesignDTO design;
+    design.CustomerRoomProducts = {sofa};
+    design.FloorTextureCode = "KRT-300";
+    room->RoomDesigns = {design};
+    ZAV::Data::RoomWallDTO wall;
+    wall.TextureCode = "boya_krem";
+    room->CustomerRoomWalls = {wall};
+    pre->DownloadAllRoomData(room);
+    ASSERT_TRUE(WaitFor([&] { return Engine().ActiveScene().name() == "Non_AR_Morvela"; }));
+    const std::string base = "/content/pre/Quarlin/furnitureapp_2018/standartpaketler/url/doku/";
+    for (const char* package : {"kadife_bordo", "ceviz", "boya_krem"})
+        EXPECT_EQ(RequestsTo(base + package + ".mpk").size(), 1u) << package;
+    for (const char* code : {"KDF-BORDO", "KRT-300"}) EXPECT_TRUE(RequestsTo(base + code + ".mpk").empty()) << code;
+}
+
 }  // namespace
