@@ -71,8 +71,10 @@ TEST_F(DesignSceneTest, NoTwoControlsOfAViewOverlap) {
                     << controls[i]->gameObject()->name() << " and " << controls[j]->gameObject()->name();
         }
     };
-    check({"GridnWalls", "ModeButtons", "CloseButton", "RightPanelButtons"});
+    check({"GridnWalls", "ModeButtons", "CloseButton", "RightPanelButtons", "SettingsButton"});
     Modes()->ChangeMode(true);
-    check({"BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "RightPanelButtons"});
+    Step(2);
+    check({"BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "RightPanelButtons", "ZoomButtons",
+           "SettingsButton", "infoButton", "InfoTexturesInObjectButton", "ShowAndHideicon", "roomcreateButton"});
 }
 
