@@ -762,12 +762,14 @@ void BuildDesignScene(platform::Scene&) {
     AddSidePanelParts(ui, scripts, g);
     BuildScreenshotPanel(ui, scripts);
     AddCameraConfiguration(ui, g);
-    modes->Mode3DObjects.emplace_back(Hidden(AddViewControls(ui, g, orbit)));
-    // The room-creation button is the catalog panel's; under the creation panel it opens.
+    AddViewControls(ui, g, orbit, modes);
+    // The room-creation button is the catalog panel's; beneath the panels, the creation
+    // panel it opens too, as the show-and-hide icon beside it.
     if (auto* catalogPanel = scripts->GetComponent<CatalogActivationSystem>()) {
         platform::Transform* roomCreate = ui->transform()->Find("roomcreateButton");
         catalogPanel->roomcreateButton = roomCreate->gameObject();
-        roomCreate->SetSiblingIndex(create->transform()->GetSiblingIndex());
+        roomCreate->SetAsFirstSibling();
+        ui->transform()->Find("ShowAndHideicon")->SetAsFirstSibling();
     }
     // The offer's panels open over every button of the screen, the screenshot button too.
     for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})

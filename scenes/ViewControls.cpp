@@ -5,6 +5,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "room/AppartmentGUIScript.h"
 #include "room/TBOrbit.h"
 #include "scenes/SceneBuilding.h"
 
@@ -41,7 +42,7 @@ void HoldToZoom(GameObject* parent, const char* name, platform::Rect r, const ch
 
 }  // namespace
 
-GameObject* AddViewControls(GameObject* ui, GUIScript* controller, TBOrbit* orbit) {
+void AddViewControls(GameObject* ui, GUIScript* controller, TBOrbit* orbit, AppartmentGUIScript* modes) {
     Ref<GUIScript> gui(controller);
     GameObject* zoom = ui::MakeRect(ui, "ZoomButtons", {180, 300, 90, 340});
     HoldToZoom(zoom, "ZoomInButton", {0, 250, 90, 90}, "+", gui, true);
@@ -62,13 +63,19 @@ GameObject* AddViewControls(GameObject* ui, GUIScript* controller, TBOrbit* orbi
         controller->monoCamera = orbit->gameObject();
     }
 
-    platform::Button* settings = ui::MakeButton(ui, "SettingsButton", {180, 680, 90, 90}, "Ayarlar");
+    platform::Button* settings = ui::MakeButton(ui, "SettingsButton", {540, 180, 90, 80}, "Ayarlar");
     Tint(settings->gameObject());
     settings->onClick.AddListener([gui] {
         if (gui) gui->OpenSettingsPanel();
     });
 
-    return zoom;
+    // Beneath every other control, so that the panels opening over this part of the screen
+    // take the finger; with the 3D view only.
+    for (GameObject* g : {settings->gameObject(), zoom}) {
+        g->transform()->SetAsFirstSibling();
+        g->SetActive(false);
+        if (modes) modes->Mode3DObjects.emplace_back(g);
+    }
 }
 
 }  // namespace scenes

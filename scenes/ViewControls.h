@@ -3,12 +3,13 @@
 // panel: zoom in and out while held, the field-of-view slider, and the settings button.
 #include "platform/core/GameObject.h"
 
+class AppartmentGUIScript;
 class GUIScript;
 class TBOrbit;
 
 namespace scenes {
 
-// Returns the zoom group, which shows with the 3D view.
-platform::GameObject* AddViewControls(platform::GameObject* ui, GUIScript* controller, TBOrbit* orbit);
+// They show with the 3D view of modes.
+void AddViewControls(platform::GameObject* ui, GUIScript* controller, TBOrbit* orbit, AppartmentGUIScript* modes);
 
 }  // namespace scenes

@@ -71,7 +71,7 @@ TEST_F(DesignSceneTest, NoTwoControlsOfAViewOverlap) {
                     << controls[i]->gameObject()->name() << " and " << controls[j]->gameObject()->name();
         }
     };
-    check({"GridnWalls", "ModeButtons", "CloseButton", "RightPanelButtons", "SettingsButton"});
+    check({"GridnWalls", "ModeButtons", "CloseButton", "RightPanelButtons"});
     Modes()->ChangeMode(true);
     Step(2);
     check({"BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "RightPanelButtons", "ZoomButtons",

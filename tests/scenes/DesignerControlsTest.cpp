@@ -344,6 +344,30 @@ TEST_F(DesignerControlsTest, ASelectedWallProductSwitchesItsPartsCollidersOff) {
     for (auto* c : parts) EXPECT_TRUE(c->enabled());
 }
 
+// The 3D view's bars: hidden walls, the free camera, wall moving, each pressed and undone,
+// then the screenshot choice and the save choices.
+TEST_F(DesignerControlsTest, TheViewBarsDoTheirOperations) {
+    GUIScript* gui = Gui();
+    Run({
+        {"BottomPanel/HideWallsButtons", "HideWalls", Click("InGameUI/BottomPanel/HideWallsButtons"),
+         [gui] { return gui->hideWalls && !Visible("ceiling"); }},
+        {"BottomPanel/HideWallsButtons", "HideWalls (again)", Click("InGameUI/BottomPanel/HideWallsButtons"),
+         [gui] { return !gui->hideWalls && Visible("ceiling"); }},
+        {"BottomPanel/FreeCameraButton", "FreeCameraModeActivate", Click("InGameUI/BottomPanel/FreeCameraButton"),
+         [gui] { return gui->FreeCameraModActive && Visible("InGameUI/CardBoardMovementStick"); }},
+        {"BottomPanel/FreeCameraButton", "FreeCameraModeActivate (off)", Click("InGameUI/BottomPanel/FreeCameraButton"),
+         [gui] { return !gui->FreeCameraModActive; }},
+        {"BottomPanel/WallMovementButton", "Activate3DWallMovement", Click("InGameUI/BottomPanel/WallMovementButton"),
+         [gui] { return gui->GridMode && !Visible("InGameUI/BottomPanel/HideWallsButtons"); }},
+        {"BottomPanel/WallMovementButton", "Activate3DWallMovement (off)", Click("InGameUI/BottomPanel/WallMovementButton"),
+         [gui] { return !gui->GridMode && Visible("InGameUI/BottomPanel/HideWallsButtons"); }},
+        {"ScreenshotButton", "OpenScreenshotSelections", Click("InGameUI/ScreenshotButton"),
+         [] { return Visible("InGameUI/SavePicturePanel"); }},
+        {"BottomPanel/SaveRoom", "OpenSaveOptionPanel", Click("InGameUI/BottomPanel/SaveRoom"),
+         [] { return Visible("InGameUI/SaveOptionSelectionPanel"); }},
+    });
+}
+
 // Every active button, toggle and slider of the designer is bound to something: a click or
 // trigger listener, a value listener, or a component that binds or reads it when its
 // moment comes, each named here with that moment.
