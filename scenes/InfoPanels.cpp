@@ -128,7 +128,10 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
     Bind(g->SettingsPanel.get(), "CloseSettings", {880, 720, 100, 60}, "X", gui, [](GUIScript& s) { s.CloseSettingsPanel(); });
     // The settings' sliders and toggles; the lighting drives the scene's sun.
     auto slider = [](GameObject* parent, const char* name, platform::Rect r, float min, float max, float value) {
-        auto* s = MakeRect(parent, name, r, true)->AddComponent<platform::Slider>();
+        GameObject* bar = MakeRect(parent, name, r, true);
+        // Darker than the panel, so the bar shows.
+        bar->GetComponent<platform::Image>()->color = platform::Color32(170, 172, 182, 255).ToColor();
+        auto* s = bar->AddComponent<platform::Slider>();
         s->SetMinValue(min);
         s->SetMaxValue(max);
         s->SetValueWithoutNotify(value);
