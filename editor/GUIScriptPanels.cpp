@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
 #include "platform/device/Device.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/web/WebRequest.h"
 #include "products/ObjectProperties.h"
@@ -147,11 +148,13 @@ void GUIScript::ApplyLightingColor() {
 }
 
 void GUIScript::AntiAliasing(bool increase) {
-    int& n = AntiAliasingCount;
-    const int before = n;
+    const int before = platform::QualitySettings::antiAliasing();
+    int n = before;
     if (increase) n = n >= 8 ? 8 : (n == 0 ? 2 : n * 2);
     else n = n <= 2 ? 0 : n / 2;
-    if (n != before && AntiAliasingText) AntiAliasingText->text = "Anti Aliasing : " + std::to_string(n);
+    platform::QualitySettings::SetAntiAliasing(n);
+    const int now = AntiAliasingCount = platform::QualitySettings::antiAliasing();
+    if (now != before && AntiAliasingText) AntiAliasingText->text = "Anti Aliasing : " + std::to_string(now);
 }
 
 void GUIScript::ChangeMovementSpeed() {

@@ -18,6 +18,7 @@
 #include "products/ProductDragToMove.h"
 #include "products/SelectionMarkers.h"
 #include "projects/Repository.h"
+#include "room/AppartmentGUIScript.h"
 #include "room/TBOrbit.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
 
@@ -150,7 +151,7 @@ void TouchControl::Select(GameObject* p, bool directHit) {
     if (dragScript && dragScript->Y_Axis_Move != Y_AxisMovement)
         YAxisMovementActivationDeactivation(Y_AxisMovementButton.get());
     auto* wall = p->GetComponent<OnWall>();
-    if (directHit && wall) wall->colliding = false;
+    if (directHit && wall) wall->SetColliding(false);
     if (!GroupingOn() && !p->GetComponent<ObjectSelected>()) p->AddComponent<ObjectSelected>();
     if (Gui() && Gui()->BackgroundMode)
         if (TBOrbit* o = MainOrbit()) o->objectSelected = true;
@@ -181,7 +182,7 @@ void TouchControl::DeselectObject() {
             if (TBOrbit* o = MainOrbit()) o->objectSelected = false;
         if (auto* marker = p->GetComponent<ObjectSelected>()) marker->RestoreAndRemove();
         if (auto* lines = p->GetComponent<MeasureLine_WorldCanvas>(); lines && TopView()) lines->SetEnabled(false);
-        if (auto* wall = p->GetComponent<OnWall>()) wall->colliding = true;
+        if (auto* wall = p->GetComponent<OnWall>()) wall->SetColliding(true);
     }
     platform::PreferenceStore::Instance().SetInt(kSelectedPreference, 0);
     selectedObject = nullptr;
@@ -263,6 +264,24 @@ void TouchControl::ToolbarStep() {
             f->CopyAndPosition(CopyButton.get());
         if (!quick) Show(infoButton, true);
         Show(ustbar, false);
+        // The room-view controls: the info button only in the 3D design mode, where the
+        // show-and-hide icon and the catalog's room-creation button come back.
+        GameObject* ui = GameObject::Find("InGameUI");
+        if (auto* modes = ui ? ui->GetComponent<AppartmentGUIScript>() : nullptr) {
+            if (!modes->DesignMode) {
+                Show(infoButton, false);
+                Show(ShowAndHideicon, false);
+            } else {
+                if (!quick && !endUser && infoButton) {
+                    Show(infoButton, true);
+                    if (auto* image = infoButton->GetComponent<platform::Image>()) image->SetEnabled(true);
+                    if (auto* button = infoButton->GetComponent<platform::Button>()) button->SetEnabled(true);
+                }
+                Show(ShowAndHideicon, true);
+                auto* catalog = scripts ? scripts->GetComponent<CatalogActivationSystem>() : nullptr;
+                if (catalog) Show(catalog->roomcreateButton, true);
+            }
+        }
         for (auto* g : {&Iicon, &Y_AxisMovementButton, &AnimationButton, &ChangeSizeButton, &deleteButton, &TopObjectInfo,
                         &rotateRightButton, &rotateLeftButton, &SizeHeightChangeButton, &SizeWidthChangeButton, &CopyButton})
             Show(*g, false);

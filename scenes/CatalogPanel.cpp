@@ -195,6 +195,7 @@ void BuildCatalogPanel(GameObject* scripts, GUIScript* gui, GameObject* ui) {
     auto* slider = bar->AddComponent<platform::Slider>();
     slider->SetMinValue(0);
     slider->SetMaxValue(100);
+    slider->interactable = false;  // it shows the progress; a finger does not move it
     panel->percentageSlider = slider;
     panel->percentageText = ui::MakeLabel(progress, "PercentageText", {20, 80, 660, 70}, "", 28);
     panel->progressPanel = progress;

@@ -32,11 +32,13 @@
 #include "scenes/BuildHelpers.h"
 #include "scenes/InfoPanels.h"
 #include "projects/SceneProperties.h"
+#include "sales/offer/OfferSystem.h"
 #include "scenes/OfferPanels.h"
 #include "scenes/PlacingParts.h"
 #include "scenes/CatalogPanel.h"
 #include "scenes/SelectionParts.h"
 #include "scenes/SidePanelParts.h"
+#include "scenes/ViewControls.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -486,6 +488,9 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* saved = Hidden(Picture(ui, "SavedSuccessFullyPanel", {710, 440, 500, 200}, {255, 255, 255, 240}));
     MakeLabel(saved, "SavedText", {20, 40, 460, 120}, "", 30);
     GameObject* exitPanel = Hidden(Picture(ui, "ApplicationExitPanel", {660, 390, 600, 300}, {255, 255, 255, 240}));
+    MakeLabel(exitPanel, "ExitText", {20, 150, 560, 120}, "Uygulamadan çıkmak istiyor musunuz?", 30);
+    platform::Button* quitYes = barButton(exitPanel, "YesButton", {60, 30, 200, 90}, "Evet");
+    platform::Button* quitNo = barButton(exitPanel, "NoButton", {340, 30, 200, 90}, "Hayır");
     GameObject* stick = Hidden(Picture(ui, "CardBoardMovementStick", {1620, 180, 260, 260}, {90, 90, 90, 160}));
     GameObject* frontImage = Hidden(MakeFill(ui, "FrontImage", false));
     frontImage->AddComponent<platform::RawImage>();
@@ -721,6 +726,27 @@ void BuildDesignScene(platform::Scene&) {
     resetView->onClick.AddListener([screen] {
         if (screen) screen->activateLoadPositionButton();
     });
+    // The design photo from both photo buttons; the offer from the side button and from
+    // the toolbar's info button, which shows while nothing is selected.
+    for (GameObject* photo : {photoVertical, photoHorizontal})
+        photo->GetComponent<platform::Button>()->onClick.AddListener(
+            [camera = Ref<WebCamPhotoCamera>(scripts->GetComponent<WebCamPhotoCamera>())] {
+                if (camera) camera->TakeDesignPhoto();
+            });
+    for (GameObject* opener : {offer, Child(ui, "infoButton")})
+        opener->GetComponent<platform::Button>()->onClick.AddListener(
+            [o = Ref<OfferSystem>(scripts->GetComponent<OfferSystem>())] {
+                if (o) o->ShowOffer();
+            });
+    saveNonProject->GetComponent<platform::Button>()->onClick.AddListener([screen] {
+        if (screen) screen->OpenSaveOptionPanel();
+    });
+    quitYes->onClick.AddListener([screen] {
+        if (screen) screen->ApplicationQuit();
+    });
+    quitNo->onClick.AddListener([screen] {
+        if (screen) screen->CloseApplicationExitPanel();
+    });
     confirmScene->onClick.AddListener([screen] {
         if (screen) screen->ChangeScene();
     });
@@ -735,9 +761,21 @@ void BuildDesignScene(platform::Scene&) {
     // The side panel's controls, the selected product's action and editing panels.
     AddSidePanelParts(ui, scripts, g);
     BuildScreenshotPanel(ui, scripts);
+    AddCameraConfiguration(ui, g);
+    AddViewControls(ui, g, orbit, modes);
+    // The room-creation button is the catalog panel's; beneath the panels, the creation
+    // panel it opens too, as the show-and-hide icon beside it.
+    if (auto* catalogPanel = scripts->GetComponent<CatalogActivationSystem>()) {
+        platform::Transform* roomCreate = ui->transform()->Find("roomcreateButton");
+        catalogPanel->roomcreateButton = roomCreate->gameObject();
+        roomCreate->SetAsFirstSibling();
+        ui->transform()->Find("ShowAndHideicon")->SetAsFirstSibling();
+    }
     // The offer's panels open over every button of the screen, the screenshot button too.
     for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})
         if (platform::Transform* t = ui->transform()->Find(name)) t->SetAsLastSibling();
+    // The back key's question covers everything, the offer's panels too.
+    exitPanel->transform()->SetAsLastSibling();
     // Save as showcase, on the store so that it outlives a closing design screen.
     ButtonAt(ui, "SideButtons/ShowCaseButton")->onClick.AddListener([] {
         Repository* store = Repository::Find();

@@ -128,7 +128,10 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
     Bind(g->SettingsPanel.get(), "CloseSettings", {880, 720, 100, 60}, "X", gui, [](GUIScript& s) { s.CloseSettingsPanel(); });
     // The settings' sliders and toggles; the lighting drives the scene's sun.
     auto slider = [](GameObject* parent, const char* name, platform::Rect r, float min, float max, float value) {
-        auto* s = MakeRect(parent, name, r, true)->AddComponent<platform::Slider>();
+        GameObject* bar = MakeRect(parent, name, r, true);
+        // Darker than the panel, so the bar shows.
+        bar->GetComponent<platform::Image>()->color = platform::Color32(170, 172, 182, 255).ToColor();
+        auto* s = bar->AddComponent<platform::Slider>();
         s->SetMinValue(min);
         s->SetMaxValue(max);
         s->SetValueWithoutNotify(value);
@@ -146,10 +149,10 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
     g->MovementValue->onValueChanged.AddListener([gui](float) {
         if (gui) gui->ChangeMovementSpeed();
     });
-    MakeToggle(g->SettingsPanel.get(), "ShadowToggle", {20, 520, 220, 50}, "Gölgeler", true)
-        ->onValueChanged.AddListener([gui](bool on) {
-            if (gui) gui->ToggleShadow(on);
-        });
+    g->ShadowToggle = MakeToggle(g->SettingsPanel.get(), "ShadowToggle", {20, 520, 220, 50}, "Gölgeler", true);
+    g->ShadowToggle->onValueChanged.AddListener([gui](bool on) {
+        if (gui) gui->ToggleShadow(on);
+    });
     MakeToggle(g->SettingsPanel.get(), "CollisionToggle", {260, 520, 220, 50}, "Çarpışmalar", true)
         ->onValueChanged.AddListener([gui](bool on) {
             if (gui) gui->ToggleCollision(on);
@@ -163,8 +166,52 @@ void AddInfoPanels(GameObject* canvas, GameObject* scripts, GUIScript* g) {
         g->SaveOptionPanel = Panel(canvas, "SaveOptionPanel", {660, 340, 600, 400});
         g->SpecialSavePanel = Panel(canvas, "SpecialSavePanel", {660, 340, 600, 400});
     }
+    // The sub-panels open from the settings' own buttons and close from theirs.
+    GameObject* settings = g->SettingsPanel.get();
+    Bind(settings, "LanguageButton", {260, 680, 110, 60}, "Dil", gui, [](GUIScript& s) { s.OpenLanguagePanel(); });
+    Bind(settings, "LightingButton", {380, 680, 120, 60}, "Işık", gui, [](GUIScript& s) { s.OpenLightingPanel(); });
+    Bind(g->LanguagePanel.get(), "LanguageSceneButton", {20, 400, 420, 60}, "Dil Seçimine Git", gui,
+         [](GUIScript& s) { s.OpenLanguageScene(); });
+    Bind(g->LanguagePanel.get(), "CloseLanguage", {340, 20, 100, 60}, "X", gui, [](GUIScript& s) { s.CloseLanguagePanel(); });
+    Bind(g->LightingPanel.get(), "CloseLighting", {340, 20, 100, 60}, "X", gui, [](GUIScript& s) { s.CloseLightingPanel(); });
+    Bind(settings, "PlayVideoButton", {20, 750, 200, 40}, "Eğitim Videosu", gui, [](GUIScript& s) { s.PlayVideo(); });
     g->areYouSureToExitPanel = Panel(canvas, "areYouSureToExitPanel", {660, 340, 600, 400});
+    MakeLabel(g->areYouSureToExitPanel.get(), "Text", {20, 220, 560, 120}, "Uygulamadan çıkılsın mı?", 30);
+    Bind(g->areYouSureToExitPanel.get(), "YesButton", {60, 20, 200, 80}, "Evet", gui,
+         [](GUIScript& s) { s.YesToQuitApplication(); });
+    Bind(g->areYouSureToExitPanel.get(), "NoButton", {340, 20, 200, 80}, "Hayır", gui,
+         [](GUIScript& s) { s.NoToQuitApplication(); });
+    MakeButton(settings, "QuitButton", {460, 750, 200, 40}, "Çıkış")
+        ->onClick.AddListener([panel = Ref<GameObject>(g->areYouSureToExitPanel)] {
+            if (panel) panel->SetActive(true);
+        });
+
     g->ShowAndHidePanel = Panel(canvas, "ShowAndHidePanel", {660, 340, 600, 400});
+    MakeLabel(g->ShowAndHidePanel.get(), "Text", {20, 220, 560, 120}, "Göster / Gizle", 30);
+    Bind(g->ShowAndHidePanel.get(), "CloseShowAndHide", {480, 320, 100, 60}, "X", gui,
+         [](GUIScript& s) { s.CloseShowAndHidePanel(); });
+}
+
+void AddCameraConfiguration(GameObject* canvas, GUIScript* g) {
+    Ref<GUIScript> gui(g);
+    GameObject* settings = g->SettingsPanel.get();
+    platform::Transform* preview = canvas->transform()->Find("CameraPreview");
+    if (!settings || !preview) return;
+    // The camera configuration is the live camera picture with its photo button.
+    g->CameraConfigurationPanel = preview->gameObject();
+    if (platform::Transform* image = preview->Find("CameraImage")) {
+        g->CameraPreview = image->gameObject();
+        if (auto* raw = image->gameObject()->GetComponent<platform::RawImage>()) raw->SetEnabled(false);
+    }
+    Bind(preview->gameObject(), "TakePhotoButton", {200, 10, 200, 70}, "Fotoğraf Çek", gui,
+         [](GUIScript& s) { s.TakePhotoFromDeviceCamera(); });
+    platform::Button* camera = MakeButton(settings, "CameraConfigurationButton", {240, 750, 200, 40}, "Kamera");
+    Ref<GameObject> cameraButton(camera->gameObject());
+    camera->onClick.AddListener([gui, cameraButton] {
+        if (gui) gui->ToggleCameraConfiguration(cameraButton.get());
+    });
+    // Over the settings panel that opens it.
+    preview->SetSiblingIndex(settings->transform()->GetSiblingIndex() + 1);
 }
 
 }  // namespace scenes

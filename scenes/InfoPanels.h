@@ -9,5 +9,8 @@ class GameObject;
 namespace scenes {
 
 void AddInfoPanels(platform::GameObject* canvas, platform::GameObject* scripts, GUIScript* gui);
+// The settings' camera-configuration button and the camera preview's photo button, once the
+// preview is built.
+void AddCameraConfiguration(platform::GameObject* canvas, GUIScript* gui);
 
 }  // namespace scenes

@@ -17,6 +17,7 @@
 #include "scenes/BuildHelpers.h"
 #include "scenes/SceneBuilding.h"
 #include "surfaces/ColorPaletteScript.h"
+#include "surfaces/ColorWheel.h"
 #include "surfaces/TextureCardDrag.h"
 
 namespace scenes {
@@ -133,7 +134,21 @@ void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, T
     touch->ustbar = bar;
     touch->infoButton = Coloured(ui::MakeButton(ui, "infoButton", {20, 160, 140, 80}, "Bilgi")->gameObject(),
                                  {95, 98, 110, 255});
-    touch->ShowAndHideicon = Hide(ui::MakeRect(ui, "ShowAndHideicon", {20, 250, 80, 80}, true));
+    // Beside the side buttons while nothing is selected in the 3D view: the show-and-hide
+    // panel and the room creation.
+    {
+        Ref<GUIScript> screen(g);
+        platform::Button* showAndHide = ui::MakeButton(ui, "ShowAndHideicon", {340, 180, 90, 80}, "Göster");
+        showAndHide->onClick.AddListener([screen] {
+            if (screen) screen->OpenShowAndHidePanel();
+        });
+        touch->ShowAndHideicon = Hide(Coloured(showAndHide->gameObject(), {95, 98, 110, 255}));
+        platform::Button* roomCreate = ui::MakeButton(ui, "roomcreateButton", {440, 180, 90, 80}, "Oda");
+        roomCreate->onClick.AddListener([screen] {
+            if (screen) screen->OpenRoomCreatePanel();
+        });
+        Hide(Coloured(roomCreate->gameObject(), {95, 98, 110, 255}));
+    }
     touch->ProjectInformation = ui::MakeLabel(ui, "ProjectInformation", {240, 140, 800, 40}, "", 22);
     GameObject* custom = ui::MakeRect(ui, "CustomImage", {1640, 860, 120, 100});
     auto* customImage = custom->AddComponent<platform::RawImage>();
@@ -174,8 +189,15 @@ void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, T
     palette->touchControlScript = touch;
     palette->orbitScript = orbit;
     palette->InGameGUIGO = ui;
-    GameObject* wheel = ui::MakeRect(panel, "ColorRoulette", {20, 480, 400, 300}, true);
-    palette->colorRouletteImg = wheel->GetComponent<platform::Image>();
+    // The wheel, with its result swatch in a corner the disc leaves free.
+    GameObject* wheel = ui::MakeRect(panel, "ColorRoulette", {70, 480, 300, 300});
+    wheel->AddComponent<platform::RawImage>()->texture = ColorWheel::MakePicture(256);
+    GameObject* picked = ui::MakeRect(wheel, "ColorRouletteResult", {240, 0, 60, 60}, true);
+    picked->GetComponent<platform::Image>()->raycastTarget = false;
+    palette->colorRouletteImg = picked->GetComponent<platform::Image>();
+    auto* wheelControl = wheel->AddComponent<ColorWheel>();
+    wheelControl->result = palette->colorRouletteImg;
+    wheelControl->palette = palette;
     GameObject* swatch = ui::MakeRect(panel, "ColorItem", {20, 340, 120, 120});
     palette->ColorItemRawImg = swatch->AddComponent<platform::RawImage>();
     GameObject* light = ui::MakeRect(panel, "LightColor", {160, 340, 120, 120});
@@ -187,6 +209,17 @@ void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, T
     palette->opacitySlider = MakeSlider(panel, "OpacitySlider", {20, 200, 400, 40}, 0, 1, 1);
     palette->opacitySlider->SetWholeNumbers(false);
     palette->opacitySlider->SetValueWithoutNotify(1);
+    // While the opacity is being set the swatch follows the wheel's colour with it.
+    {
+        auto* held = palette->opacitySlider->gameObject()->AddComponent<platform::EventTrigger>();
+        Ref<ColorPaletteScript> p(palette);
+        held->AddEntry(platform::EventTriggerType::PointerDown, [p](platform::BaseEventData&) {
+            if (p) p->PalettenSecAktifAyarla(true);
+        });
+        held->AddEntry(platform::EventTriggerType::PointerUp, [p](platform::BaseEventData&) {
+            if (p) p->PalettenSecAktifAyarla(false);
+        });
+    }
     Ref<ColorPaletteScript> paletteRef(palette);
     ui::MakeButton(panel, "ApplyRGB", {20, 120, 200, 60}, "Uygula")->onClick.AddListener([paletteRef] {
         if (paletteRef) paletteRef->RGBUygula();

@@ -4,7 +4,9 @@
 # the demo scripts through the whole salesperson's road in one session. The salesperson
 # picks Turkish on the language screen, logs in, opens the project list, a project's rooms
 # and a room's designs, each printed; a design opens in the designer, where an L-shaped room
-# is sketched (sketch.png), shown in 3D (room.png), saved and reopened (room-reopened.png); it is
+# is sketched (sketch.png), shown in 3D (room.png), saved and reopened (room-reopened.png); its
+# settings open and the lighting changes (settings.png), the back key's question is answered
+# "No" and the zoom buttons are held in and out; it is
 # furnished from the catalog (catalog.png, products.png), given fabrics and paints
 # (selection.png), priced in an offer (offer.png), its fabric list mailed through the SMTP
 # server, given a door and a window (openings.png), copied and measured (measure.png),

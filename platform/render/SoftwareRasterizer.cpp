@@ -17,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RenderState.h"
 #include "platform/render/WorldPictures.h"
 
 namespace platform::detail {
@@ -822,6 +823,54 @@ public:
         }
     }
 
+    // A world-space line of `width` target pixels, depth-tested a hair in front of the
+    // surfaces it lies on, so the edges of a box show on the box.
+    void DrawLine(Vector3 start, Vector3 end, Color colour, float width) {
+        ClipVertex ends[2];
+        ends[0].pos = Project(viewProj_, start);
+        ends[1].pos = Project(viewProj_, end);
+        float t0 = 0, t1 = 1;
+        for (int plane = 0; plane < 6; ++plane) {
+            const float d0 = PlaneDistance(ends[0].pos, plane), d1 = PlaneDistance(ends[1].pos, plane);
+            if (d0 < 0 && d1 < 0) return;
+            if (d0 < 0) t0 = std::max(t0, d0 / (d0 - d1));
+            else if (d1 < 0) t1 = std::min(t1, d0 / (d0 - d1));
+        }
+        if (t0 >= t1) return;
+        const ClipVertex a = Mix(ends[0], ends[1], t0), b = Mix(ends[0], ends[1], t1);
+        Surface s;
+        s.tint = colour;
+        surfaces_.push_back(s);
+        const int32_t si = static_cast<int32_t>(surfaces_.size() - 1);
+        ScreenVertex sa = ToScreen(a, vp_, surfaces_.back()), sb = ToScreen(b, vp_, surfaces_.back());
+        for (ScreenVertex* v : {&sa, &sb}) {
+            v->r = colour.r;
+            v->g = colour.g;
+            v->b = colour.b;
+            v->z = std::max(0.f, v->z - 1e-4f);
+        }
+        const double dx = static_cast<double>(sb.x - sa.x), dy = static_cast<double>(sb.y - sa.y);
+        const double length = std::sqrt(dx * dx + dy * dy);
+        // Half the width across the line, in fixed point; a dot for a line seen end-on.
+        const double half = 0.5 * width * kSub;
+        const int64_t nx = length > 0 ? RoundToFixed(static_cast<float>(-dy / length * half)) : RoundToFixed(static_cast<float>(half));
+        const int64_t ny = length > 0 ? RoundToFixed(static_cast<float>(dx / length * half)) : 0;
+        ScreenVertex q[4] = {sa, sb, sb, sa};
+        q[0].x += nx, q[0].y += ny;
+        q[1].x += nx, q[1].y += ny;
+        q[2].x -= nx, q[2].y -= ny;
+        q[3].x -= nx, q[3].y -= ny;
+        if (length == 0) {
+            q[1].y += static_cast<int64_t>(half), q[2].y += static_cast<int64_t>(half);
+            q[0].y -= static_cast<int64_t>(half), q[3].y -= static_cast<int64_t>(half);
+        }
+        for (int k = 1; k + 1 < 4; ++k) {
+            const int64_t area = Area(q[0], q[k], q[k + 1]);
+            if (area > 0) Queue(q[0], q[k], q[k + 1], area, si);
+            else if (area < 0) Queue(q[0], q[k + 1], q[k], -area, si);
+        }
+    }
+
 private:
     // A convex polygon as a fan; facing: -1 keeps clockwise (front) faces, 1
     // counter-clockwise ones, 0 both.
@@ -938,20 +987,11 @@ void FillFlatTriangle(const FlatTarget& t, Vector2 pa, Vector2 pb, Vector2 pc, C
 
 void SetRenderThreads(int threads) { gThreads.store(std::max(threads, 0)); }
 
-void RenderCameraInto(const Camera& cam, const FrameTarget& target) {
-    gStats = {};
-    if (!cam.transform() || target.width <= 0 || target.height <= 0 || !target.color || !target.depth) return;
-    Rect pr = cam.pixelRect();
-    Viewport vp;
-    vp.x0 = std::clamp(static_cast<int>(std::lround(pr.x)), 0, target.width);
-    vp.y0 = std::clamp(static_cast<int>(std::lround(pr.y)), 0, target.height);
-    vp.x1 = std::clamp(static_cast<int>(std::lround(pr.x + pr.width)), 0, target.width);
-    vp.y1 = std::clamp(static_cast<int>(std::lround(pr.y + pr.height)), 0, target.height);
-    vp.fx = pr.x;
-    vp.fy = pr.y;
-    vp.fw = pr.width;
-    vp.fh = pr.height;
-    if (vp.x0 >= vp.x1 || vp.y0 >= vp.y1) return;
+namespace {
+
+// One drawing of the camera into the viewport of target, which may be a grid of samples;
+// scale is target pixels per output pixel, for lines that keep their width.
+void DrawCamera(const Camera& cam, const FrameTarget& target, const Viewport& vp, float scale) {
     Clear(cam, target, vp);
 
     std::vector<DirLight> lights;
@@ -993,8 +1033,85 @@ void RenderCameraInto(const Camera& cam, const FrameTarget& target) {
         source->CollectPictures(cam, pictures);
     for (const WorldPicture& p : pictures)
         if (cam.cullingMask & (1 << (p.layer & 31))) pass.DrawPicture(p);
+    if (RenderState* state = RenderState::Get(); state && state->linesShown) {
+        const long long frame = Time::frameCount();
+        const double now = Time::timeAsDouble();
+        for (const RenderState::Line& l : state->lines)
+            if (l.Shown(frame, now)) pass.DrawLine(l.start, l.end, l.colour, scale);
+    }
     pass.Flush(true);
     gStats = pass.stats();
+}
+
+// Columns and rows of the sample grid of a pixel.
+void SampleGrid(int samples, int& across, int& up) {
+    across = samples >= 4 ? (samples >= 8 ? 4 : 2) : (samples >= 2 ? 2 : 1);
+    up = samples >= 4 ? 2 : 1;
+}
+
+}  // namespace
+
+void RenderCameraInto(const Camera& cam, const FrameTarget& target) {
+    gStats = {};
+    if (!cam.transform() || target.width <= 0 || target.height <= 0 || !target.color || !target.depth) return;
+    Rect pr = cam.pixelRect();
+    Viewport vp;
+    vp.x0 = std::clamp(static_cast<int>(std::lround(pr.x)), 0, target.width);
+    vp.y0 = std::clamp(static_cast<int>(std::lround(pr.y)), 0, target.height);
+    vp.x1 = std::clamp(static_cast<int>(std::lround(pr.x + pr.width)), 0, target.width);
+    vp.y1 = std::clamp(static_cast<int>(std::lround(pr.y + pr.height)), 0, target.height);
+    vp.fx = pr.x;
+    vp.fy = pr.y;
+    vp.fw = pr.width;
+    vp.fh = pr.height;
+    if (vp.x0 >= vp.x1 || vp.y0 >= vp.y1) return;
+    RenderState* state = RenderState::Get();
+    const int samples = state && cam.allowMSAA ? state->antiAliasing : 0;
+    if (samples < 2) {
+        DrawCamera(cam, target, vp, 1);
+        return;
+    }
+
+    // Several samples a pixel: the viewport drawn on a finer grid that starts as the
+    // target's pixels, each pixel then the mean of its samples, nearest depth kept.
+    int across = 1, up = 1;
+    SampleGrid(samples, across, up);
+    const int w = vp.x1 - vp.x0, h = vp.y1 - vp.y0;
+    const int sw = w * across, sh = h * up;
+    std::vector<Color32> colour(static_cast<size_t>(sw) * sh);
+    std::vector<float> depth(colour.size());
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const size_t from = static_cast<size_t>(vp.y0 + y / up) * target.width + (vp.x0 + x / across);
+            colour[static_cast<size_t>(y) * sw + x] = target.color[from];
+            depth[static_cast<size_t>(y) * sw + x] = target.depth[from];
+        }
+    Viewport fine;
+    fine.x0 = fine.y0 = 0;
+    fine.x1 = sw;
+    fine.y1 = sh;
+    fine.fx = (pr.x - static_cast<float>(vp.x0)) * static_cast<float>(across);
+    fine.fy = (pr.y - static_cast<float>(vp.y0)) * static_cast<float>(up);
+    fine.fw = pr.width * static_cast<float>(across);
+    fine.fh = pr.height * static_cast<float>(up);
+    DrawCamera(cam, {sw, sh, colour.data(), depth.data()}, fine, static_cast<float>(std::max(across, up)));
+    const int n = across * up;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int r = 0, g = 0, b = 0, a = 0;
+            float nearest = 1.f;
+            for (int j = 0; j < up; ++j)
+                for (int i = 0; i < across; ++i) {
+                    const size_t at = static_cast<size_t>(y * up + j) * sw + (x * across + i);
+                    const Color32 c = colour[at];
+                    r += c.r, g += c.g, b += c.b, a += c.a;
+                    nearest = std::min(nearest, depth[at]);
+                }
+            const size_t to = static_cast<size_t>(vp.y0 + y) * target.width + (vp.x0 + x);
+            target.color[to] = Color32(static_cast<uint8_t>((r + n / 2) / n), static_cast<uint8_t>((g + n / 2) / n),
+                                       static_cast<uint8_t>((b + n / 2) / n), static_cast<uint8_t>((a + n / 2) / n));
+            target.depth[to] = nearest;
+        }
 }
 
 }  // namespace platform::detail

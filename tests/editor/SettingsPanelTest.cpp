@@ -9,6 +9,7 @@
 #include "platform/math/Color.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Light.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -110,7 +111,7 @@ TEST_F(SettingsPanelTest, LightColourButtonOpensThePaletteForTheLightsUntilItsOw
 
 TEST_F(SettingsPanelTest, AntiAliasingStepsBetweenNoneAndEight) {
     LoadDesignScene();
-    GUIScript::AntiAliasingCount = 0;
+    ASSERT_EQ(platform::QualitySettings::antiAliasing(), 0) << "a new application draws one sample a pixel";
     Gui()->OpenSettingsPanel();
     Step(1);
     struct Press {
@@ -123,7 +124,7 @@ TEST_F(SettingsPanelTest, AntiAliasingStepsBetweenNoneAndEight) {
     for (const Press& p : presses) {
         SCOPED_TRACE(p.button);
         ASSERT_TRUE(Ui().Click(std::string("InGameUI/SettingsPanel/") + p.button).ok);
-        EXPECT_EQ(GUIScript::AntiAliasingCount, p.count);
+        EXPECT_EQ(platform::QualitySettings::antiAliasing(), p.count);
         EXPECT_EQ(TextAt("InGameUI/SettingsPanel/AntiAliasingText"), "Anti Aliasing : " + std::to_string(p.count));
     }
 }

@@ -197,7 +197,8 @@ TEST_F(RoomCamerasTest, FixedViewsSnapshotsAndSavedViewpoints) {
     orbit->SaveTempPos();
     ASSERT_TRUE(orbit->TempPosition.has_value());
     EXPECT_EQ(*orbit->TempPosition,
-              (std::vector<float>{orbit->Distance(), 0, orbit->Pitch(), 12, 25, 0, orbit->nextDragTime, 0, 10, 10}));
+              (std::vector<float>{orbit->Distance(), 0, orbit->Pitch(), 12, 25, 0, orbit->nextDragTime,
+                                  orbit->zoomSlider->value(), 10, 10}));
     orbit->SetIdealYaw(60);
     orbit->SetIdealPanOffset({});
     Step(3);

@@ -73,6 +73,8 @@ TEST_F(DesignSceneTest, NoTwoControlsOfAViewOverlap) {
     };
     check({"GridnWalls", "ModeButtons", "CloseButton", "RightPanelButtons"});
     Modes()->ChangeMode(true);
-    check({"BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "RightPanelButtons"});
+    Step(2);
+    check({"BottomPanel", "SideButtons", "ModeButtons", "CloseButton", "RightPanelButtons", "ZoomButtons",
+           "SettingsButton", "infoButton", "InfoTexturesInObjectButton", "ShowAndHideicon", "roomcreateButton"});
 }
 
