@@ -16,21 +16,46 @@ bool Same(const std::optional<std::string>& a, const std::optional<std::string>&
 }  // namespace
 
 struct MorvelaTreeNode::Index {
-    // Nodes by the texts they answer to; those with a missing text apart.
-    std::unordered_map<std::string, std::vector<MorvelaTreeNode*>, TextHash, std::equal_to<>> byKey;
-    std::vector<MorvelaTreeNode*> missing;
+    // The nodes that answer to one text: nearly always one, so the first is kept apart
+    // and the rest allocate only when there are any.
+    struct Nodes {
+        MorvelaTreeNode* first = nullptr;
+        std::vector<MorvelaTreeNode*> more;
 
-    std::vector<MorvelaTreeNode*>& For(const std::optional<std::string>& text) {
+        void Add(MorvelaTreeNode* n) {
+            if (!first) first = n;
+            else if (n != (more.empty() ? first : more.back())) more.push_back(n);  // once per node
+        }
+        void Remove(MorvelaTreeNode* n) {
+            if (first == n) {
+                first = nullptr;
+                if (!more.empty()) first = more.front(), more.erase(more.begin());
+            }
+            std::erase(more, n);
+        }
+    };
+    // Nodes by the texts they answer to; those with a missing text apart.
+    std::unordered_map<std::string, Nodes, TextHash, std::equal_to<>> byKey;
+    Nodes missing;
+
+    Nodes& For(const std::optional<std::string>& text) {
         if (!text) return missing;
         auto found = byKey.find(std::string_view(*text));
         if (found != byKey.end()) return found->second;
-        return byKey.emplace(*text, std::vector<MorvelaTreeNode*>{}).first->second;
+        return byKey.emplace(*text, Nodes{}).first->second;
     }
-    const std::vector<MorvelaTreeNode*>* Find(const std::optional<std::string>& text) const {
+    const Nodes* Find(const std::optional<std::string>& text) const {
         if (!text) return &missing;
         auto found = byKey.find(std::string_view(*text));
         return found == byKey.end() ? nullptr : &found->second;
     }
+};
+
+struct MorvelaTreeNode::Folded {
+    const platform::Culture* culture = nullptr;
+    const void* record = nullptr;
+    bool texture = false;
+    std::string texts;
 };
 
 MorvelaTreeNode::MorvelaTreeNode(Text id, Template card) : ID(std::move(id)), morvelaLibraryItem(std::move(card)) {}
@@ -57,18 +82,18 @@ const MorvelaTreeNode* MorvelaTreeNode::Root() const {
 
 void MorvelaTreeNode::Register(MorvelaTreeNode* node) {
     // Only the root's index is kept; a subtree brings its nodes along.
+    auto one = [&](MorvelaTreeNode* n) {
+        index_->For(n->ID).Add(n);
+        if (n->NodeObject) index_->For(n->NodeObject->ID_EN).Add(n);
+        if (n->Node) index_->For(n->Node->ID_EN).Add(n);
+        if (n != this) n->index_.reset();
+    };
+    if (node->children_.empty()) return one(node);  // a new leaf, as the start-up adds them
     std::vector<MorvelaTreeNode*> stack{node};
     while (!stack.empty()) {
         MorvelaTreeNode* n = stack.back();
         stack.pop_back();
-        auto add = [&](const std::optional<std::string>& text) {
-            auto& nodes = index_->For(text);
-            if (nodes.empty() || nodes.back() != n) nodes.push_back(n);  // once per node
-        };
-        add(n->ID);
-        if (n->NodeObject) add(n->NodeObject->ID_EN);
-        if (n->Node) add(n->Node->ID_EN);
-        if (n != this) n->index_.reset();
+        one(n);
         for (const auto& child : n->children_) stack.push_back(child.second.get());
     }
 }
@@ -79,8 +104,8 @@ void MorvelaTreeNode::Unregister(MorvelaTreeNode* node) {
     while (!stack.empty()) {
         MorvelaTreeNode* n = stack.back();
         stack.pop_back();
-        for (auto& [key, nodes] : index_->byKey) std::erase(nodes, n);
-        std::erase(index_->missing, n);
+        for (auto& [key, nodes] : index_->byKey) nodes.Remove(n);
+        index_->missing.Remove(n);
         for (const auto& child : n->children_) stack.push_back(child.second.get());
     }
 }
@@ -106,16 +131,15 @@ void MorvelaTreeNode::Add(std::shared_ptr<MorvelaTreeNode> item) {
         item->parent_ = nullptr;
     }
     std::string key;
-    if (item->ID && !keys_.contains(*item->ID)) {
-        key = *item->ID;
-    } else {
+    if (!item->ID || !keys_.try_emplace(*item->ID, children_.size()).second) {
         if (!item->NodeObject) return;
         key = item->ID.value_or("") + item->NodeObject->SecondID.value_or("");
-        if (keys_.contains(key)) return;
+        if (!keys_.try_emplace(key, children_.size()).second) return;
+    } else {
+        key = *item->ID;
     }
     item->parent_ = this;
     item->position_ = children_.size();
-    keys_.emplace(key, children_.size());
     children_.emplace_back(std::move(key), item);
     MorvelaTreeNode* root = Root();
     if (root->index_) root->Register(item.get());
@@ -151,10 +175,10 @@ MorvelaTreeNode* MorvelaTreeNode::findNode(const MorvelaTreeNode* n, const Text&
         root->index_ = std::make_unique<Index>();
         root->Register(root);
     }
-    const std::vector<MorvelaTreeNode*>* found = root->index_->Find(s);
-    if (!found) return nullptr;
-    MorvelaTreeNode* best = nullptr;
-    for (MorvelaTreeNode* candidate : *found)
+    const Index::Nodes* found = root->index_->Find(s);
+    if (!found || !found->first) return nullptr;
+    MorvelaTreeNode* best = IsWithin(found->first, n) ? found->first : nullptr;
+    for (MorvelaTreeNode* candidate : found->more)
         if (IsWithin(candidate, n) && (!best || Before(candidate, best))) best = candidate;
     return best;
 }
@@ -205,22 +229,43 @@ std::vector<MorvelaTreeNode*> MorvelaTreeNode::getAllItems(const MorvelaTreeNode
     return Leaves(n, [](const MorvelaTreeNode&) { return true; });
 }
 
-std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchObjectNode(const MorvelaTreeNode* n, const Text& s) {
+const std::string& MorvelaTreeNode::FoldedTexts(bool texture, const platform::Culture& culture) const {
+    const void* record = texture ? static_cast<const void*>(Node.get()) : static_cast<const void*>(NodeObject.get());
+    if (!folded_) folded_ = std::make_unique<Folded>();
+    Folded& f = *folded_;
+    if (f.culture == &culture && f.record == record && f.texture == texture) return f.texts;
+    f.culture = &culture;
+    f.record = record;
+    f.texture = texture;
+    f.texts.clear();
+    auto add = [&](const Text& text) {
+        if (!text) return;
+        // 0xFF starts no UTF-8 sequence, so a folded word never matches across two texts.
+        f.texts += '\xFF';
+        f.texts += culture.FoldCase(*text);
+    };
+    add(ID);
+    if (texture && Node) add(Node->Name), add(Node->ID_EN), add(Node->Name_EN);
+    if (!texture && NodeObject) add(NodeObject->Name), add(NodeObject->ID_EN), add(NodeObject->Name_EN);
+    return f.texts;
+}
+
+std::vector<MorvelaTreeNode*> MorvelaTreeNode::Search(const MorvelaTreeNode* n, const Text& s, bool texture) {
+    if (!s) return {};
+    const platform::Culture& culture = platform::Culture::Current();
+    const std::string word = culture.FoldCase(*s);
     return Leaves(n, [&](const MorvelaTreeNode& x) {
-        if (ContainsCaseInsensitive(x.ID, s)) return true;
-        const auto* r = x.NodeObject.get();
-        return r && (ContainsCaseInsensitive(r->Name, s) || ContainsCaseInsensitive(r->ID_EN, s) ||
-                     ContainsCaseInsensitive(r->Name_EN, s));
+        const std::string& texts = x.FoldedTexts(texture, culture);
+        return !texts.empty() && texts.find(word) != std::string::npos;
     });
 }
 
+std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchObjectNode(const MorvelaTreeNode* n, const Text& s) {
+    return Search(n, s, false);
+}
+
 std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchTextureNode(const MorvelaTreeNode* n, const Text& s) {
-    return Leaves(n, [&](const MorvelaTreeNode& x) {
-        if (ContainsCaseInsensitive(x.ID, s)) return true;
-        const auto* r = x.Node.get();
-        return r && (ContainsCaseInsensitive(r->Name, s) || ContainsCaseInsensitive(r->ID_EN, s) ||
-                     ContainsCaseInsensitive(r->Name_EN, s));
-    });
+    return Search(n, s, true);
 }
 
 std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchTextureNodeChard(const MorvelaTreeNode* n, const Text& s) {
