@@ -40,9 +40,7 @@ struct MorvelaTreeNode::Index {
 
     Nodes& For(const std::optional<std::string>& text) {
         if (!text) return missing;
-        auto found = byKey.find(std::string_view(*text));
-        if (found != byKey.end()) return found->second;
-        return byKey.emplace(*text, Nodes{}).first->second;
+        return byKey.try_emplace(*text).first->second;  // one lookup, a copy only when new
     }
     const Nodes* Find(const std::optional<std::string>& text) const {
         if (!text) return &missing;
