@@ -1,51 +1,77 @@
 #include "catalog/MorvelaTreeNode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/culture/Culture.h"
 
 namespace {
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 bool Same(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
 
 }  // namespace
 
 struct MorvelaTreeNode::Index {
-    // The nodes that answer to one text: nearly always one, so the first is kept apart
-    // and the rest allocate only when there are any.
-    struct Nodes {
-        MorvelaTreeNode* first = nullptr;
-        std::vector<MorvelaTreeNode*> more;
-
-        void Add(MorvelaTreeNode* n) {
-            if (!first) first = n;
-            else if (n != (more.empty() ? first : more.back())) more.push_back(n);  // once per node
-        }
-        void Remove(MorvelaTreeNode* n) {
-            if (first == n) {
-                first = nullptr;
-                if (!more.empty()) first = more.front(), more.erase(more.begin());
-            }
-            std::erase(more, n);
-        }
+    // The texts a node answers to: its ID, its object record's and its texture record's
+    // English key.
+    enum Which : std::uint8_t { Id, ObjectKey, TextureKey };
+    // One flat table of (hash, node, which text), probed linearly: no allocation per node
+    // and no copy of its texts, which are read from the node to confirm a match. A text
+    // shared by several nodes has one slot for each.
+    struct Slot {
+        std::size_t hash = 0;
+        MorvelaTreeNode* node = nullptr;  // nullptr: free
+        Which which = Id;
     };
-    // Nodes by the texts they answer to; those with a missing text apart.
-    std::unordered_map<std::string, Nodes, TextHash, std::equal_to<>> byKey;
-    Nodes missing;
+    std::vector<Slot> slots;  // a power of two long, at most three quarters used
+    std::size_t used = 0;
+    // Nodes with a missing ID or English key.
+    std::vector<MorvelaTreeNode*> missing;
 
-    Nodes& For(const std::optional<std::string>& text) {
-        if (!text) return missing;
-        return byKey.try_emplace(*text).first->second;  // one lookup, a copy only when new
+    static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    static const std::optional<std::string>* TextOf(const MorvelaTreeNode& n, Which which) {
+        if (which == Id) return &n.ID;
+        if (which == ObjectKey) return n.NodeObject ? &n.NodeObject->ID_EN : nullptr;
+        return n.Node ? &n.Node->ID_EN : nullptr;
     }
-    const Nodes* Find(const std::optional<std::string>& text) const {
-        if (!text) return &missing;
-        auto found = byKey.find(std::string_view(*text));
-        return found == byKey.end() ? nullptr : &found->second;
+
+    void Add(MorvelaTreeNode* n, Which which) {
+        const std::optional<std::string>& text = *TextOf(*n, which);
+        if (!text) {
+            if (missing.empty() || missing.back() != n) missing.push_back(n);
+            return;
+        }
+        if ((used + 1) * 4 > slots.size() * 3) Grow();
+        Put({Hash(*text), n, which});
+    }
+    void Put(const Slot& slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].node) i = (i + 1) & mask;
+        slots[i] = slot;
+        ++used;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        used = 0;
+        for (const Slot& slot : old)
+            if (slot.node) Put(slot);
+    }
+    // Every node that answers to text (a node may come twice).
+    template <class F>
+    void ForEach(const std::optional<std::string>& text, F f) const {
+        if (!text) {
+            for (MorvelaTreeNode* n : missing) f(n);
+            return;
+        }
+        if (slots.empty()) return;
+        const std::size_t hash = Hash(*text), mask = slots.size() - 1;
+        for (std::size_t i = hash & mask; slots[i].node; i = (i + 1) & mask) {
+            if (slots[i].hash != hash) continue;
+            const std::optional<std::string>* own = TextOf(*slots[i].node, slots[i].which);
+            if (own && *own && **own == *text) f(slots[i].node);
+        }
     }
 };
 
@@ -81,9 +107,9 @@ const MorvelaTreeNode* MorvelaTreeNode::Root() const {
 void MorvelaTreeNode::Register(MorvelaTreeNode* node) {
     // Only the root's index is kept; a subtree brings its nodes along.
     auto one = [&](MorvelaTreeNode* n) {
-        index_->For(n->ID).Add(n);
-        if (n->NodeObject) index_->For(n->NodeObject->ID_EN).Add(n);
-        if (n->Node) index_->For(n->Node->ID_EN).Add(n);
+        index_->Add(n, Index::Id);
+        if (n->NodeObject) index_->Add(n, Index::ObjectKey);
+        if (n->Node) index_->Add(n, Index::TextureKey);
         if (n != this) n->index_.reset();
     };
     if (node->children_.empty()) return one(node);  // a new leaf, as the start-up adds them
@@ -96,16 +122,9 @@ void MorvelaTreeNode::Register(MorvelaTreeNode* node) {
     }
 }
 
-void MorvelaTreeNode::Unregister(MorvelaTreeNode* node) {
-    if (!index_) return;
-    std::vector<MorvelaTreeNode*> stack{node};
-    while (!stack.empty()) {
-        MorvelaTreeNode* n = stack.back();
-        stack.pop_back();
-        for (auto& [key, nodes] : index_->byKey) nodes.Remove(n);
-        index_->missing.Remove(n);
-        for (const auto& child : n->children_) stack.push_back(child.second.get());
-    }
+void MorvelaTreeNode::Unregister(MorvelaTreeNode*) {
+    // Nodes are seldom taken out: the index is made again at the next lookup.
+    index_.reset();
 }
 
 void MorvelaTreeNode::Renumber() {
@@ -173,11 +192,10 @@ MorvelaTreeNode* MorvelaTreeNode::findNode(const MorvelaTreeNode* n, const Text&
         root->index_ = std::make_unique<Index>();
         root->Register(root);
     }
-    const Index::Nodes* found = root->index_->Find(s);
-    if (!found || !found->first) return nullptr;
-    MorvelaTreeNode* best = IsWithin(found->first, n) ? found->first : nullptr;
-    for (MorvelaTreeNode* candidate : found->more)
-        if (IsWithin(candidate, n) && (!best || Before(candidate, best))) best = candidate;
+    MorvelaTreeNode* best = nullptr;
+    root->index_->ForEach(s, [&](MorvelaTreeNode* candidate) {
+        if (candidate != best && IsWithin(candidate, n) && (!best || Before(candidate, best))) best = candidate;
+    });
     return best;
 }
 
