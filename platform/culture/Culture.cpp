@@ -181,7 +181,26 @@ std::string Culture::GeneralPattern() const { return data_->shortDatePattern + "
 
 // ---- Ordering ----
 
+namespace {
+
+// The order of two texts that are the same up to two different digits after a character
+// below U+0080 (as "Koltuk 12" and "Koltuk 3"): the digits' primary weights decide, in
+// their own order, and no contraction of these cultures joins a digit to its neighbour.
+// Identical texts are equal. Nothing for any other pair.
+std::optional<int> QuickOrder(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i == n) return a.size() == b.size() ? std::optional<int>(0) : std::nullopt;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(a[i]) || !digit(b[i]) || (i > 0 && static_cast<unsigned char>(a[i - 1]) >= 0x80)) return std::nullopt;
+    return a[i] < b[i] ? -1 : 1;
+}
+
+}  // namespace
+
 int Culture::Compare(std::string_view a, std::string_view b) const {
+    if (auto quick = QuickOrder(a, b)) return *quick;
     UErrorCode st = U_ZERO_ERROR;
     UCollationResult r = data_->collator->compareUTF8(
         icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
@@ -203,6 +222,7 @@ std::vector<std::size_t> Culture::StableOrder(const std::vector<std::optional<st
     const icu::Collator& collator = *data_->collator;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         if (!keys[x] || !keys[y]) return !keys[x] && keys[y];
+        if (auto quick = QuickOrder(*keys[x], *keys[y])) return *quick < 0;
         UErrorCode st = U_ZERO_ERROR;
         return collator.compareUTF8(icu::StringPiece(keys[x]->data(), static_cast<int32_t>(keys[x]->size())),
                                     icu::StringPiece(keys[y]->data(), static_cast<int32_t>(keys[y]->size())),

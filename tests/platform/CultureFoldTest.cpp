@@ -1,7 +1,15 @@
-// Texts folded once must answer as the case-blind search compares them.
+// Texts folded once must answer as the case-blind search compares them, and texts ordered
+// by a quick look must stand in the culture's collation order.
 #include <gtest/gtest.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/culture/Culture.h"
 
@@ -84,4 +92,52 @@ TEST(CultureFoldTest, TextsToComposeAndBrokenBytesFoldAsTheSearchComparesThem) {
     EXPECT_TRUE(Culture::Invariant().ContainsIgnoreCase("CAFE\u0301", "café"));
     EXPECT_EQ(Culture::Get("tr-TR").FoldCase("IŞIK İz"), "ışık iz");
     EXPECT_EQ(Culture::Invariant().FoldCase("IŞIK İz"), "işik iz");
+}
+
+namespace {
+
+// The culture's order as ICU's sort keys give it.
+int SortKeyOrder(const icu::Collator& collator, const std::string& a, const std::string& b) {
+    auto key = [&](const std::string& s) {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+        std::string k(static_cast<std::size_t>(collator.getSortKey(u, nullptr, 0)), '\0');
+        collator.getSortKey(u, reinterpret_cast<uint8_t*>(k.data()), static_cast<int32_t>(k.size()));
+        return k;
+    };
+    const int c = key(a).compare(key(b));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+TEST(CultureFoldTest, OrderOfTextsThatDifferInDigitsIsTheCollationOrder) {
+    // Names and codes that share a start and part at digits, and others around them.
+    const char* pieces[] = {"0", "1", "2", "9", "10", " ", "-", "a", "B", "ü", "Ü", "ı", "I", "i", "İ", "ş",
+                            "\u0301", "ch", "\u00a0", "\u0e40", ".", "Ürün "};
+    std::mt19937 random(7);
+    for (const char* name : {"", "tr-TR", "en-US", "de-DE", "ru-RU"}) {
+        const Culture& culture = Culture::Get(name);
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(
+            *name ? icu::Locale(std::string(name).replace(2, 1, "_").c_str()) : icu::Locale::getRoot(), status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        for (int round = 0; round < 3000; ++round) {
+            std::string start;
+            for (int k = static_cast<int>(random() % 4); k > 0; --k) start += pieces[random() % std::size(pieces)];
+            std::string a = start, b = start;
+            for (int k = static_cast<int>(random() % 4); k > 0; --k) a += pieces[random() % std::size(pieces)];
+            for (int k = static_cast<int>(random() % 4); k > 0; --k) b += pieces[random() % std::size(pieces)];
+            ASSERT_EQ(culture.Compare(a, b), SortKeyOrder(*collator, a, b))
+                << "culture [" << name << "] [" << a << "] [" << b << "]";
+        }
+        const std::vector<std::optional<std::string_view>> keys{"Koltuk 12", "Koltuk 3", std::nullopt, "koltuk 3",
+                                                                "Koltuk 3", "Koltuk\u00a02", "IT10", "IT9"};
+        std::vector<std::size_t> expected(keys.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) {
+            if (!keys[x] || !keys[y]) return !keys[x] && keys[y];
+            return SortKeyOrder(*collator, std::string(*keys[x]), std::string(*keys[y])) < 0;
+        });
+        EXPECT_EQ(culture.StableOrder(keys), expected) << name;
+    }
 }
