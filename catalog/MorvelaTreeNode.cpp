@@ -77,9 +77,13 @@ struct MorvelaTreeNode::Index {
 
 struct MorvelaTreeNode::Folded {
     const platform::Culture* culture = nullptr;
-    const void* record = nullptr;
     bool texture = false;
-    std::string texts;
+    struct Leaf {
+        MorvelaTreeNode* node;
+        const void* record;  // the record its texts were folded from
+        std::string texts;
+    };
+    std::vector<Leaf> leaves;  // in the walk's order
 };
 
 MorvelaTreeNode::MorvelaTreeNode(Text id, Template card) : ID(std::move(id)), morvelaLibraryItem(std::move(card)) {}
@@ -142,6 +146,7 @@ void MorvelaTreeNode::Add(std::shared_ptr<MorvelaTreeNode> item) {
         auto found = old->keys_.find(item->ID.value_or(""));
         if (found != old->keys_.end() && old->children_[found->second].second == item) {
             old->Root()->Unregister(item.get());
+            old->Changed();
             old->children_.erase(old->children_.begin() + static_cast<std::ptrdiff_t>(found->second));
             old->Renumber();
         }
@@ -158,6 +163,8 @@ void MorvelaTreeNode::Add(std::shared_ptr<MorvelaTreeNode> item) {
     item->parent_ = this;
     item->position_ = children_.size();
     children_.emplace_back(std::move(key), item);
+    item->folded_.reset();
+    Changed();
     MorvelaTreeNode* root = Root();
     if (root->index_) root->Register(item.get());
 }
@@ -245,35 +252,51 @@ std::vector<MorvelaTreeNode*> MorvelaTreeNode::getAllItems(const MorvelaTreeNode
     return Leaves(n, [](const MorvelaTreeNode&) { return true; });
 }
 
-const std::string& MorvelaTreeNode::FoldedTexts(bool texture, const platform::Culture& culture) const {
-    const void* record = texture ? static_cast<const void*>(Node.get()) : static_cast<const void*>(NodeObject.get());
-    if (!folded_) folded_ = std::make_unique<Folded>();
-    Folded& f = *folded_;
-    if (f.culture == &culture && f.record == record && f.texture == texture) return f.texts;
-    f.culture = &culture;
-    f.record = record;
-    f.texture = texture;
-    f.texts.clear();
+std::string MorvelaTreeNode::FoldedTexts(bool texture, const platform::Culture& culture) const {
+    std::string texts;
     auto add = [&](const Text& text) {
         if (!text) return;
         // 0xFF starts no UTF-8 sequence, so a folded word never matches across two texts.
-        f.texts += '\xFF';
-        f.texts += culture.FoldCase(*text);
+        texts += '\xFF';
+        texts += culture.FoldCase(*text);
     };
     add(ID);
     if (texture && Node) add(Node->Name), add(Node->ID_EN), add(Node->Name_EN);
     if (!texture && NodeObject) add(NodeObject->Name), add(NodeObject->ID_EN), add(NodeObject->Name_EN);
-    return f.texts;
+    return texts;
+}
+
+void MorvelaTreeNode::Changed() {
+    MorvelaTreeNode* root = Root();
+    root->folded_.reset();
 }
 
 std::vector<MorvelaTreeNode*> MorvelaTreeNode::Search(const MorvelaTreeNode* n, const Text& s, bool texture) {
-    if (!s) return {};
+    if (!s || !n) return {};
     const platform::Culture& culture = platform::Culture::Current();
+    const MorvelaTreeNode* root = n->Root();
+    std::unique_ptr<Folded>& folded = root->folded_;
+    if (!folded || folded->culture != &culture || folded->texture != texture) {
+        folded = std::make_unique<Folded>();
+        folded->culture = &culture;
+        folded->texture = texture;
+        for (MorvelaTreeNode* leaf : getAllItems(root))
+            folded->leaves.push_back({leaf, nullptr, std::string()});
+    }
     const std::string word = culture.FoldCase(*s);
-    return Leaves(n, [&](const MorvelaTreeNode& x) {
-        const std::string& texts = x.FoldedTexts(texture, culture);
-        return !texts.empty() && texts.find(word) != std::string::npos;
-    });
+    std::vector<MorvelaTreeNode*> out;
+    for (Folded::Leaf& leaf : folded->leaves) {
+        const MorvelaTreeNode& x = *leaf.node;
+        const void* record = texture ? static_cast<const void*>(x.Node.get()) : static_cast<const void*>(x.NodeObject.get());
+        if (leaf.record != record || leaf.texts.empty()) {
+            // Folded at the first search after it came, or its record was replaced.
+            leaf.record = record;
+            leaf.texts = x.FoldedTexts(texture, culture);
+        }
+        if (!leaf.texts.empty() && leaf.texts.find(word) != std::string::npos && (n == root || IsWithin(&x, n)))
+            out.push_back(leaf.node);
+    }
+    return out;
 }
 
 std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchObjectNode(const MorvelaTreeNode* n, const Text& s) {
