@@ -112,7 +112,7 @@ int SortKeyOrder(const icu::Collator& collator, const std::string& a, const std:
 
 TEST(CultureFoldTest, OrderOfTextsThatDifferInDigitsIsTheCollationOrder) {
     // Names and codes that share a start and part at digits, and others around them.
-    const char* pieces[] = {"0", "1", "2", "9", "10", " ", "-", "a", "B", "ü", "Ü", "ı", "I", "i", "İ", "ş",
+    const char* bits[] = {"0", "1", "2", "9", "10", " ", "-", "a", "B", "ü", "Ü", "ı", "I", "i", "İ", "ş",
                             "\u0301", "ch", "\u00a0", "\u0e40", ".", "Ürün "};
     std::mt19937 random(7);
     for (const char* name : {"", "tr-TR", "en-US", "de-DE", "ru-RU"}) {
@@ -123,10 +123,10 @@ TEST(CultureFoldTest, OrderOfTextsThatDifferInDigitsIsTheCollationOrder) {
         ASSERT_TRUE(U_SUCCESS(status));
         for (int round = 0; round < 3000; ++round) {
             std::string start;
-            for (int k = static_cast<int>(random() % 4); k > 0; --k) start += pieces[random() % std::size(pieces)];
+            for (int k = static_cast<int>(random() % 4); k > 0; --k) start += bits[random() % std::size(bits)];
             std::string a = start, b = start;
-            for (int k = static_cast<int>(random() % 4); k > 0; --k) a += pieces[random() % std::size(pieces)];
-            for (int k = static_cast<int>(random() % 4); k > 0; --k) b += pieces[random() % std::size(pieces)];
+            for (int k = static_cast<int>(random() % 4); k > 0; --k) a += bits[random() % std::size(bits)];
+            for (int k = static_cast<int>(random() % 4); k > 0; --k) b += bits[random() % std::size(bits)];
             ASSERT_EQ(culture.Compare(a, b), SortKeyOrder(*collator, a, b))
                 << "culture [" << name << "] [" << a << "] [" << b << "]";
         }
