@@ -100,24 +100,31 @@ class Runner : public Component {
     PLATFORM_COMPONENT(Runner)
 };
 
+// One load from a fresh engine; the number of products placed.
+double LoadOnce(int n, bool app) {
+    Engine engine;
+    engine.Scenes().Register(0, "bench", [](Scene&) {});
+    engine.Scenes().LoadScene(0);
+    engine.Step(1.f / 60);
+    GameObject* store = GameObject::Create("Repository");
+    auto* repository = store->AddComponent<RoomRepository>();
+    repository->State().SelectedDesign = Design(n);
+    engine.Step(1.f / 60);
+    RoutineHandle handle = app ? repository->StartRoutine(repository->LoadObjects())
+                               : store->AddComponent<Runner>()->StartRoutine(PlainLoad(Design(n)));
+    while (handle.IsRunning()) engine.Step(1.f / 60);
+    return static_cast<double>(GameObject::FindGameObjectsWithTag("SceneObject").size());
+}
+
 void Load(benchmark::State& state, bool app) {
     Setup& setup = Shared();
     (void)setup;
     const int n = static_cast<int>(state.range(0));
-    double placed = 0;
+    // One load untimed, so that whichever row runs first does not pay alone for the
+    // heap's growth and cold caches.
+    double placed = LoadOnce(n, app);
     for (auto _ : state) {
-        Engine engine;
-        engine.Scenes().Register(0, "bench", [](Scene&) {});
-        engine.Scenes().LoadScene(0);
-        engine.Step(1.f / 60);
-        GameObject* store = GameObject::Create("Repository");
-        auto* repository = store->AddComponent<RoomRepository>();
-        repository->State().SelectedDesign = Design(n);
-        engine.Step(1.f / 60);
-        RoutineHandle handle = app ? repository->StartRoutine(repository->LoadObjects())
-                                   : store->AddComponent<Runner>()->StartRoutine(PlainLoad(Design(n)));
-        while (handle.IsRunning()) engine.Step(1.f / 60);
-        placed = static_cast<double>(GameObject::FindGameObjectsWithTag("SceneObject").size());
+        placed = LoadOnce(n, app);
     }
     state.counters["products"] = n;
     state.counters["placed"] = placed;

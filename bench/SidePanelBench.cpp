@@ -1,7 +1,8 @@
 // The side panel's searches over the three catalog trees of 5,000 entries each (50
 // categories, 500 sub-categories, 4,450 leaves), for a word that a given share of the
 // leaves carry: every hit's card made from its template and filled, the first 15 shown,
-// as the panel does, against a reference row of the tree walks alone in the same run.
+// as the panel does, against a reference row of the tree walks alone in the same run;
+// the walks against a plain scan of the same texts folded once.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "catalog/MorvelaTreeNode.h"
 #include "editor/GUIScript.h"
 #include "platform/core/Engine.h"
+#include "platform/culture/Culture.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "products/ObjectProperties.h"
@@ -139,8 +141,73 @@ void BM_SidePanelTreeWalk(benchmark::State& state) {
     state.counters["hits per tree"] = static_cast<double>(hits);
 }
 
+// The first walk after the culture changed, which folds every leaf's texts again.
+void BM_SidePanelTreeWalkAfterCultureChange(benchmark::State& state) {
+    Engine engine;
+    std::unique_ptr<Screen> screen;
+    engine.Scenes().Register(0, "bench", [&](Scene&) { screen = std::make_unique<Screen>(static_cast<int>(state.range(0))); });
+    engine.Scenes().LoadScene(0);
+    engine.Step(1.f / 60);
+    const MorvelaTreeNode::Text word = std::string("koltuk");
+    bool turkish = false;
+    for (auto _ : state) {
+        turkish = !turkish;
+        Culture::SetCurrent(turkish ? "tr-TR" : "");
+        auto a = MorvelaTreeNode::searchObjectNode(screen->catalog->MorvelaObjectLibraryTree.get(), word);
+        auto b = MorvelaTreeNode::searchObjectNode(screen->catalog->MorvelaOtherObjectLibraryTree.get(), word);
+        auto c = MorvelaTreeNode::searchTextureNode(screen->catalog->MorvelaTextureLibraryTree.get(), word);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::DoNotOptimize(c.data());
+    }
+    Culture::SetCurrent("");
+}
+
+// The reference: the same texts of every leaf (ID, Name, ID_EN, Name_EN, those present)
+// folded once into one flat list, scanned in order for the folded word.
+void BM_ReferenceFoldedTextScan(benchmark::State& state) {
+    Engine engine;
+    std::unique_ptr<Screen> screen;
+    engine.Scenes().Register(0, "bench", [&](Scene&) { screen = std::make_unique<Screen>(static_cast<int>(state.range(0))); });
+    engine.Scenes().LoadScene(0);
+    engine.Step(1.f / 60);
+    const Culture& culture = Culture::Current();
+    std::vector<std::string> texts;
+    std::vector<std::size_t> leafEnd;
+    std::vector<MorvelaTreeNode*> leaves;
+    for (const auto* tree : {screen->catalog->MorvelaObjectLibraryTree.get(), screen->catalog->MorvelaOtherObjectLibraryTree.get(),
+                             screen->catalog->MorvelaTextureLibraryTree.get()})
+        for (MorvelaTreeNode* leaf : MorvelaTreeNode::getAllItems(tree)) {
+            auto add = [&](const MorvelaTreeNode::Text& t) {
+                if (t) texts.push_back(culture.FoldCase(*t));
+            };
+            add(leaf->ID);
+            if (leaf->NodeObject) add(leaf->NodeObject->Name), add(leaf->NodeObject->ID_EN), add(leaf->NodeObject->Name_EN);
+            if (leaf->Node) add(leaf->Node->Name), add(leaf->Node->ID_EN), add(leaf->Node->Name_EN);
+            leafEnd.push_back(texts.size());
+            leaves.push_back(leaf);
+        }
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        const std::string word = culture.FoldCase("koltuk");
+        std::vector<MorvelaTreeNode*> found;
+        std::size_t t = 0;
+        for (std::size_t i = 0; i < leaves.size(); t = leafEnd[i++])
+            for (; t < leafEnd[i]; ++t)
+                if (texts[t].find(word) != std::string::npos) {
+                    found.push_back(leaves[i]);
+                    break;
+                }
+        hits = found.size() / 3;
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["hits per tree"] = static_cast<double>(hits);
+}
+
 }  // namespace
 
 // One leaf in 100, in 10 and in 2 carries the word: 45, 445 and 2,225 hits a tree.
 BENCHMARK(BM_SidePanelSearch)->Arg(100)->Arg(10)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SidePanelTreeWalk)->Arg(100)->Arg(10)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFoldedTextScan)->Arg(100)->Arg(10)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SidePanelTreeWalkAfterCultureChange)->Arg(10)->Unit(benchmark::kMillisecond);

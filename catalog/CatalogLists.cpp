@@ -75,23 +75,73 @@ void SortByText(std::vector<std::shared_ptr<Record>>& records, Key key) {
     records = std::move(sorted);
 }
 
+// The records of one list. They stay where they were read, in blocks that never move, so
+// a long list is not copied as it grows; each node's handle shares the whole list.
+template <class Record>
+struct RecordBlocks {
+    static constexpr std::size_t kBlock = 64;
+    std::vector<std::vector<Record>> blocks;
+
+    Record& Next() {
+        if (blocks.empty() || blocks.back().size() == kBlock) blocks.emplace_back().reserve(kBlock);
+        return blocks.back().emplace_back();
+    }
+};
+
+template <class Record>
+void ReadList(std::string_view json, RecordBlocks<Record>& out) {
+    using platform::json::Cursor;
+    platform::json::ReadFromText(json, [&](Cursor& list, platform::json::ReadContext& ctx) {
+        if (list.IsNull()) return;  // as an empty list
+        platform::json::ArrayCursor entries(list, ctx);
+        Cursor entry;
+        for (std::size_t i = 0; entries.Next(entry); ++i) {
+            ctx.PushIndex(i);
+            platform::json::JsonType<Record>::ReadFresh(entry, out.Next(), ctx);
+            ctx.Pop();
+        }
+    });
+}
+
+// By rank, highest first, then by name in the culture's order, stably: names are collated
+// only within a rank, and the keys sit side by side rather than in the records.
+void SortByRankThenName(std::vector<std::shared_ptr<NodeObject>>& records) {
+    struct Key {
+        std::int32_t order;
+        std::optional<std::string_view> name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) keys.push_back({records[i]->Order, View(records[i]->Name), i});
+    const auto& culture = platform::Culture::Current();
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.order != b.order) return a.order > b.order;
+        return culture.CompareOptional(a.name, b.name) < 0;
+    });
+    std::vector<std::shared_ptr<NodeObject>> sorted;
+    sorted.reserve(records.size());
+    for (const Key& k : keys) sorted.push_back(std::move(records[k.index]));
+    records = std::move(sorted);
+}
+
 template <class Record, class Sort>
 bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
              std::string* error) {
-    auto records = std::make_shared<std::vector<Record>>();
+    auto records = std::make_shared<RecordBlocks<Record>>();
     try {
-        *records = platform::json::ListFromText<Record>(json);
+        ReadList(json, *records);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return false;
     }
-    // The records stay where they were read; each node's handle shares the list.
     std::vector<std::shared_ptr<Record>> later;
-    for (Record& r : *records) {
-        std::shared_ptr<Record> shared(records, &r);
-        if (IsGrouping(shared->Type)) Insert(shared, itemType, logParent, target);
-        else later.push_back(std::move(shared));
-    }
+    for (auto& block : records->blocks)
+        for (Record& r : block) {
+            std::shared_ptr<Record> shared(records, &r);
+            if (IsGrouping(shared->Type)) Insert(shared, itemType, logParent, target);
+            else later.push_back(std::move(shared));
+        }
     sort(later);
     for (const auto& r : later) Insert(r, itemType, logParent, target);
     return true;
@@ -111,13 +161,7 @@ bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target
                                  error);
         case ListKind::Object:
             return Analyse<NodeObject>(json, "item", true, target,
-                                       [](Objects& r) {
-                                           // By name, then (stably) by rank, highest first.
-                                           SortByText(r, [](const NodeObject& n) -> const auto& { return n.Name; });
-                                           std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
-                                               return a->Order > b->Order;
-                                           });
-                                       },
+                                       [](Objects& r) { SortByRankThenName(r); },
                                        error);
         case ListKind::OtherObject:
             return Analyse<NodeObject>(json, "item", true, target,

@@ -1,36 +1,89 @@
 #include "catalog/MorvelaTreeNode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/culture/Culture.h"
 
 namespace {
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 bool Same(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
 
 }  // namespace
 
 struct MorvelaTreeNode::Index {
-    // Nodes by the texts they answer to; those with a missing text apart.
-    std::unordered_map<std::string, std::vector<MorvelaTreeNode*>, TextHash, std::equal_to<>> byKey;
+    // The texts a node answers to: its ID, its object record's and its texture record's
+    // English key.
+    enum Which : std::uint8_t { Id, ObjectKey, TextureKey };
+    // One flat table of (hash, node, which text), probed linearly: no allocation per node
+    // and no copy of its texts, which are read from the node to confirm a match. A text
+    // shared by several nodes has one slot for each.
+    struct Slot {
+        std::size_t hash = 0;
+        MorvelaTreeNode* node = nullptr;  // nullptr: free
+        Which which = Id;
+    };
+    std::vector<Slot> slots;  // a power of two long, at most three quarters used
+    std::size_t used = 0;
+    // Nodes with a missing ID or English key.
     std::vector<MorvelaTreeNode*> missing;
 
-    std::vector<MorvelaTreeNode*>& For(const std::optional<std::string>& text) {
-        if (!text) return missing;
-        auto found = byKey.find(std::string_view(*text));
-        if (found != byKey.end()) return found->second;
-        return byKey.emplace(*text, std::vector<MorvelaTreeNode*>{}).first->second;
+    static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    static const std::optional<std::string>* TextOf(const MorvelaTreeNode& n, Which which) {
+        if (which == Id) return &n.ID;
+        if (which == ObjectKey) return n.NodeObject ? &n.NodeObject->ID_EN : nullptr;
+        return n.Node ? &n.Node->ID_EN : nullptr;
     }
-    const std::vector<MorvelaTreeNode*>* Find(const std::optional<std::string>& text) const {
-        if (!text) return &missing;
-        auto found = byKey.find(std::string_view(*text));
-        return found == byKey.end() ? nullptr : &found->second;
+
+    void Add(MorvelaTreeNode* n, Which which) {
+        const std::optional<std::string>& text = *TextOf(*n, which);
+        if (!text) {
+            if (missing.empty() || missing.back() != n) missing.push_back(n);
+            return;
+        }
+        if ((used + 1) * 4 > slots.size() * 3) Grow();
+        Put({Hash(*text), n, which});
     }
+    void Put(const Slot& slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].node) i = (i + 1) & mask;
+        slots[i] = slot;
+        ++used;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        used = 0;
+        for (const Slot& slot : old)
+            if (slot.node) Put(slot);
+    }
+    // Every node that answers to text (a node may come twice).
+    template <class F>
+    void ForEach(const std::optional<std::string>& text, F f) const {
+        if (!text) {
+            for (MorvelaTreeNode* n : missing) f(n);
+            return;
+        }
+        if (slots.empty()) return;
+        const std::size_t hash = Hash(*text), mask = slots.size() - 1;
+        for (std::size_t i = hash & mask; slots[i].node; i = (i + 1) & mask) {
+            if (slots[i].hash != hash) continue;
+            const std::optional<std::string>* own = TextOf(*slots[i].node, slots[i].which);
+            if (own && *own && **own == *text) f(slots[i].node);
+        }
+    }
+};
+
+struct MorvelaTreeNode::Folded {
+    const platform::Culture* culture = nullptr;
+    bool texture = false;
+    struct Leaf {
+        MorvelaTreeNode* node;
+        const void* record;  // the record its texts were folded from
+        std::string texts;
+    };
+    std::vector<Leaf> leaves;  // in the walk's order
 };
 
 MorvelaTreeNode::MorvelaTreeNode(Text id, Template card) : ID(std::move(id)), morvelaLibraryItem(std::move(card)) {}
@@ -57,32 +110,25 @@ const MorvelaTreeNode* MorvelaTreeNode::Root() const {
 
 void MorvelaTreeNode::Register(MorvelaTreeNode* node) {
     // Only the root's index is kept; a subtree brings its nodes along.
+    auto one = [&](MorvelaTreeNode* n) {
+        index_->Add(n, Index::Id);
+        if (n->NodeObject) index_->Add(n, Index::ObjectKey);
+        if (n->Node) index_->Add(n, Index::TextureKey);
+        if (n != this) n->index_.reset();
+    };
+    if (node->children_.empty()) return one(node);  // a new leaf, as the start-up adds them
     std::vector<MorvelaTreeNode*> stack{node};
     while (!stack.empty()) {
         MorvelaTreeNode* n = stack.back();
         stack.pop_back();
-        auto add = [&](const std::optional<std::string>& text) {
-            auto& nodes = index_->For(text);
-            if (nodes.empty() || nodes.back() != n) nodes.push_back(n);  // once per node
-        };
-        add(n->ID);
-        if (n->NodeObject) add(n->NodeObject->ID_EN);
-        if (n->Node) add(n->Node->ID_EN);
-        if (n != this) n->index_.reset();
+        one(n);
         for (const auto& child : n->children_) stack.push_back(child.second.get());
     }
 }
 
-void MorvelaTreeNode::Unregister(MorvelaTreeNode* node) {
-    if (!index_) return;
-    std::vector<MorvelaTreeNode*> stack{node};
-    while (!stack.empty()) {
-        MorvelaTreeNode* n = stack.back();
-        stack.pop_back();
-        for (auto& [key, nodes] : index_->byKey) std::erase(nodes, n);
-        std::erase(index_->missing, n);
-        for (const auto& child : n->children_) stack.push_back(child.second.get());
-    }
+void MorvelaTreeNode::Unregister(MorvelaTreeNode*) {
+    // Nodes are seldom taken out: the index is made again at the next lookup.
+    index_.reset();
 }
 
 void MorvelaTreeNode::Renumber() {
@@ -100,23 +146,25 @@ void MorvelaTreeNode::Add(std::shared_ptr<MorvelaTreeNode> item) {
         auto found = old->keys_.find(item->ID.value_or(""));
         if (found != old->keys_.end() && old->children_[found->second].second == item) {
             old->Root()->Unregister(item.get());
+            old->Changed();
             old->children_.erase(old->children_.begin() + static_cast<std::ptrdiff_t>(found->second));
             old->Renumber();
         }
         item->parent_ = nullptr;
     }
     std::string key;
-    if (item->ID && !keys_.contains(*item->ID)) {
-        key = *item->ID;
-    } else {
+    if (!item->ID || !keys_.try_emplace(*item->ID, children_.size()).second) {
         if (!item->NodeObject) return;
         key = item->ID.value_or("") + item->NodeObject->SecondID.value_or("");
-        if (keys_.contains(key)) return;
+        if (!keys_.try_emplace(key, children_.size()).second) return;
+    } else {
+        key = *item->ID;
     }
     item->parent_ = this;
     item->position_ = children_.size();
-    keys_.emplace(key, children_.size());
     children_.emplace_back(std::move(key), item);
+    item->folded_.reset();
+    Changed();
     MorvelaTreeNode* root = Root();
     if (root->index_) root->Register(item.get());
 }
@@ -151,11 +199,10 @@ MorvelaTreeNode* MorvelaTreeNode::findNode(const MorvelaTreeNode* n, const Text&
         root->index_ = std::make_unique<Index>();
         root->Register(root);
     }
-    const std::vector<MorvelaTreeNode*>* found = root->index_->Find(s);
-    if (!found) return nullptr;
     MorvelaTreeNode* best = nullptr;
-    for (MorvelaTreeNode* candidate : *found)
-        if (IsWithin(candidate, n) && (!best || Before(candidate, best))) best = candidate;
+    root->index_->ForEach(s, [&](MorvelaTreeNode* candidate) {
+        if (candidate != best && IsWithin(candidate, n) && (!best || Before(candidate, best))) best = candidate;
+    });
     return best;
 }
 
@@ -205,22 +252,59 @@ std::vector<MorvelaTreeNode*> MorvelaTreeNode::getAllItems(const MorvelaTreeNode
     return Leaves(n, [](const MorvelaTreeNode&) { return true; });
 }
 
+std::string MorvelaTreeNode::FoldedTexts(bool texture, const platform::Culture& culture) const {
+    std::string texts;
+    auto add = [&](const Text& text) {
+        if (!text) return;
+        // 0xFF starts no UTF-8 sequence, so a folded word never matches across two texts.
+        texts += '\xFF';
+        texts += culture.FoldCase(*text);
+    };
+    add(ID);
+    if (texture && Node) add(Node->Name), add(Node->ID_EN), add(Node->Name_EN);
+    if (!texture && NodeObject) add(NodeObject->Name), add(NodeObject->ID_EN), add(NodeObject->Name_EN);
+    return texts;
+}
+
+void MorvelaTreeNode::Changed() {
+    MorvelaTreeNode* root = Root();
+    root->folded_.reset();
+}
+
+std::vector<MorvelaTreeNode*> MorvelaTreeNode::Search(const MorvelaTreeNode* n, const Text& s, bool texture) {
+    if (!s || !n) return {};
+    const platform::Culture& culture = platform::Culture::Current();
+    const MorvelaTreeNode* root = n->Root();
+    std::unique_ptr<Folded>& folded = root->folded_;
+    if (!folded || folded->culture != &culture || folded->texture != texture) {
+        folded = std::make_unique<Folded>();
+        folded->culture = &culture;
+        folded->texture = texture;
+        for (MorvelaTreeNode* leaf : getAllItems(root))
+            folded->leaves.push_back({leaf, nullptr, std::string()});
+    }
+    const std::string word = culture.FoldCase(*s);
+    std::vector<MorvelaTreeNode*> out;
+    for (Folded::Leaf& leaf : folded->leaves) {
+        const MorvelaTreeNode& x = *leaf.node;
+        const void* record = texture ? static_cast<const void*>(x.Node.get()) : static_cast<const void*>(x.NodeObject.get());
+        if (leaf.record != record || leaf.texts.empty()) {
+            // Folded at the first search after it came, or its record was replaced.
+            leaf.record = record;
+            leaf.texts = x.FoldedTexts(texture, culture);
+        }
+        if (!leaf.texts.empty() && leaf.texts.find(word) != std::string::npos && (n == root || IsWithin(&x, n)))
+            out.push_back(leaf.node);
+    }
+    return out;
+}
+
 std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchObjectNode(const MorvelaTreeNode* n, const Text& s) {
-    return Leaves(n, [&](const MorvelaTreeNode& x) {
-        if (ContainsCaseInsensitive(x.ID, s)) return true;
-        const auto* r = x.NodeObject.get();
-        return r && (ContainsCaseInsensitive(r->Name, s) || ContainsCaseInsensitive(r->ID_EN, s) ||
-                     ContainsCaseInsensitive(r->Name_EN, s));
-    });
+    return Search(n, s, false);
 }
 
 std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchTextureNode(const MorvelaTreeNode* n, const Text& s) {
-    return Leaves(n, [&](const MorvelaTreeNode& x) {
-        if (ContainsCaseInsensitive(x.ID, s)) return true;
-        const auto* r = x.Node.get();
-        return r && (ContainsCaseInsensitive(r->Name, s) || ContainsCaseInsensitive(r->ID_EN, s) ||
-                     ContainsCaseInsensitive(r->Name_EN, s));
-    });
+    return Search(n, s, true);
 }
 
 std::vector<MorvelaTreeNode*> MorvelaTreeNode::searchTextureNodeChard(const MorvelaTreeNode* n, const Text& s) {

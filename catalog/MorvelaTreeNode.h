@@ -14,6 +14,10 @@
 #include "catalog/CatalogRecords.h"
 #include "platform/core/GameObject.h"
 
+namespace platform {
+class Culture;
+}
+
 class MorvelaTreeNode {
 public:
     using Text = std::optional<std::string>;
@@ -56,6 +60,11 @@ public:
     static MorvelaTreeNode* findNodeWithChard(const MorvelaTreeNode* n, const Text& s);
 
     // Leaves of n's subtree, walked with a stack: the last child of each node first.
+    // The searches match a leaf's ID and its record's Name, ID_EN and Name_EN as
+    // ContainsCaseInsensitive does. A tree's root keeps its leaves' texts folded, in the
+    // walk's order, for the culture of the last search: they are folded again when the
+    // culture changes or the tree does, a leaf's alone when its record is replaced; a
+    // record's texts are not edited in place once its node is in a tree.
     static std::vector<MorvelaTreeNode*> getAllItems(const MorvelaTreeNode* n);
     static std::vector<MorvelaTreeNode*> searchObjectNode(const MorvelaTreeNode* n, const Text& s);
     static std::vector<MorvelaTreeNode*> searchTextureNode(const MorvelaTreeNode* n, const Text& s);
@@ -66,6 +75,12 @@ public:
 
 private:
     struct Index;
+    struct Folded;
+    // The searched texts folded by the culture, each behind a byte that UTF-8 never
+    // holds; empty when the node has none of them.
+    std::string FoldedTexts(bool texture, const platform::Culture& culture) const;
+    static std::vector<MorvelaTreeNode*> Search(const MorvelaTreeNode* n, const Text& s, bool texture);
+    void Changed();
     MorvelaTreeNode* Root();
     const MorvelaTreeNode* Root() const;
     void Register(MorvelaTreeNode* node);
@@ -80,4 +95,5 @@ private:
     MorvelaTreeNode* parent_ = nullptr;
     std::size_t position_ = 0;
     std::unique_ptr<Index> index_;
+    mutable std::unique_ptr<Folded> folded_;  // a root's folded leaves
 };

@@ -7,6 +7,7 @@
 #include <unicode/sortkey.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +54,8 @@ bool SameName(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+void FillFoldTable(Culture::Data& d);
 
 std::atomic<const Culture*>& CurrentSlot() {
     static std::atomic<const Culture*> current{nullptr};
@@ -128,6 +131,7 @@ struct CultureRegistry {
 
         d->collator.reset(icu::Collator::createInstance(d->name.empty() ? icu::Locale::getRoot() : locale, st));
         if (U_FAILURE(st) || !d->collator) throw std::runtime_error("ICU has no collation for " + d->name);
+        FillFoldTable(*d);
         return std::unique_ptr<Culture>(new Culture(std::move(d)));
     }
 
@@ -177,7 +181,26 @@ std::string Culture::GeneralPattern() const { return data_->shortDatePattern + "
 
 // ---- Ordering ----
 
+namespace {
+
+// The order of two texts that are the same up to two different digits after a character
+// below U+0080 (as "Koltuk 12" and "Koltuk 3"): the digits' primary weights decide, in
+// their own order, and no contraction of these cultures joins a digit to its neighbour.
+// Identical texts are equal. Nothing for any other pair.
+std::optional<int> QuickOrder(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i == n) return a.size() == b.size() ? std::optional<int>(0) : std::nullopt;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(a[i]) || !digit(b[i]) || (i > 0 && static_cast<unsigned char>(a[i - 1]) >= 0x80)) return std::nullopt;
+    return a[i] < b[i] ? -1 : 1;
+}
+
+}  // namespace
+
 int Culture::Compare(std::string_view a, std::string_view b) const {
+    if (auto quick = QuickOrder(a, b)) return *quick;
     UErrorCode st = U_ZERO_ERROR;
     UCollationResult r = data_->collator->compareUTF8(
         icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
@@ -191,21 +214,19 @@ int Culture::CompareOptional(std::optional<std::string_view> a, std::optional<st
 }
 
 std::vector<std::size_t> Culture::StableOrder(const std::vector<std::optional<std::string_view>>& keys) const {
-    // Sort keys once per item instead of collating at every comparison.
-    std::vector<std::string> sortKeys(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!keys[i]) continue;
-        auto u = icu::UnicodeString::fromUTF8(
-            icu::StringPiece(keys[i]->data(), static_cast<int32_t>(keys[i]->size())));
-        int32_t need = data_->collator->getSortKey(u, nullptr, 0);
-        sortKeys[i].resize(static_cast<std::size_t>(need));
-        data_->collator->getSortKey(u, reinterpret_cast<uint8_t*>(sortKeys[i].data()), need);
-    }
+    // Collating two texts skips their common start, which sorted catalog names mostly
+    // share, so comparing costs less than making a sort key for every text; both give the
+    // same order.
     std::vector<std::size_t> order(keys.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const icu::Collator& collator = *data_->collator;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         if (!keys[x] || !keys[y]) return !keys[x] && keys[y];
-        return std::strcmp(sortKeys[x].c_str(), sortKeys[y].c_str()) < 0;
+        if (auto quick = QuickOrder(*keys[x], *keys[y])) return *quick < 0;
+        UErrorCode st = U_ZERO_ERROR;
+        return collator.compareUTF8(icu::StringPiece(keys[x]->data(), static_cast<int32_t>(keys[x]->size())),
+                                    icu::StringPiece(keys[y]->data(), static_cast<int32_t>(keys[y]->size())),
+                                    st) == UCOL_LESS;
     });
     return order;
 }
@@ -239,6 +260,17 @@ std::u32string Nfc(std::string_view s) {
         if (U_SUCCESS(st2)) return text::Decode(Utf8(n));
     }
     return text::Decode(s);
+}
+
+// Lower of upper folds pairs that differ only one way (final sigma, dotless i).
+std::u32string Fold(std::string_view s, bool turkish) {
+    std::u32string u = Nfc(s);
+    for (char32_t& c : u) c = LowerOf(UpperOf(c, turkish), turkish);
+    return u;
+}
+
+void FillFoldTable(Culture::Data& d) {
+    for (char32_t c = 0; c < d.fold.size(); ++c) d.fold[c] = LowerOf(UpperOf(c, d.turkishCasing), d.turkishCasing);
 }
 
 bool IsLetter(int8_t type) {
@@ -278,13 +310,31 @@ std::string Culture::ToLower(std::string_view s) const {
 
 bool Culture::ContainsIgnoreCase(std::string_view haystack, std::string_view part) const {
     if (part.empty()) return true;
-    // Lower of upper folds pairs that differ only one way (final sigma, dotless i).
-    auto fold = [&](std::string_view s) {
-        std::u32string u = Nfc(s);
-        for (char32_t& c : u) c = LowerOf(UpperOf(c, data_->turkishCasing), data_->turkishCasing);
-        return u;
-    };
-    return fold(haystack).find(fold(part)) != std::u32string::npos;
+    return Fold(haystack, data_->turkishCasing).find(Fold(part, data_->turkishCasing)) != std::u32string::npos;
+}
+
+std::string Culture::FoldCase(std::string_view s) const {
+    // UTF-8 is self-synchronising: one fold holds another as bytes exactly when it does
+    // as characters.
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+    const int32_t n = static_cast<int32_t>(s.size());
+    int32_t i = 0;
+    while (i < n) {
+        UChar32 c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else {
+            U8_NEXT(p, i, n, c);
+            if (c < 0) c = 0xFFFD;
+        }
+        // Text below U+0300 is composed already (no combining marks there); other text
+        // takes the full way.
+        if (c >= static_cast<UChar32>(data_->fold.size())) return text::Encode(Fold(s, data_->turkishCasing));
+        text::Append(out, data_->fold[static_cast<std::size_t>(c)]);
+    }
+    return out;
 }
 
 std::string Culture::ToTitleCase(std::string_view s) const {

@@ -161,6 +161,11 @@ public:
     // Whether `part` occurs in `text` with letter case ignored by this culture's rules
     // (Turkish: "I" and "ı", "İ" and "i" are the pairs). The empty part occurs everywhere.
     bool ContainsIgnoreCase(std::string_view text, std::string_view part) const;
+    // The text as ContainsIgnoreCase compares it, in UTF-8: composed, then each character
+    // to upper and back to lower case by this culture's rules. `part` occurs in `text`
+    // case-blind exactly when FoldCase(part) occurs in FoldCase(text), so a list of texts
+    // can be folded once and searched many times.
+    std::string FoldCase(std::string_view text) const;
     std::string ToUpper(std::string_view text) const;
     std::string ToLower(std::string_view text) const;
     // Each word's first letter upper case and the rest lower case; words all in

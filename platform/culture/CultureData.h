@@ -28,6 +28,8 @@ struct Culture::Data {
     std::array<std::string, 7> days, daysShort;
 
     std::unique_ptr<icu::Collator> collator;
+    // FoldCase's mapping of the characters below U+0300, where no text needs composing.
+    std::array<char32_t, 0x300> fold{};
 };
 
 namespace text {

@@ -262,15 +262,30 @@ void ReadRecord(const TableBase& table, Cursor c, void* record, ReadContext& ctx
     };
     std::vector<Held> held;
 
+    // The member expected next: the one that followed this member in the last object of
+    // this table read on the thread (lists repeat one key order, not always the table's),
+    // else the next in the table. Only a guess, checked by Match.
+    struct Successors {
+        const TableBase* table = nullptr;
+        std::vector<std::size_t> next;  // per field, then one slot for the object's start
+    };
+    thread_local Successors learned;
+    if (learned.table != &table) {
+        learned.table = &table;
+        learned.next.resize(fields.size() + 1);
+        for (std::size_t i = 0; i <= fields.size(); ++i) learned.next[i] = i == fields.size() ? 0 : i + 1;
+    }
+    std::size_t previous = fields.size();
+
     std::string_view key;
     Cursor value;
-    std::size_t hint = 0;
     while (object.Next(key, value)) {
         bool exact = false;
-        const int found = table.Match(key, hint, exact);
+        const int found = table.Match(key, learned.table == &table ? learned.next[previous] : fields.size(), exact);
         if (found < 0) continue;
         const auto index = static_cast<std::size_t>(found);
-        hint = index + 1;
+        if (learned.table == &table) learned.next[previous] = index;
+        previous = index;
         const Field& f = fields[index];
         if (exact) {
             setExact(index);
