@@ -37,6 +37,7 @@
 #include "scenes/CatalogPanel.h"
 #include "scenes/SelectionParts.h"
 #include "scenes/SidePanelParts.h"
+#include "scenes/TextureDetailPanel.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -735,6 +736,8 @@ void BuildDesignScene(platform::Scene&) {
     // The side panel's controls, the selected product's action and editing panels.
     AddSidePanelParts(ui, scripts, g);
     BuildScreenshotPanel(ui, scripts);
+    // Over the screen's buttons, beneath the offer's panels.
+    AddTextureDetailPanel(ui, g);
     // The offer's panels open over every button of the screen, the screenshot button too.
     for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})
         if (platform::Transform* t = ui->transform()->Find(name)) t->SetAsLastSibling();

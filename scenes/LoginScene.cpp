@@ -129,6 +129,10 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
         if (c.record == 1) t->AddComponent<ObjectProperties>();
         if (c.record == 2) t->AddComponent<TextureProperties>();
         DressCatalogTemplate(t, static_cast<int>(made.size()));
+        // The corner button of a product card opens its details, of a texture card its
+        // detail panel; the other objects' cards have none.
+        if (std::string(c.name) == "ObjectItem" || c.record == 2)
+            MakeButton(t, "DetailButton", {348, 24, 48, 48}, "i");
         made.push_back(t);
     }
     auto* wrapper = canvas->GetComponent<WebServiceWrapper>();

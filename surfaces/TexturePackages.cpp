@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/MaterialConvertion.h"
@@ -46,7 +47,16 @@ void TextureProperties::Awake() {
     Fallback(turu, KumasTipi);
 }
 
-void TextureProperties::Start() { isActiveMine = true; }
+void TextureProperties::Start() {
+    isActiveMine = true;
+    // A card's button opens its detail panel.
+    if (auto* button = gameObject()->GetComponentInChildren<platform::Button>(true)) {
+        platform::Ref<TextureProperties> self(this);
+        button->onClick.AddListener([self] {
+            if (self) self->OpenTextureDetailPanel();
+        });
+    }
+}
 
 void TextureProperties::OnEnable() {
     if (!kodu || platform::StoredSettings::Instance().GetString(*kodu) != "cached") return;
