@@ -421,6 +421,8 @@ GameObject* BuildRepoCanvas() {
     mode->SetActive(false);
 
     GameObject* loading = MakeRect(canvas, "ProjectLoadingPanel", {660, 440, 600, 200}, true);
+    // Tinted, so it reads as a panel over the white lists.
+    loading->GetComponent<platform::Image>()->color = platform::Color32(220, 230, 242, 255).ToColor();
     MakeLabel(loading, "ProjectLoadingText", {20, 20, 560, 160}, "", 32);
     loading->SetActive(false);
 
