@@ -89,8 +89,10 @@ TEST_F(CatalogCardButtonsTest, ProductCardsButtonOpensItsDetails) {
     ASSERT_TRUE(WaitFor([&] { return platform::UiDriver::IsVisible(At("InGameUI/ObjectsDetailPanel")); }));
     EXPECT_EQ(TextAt("InGameUI/ObjectsDetailPanel/KoduObjectText"), "SHP-001");
     EXPECT_EQ(TextAt("InGameUI/ObjectsDetailPanel/BrandNameObjectText"), "Orta Sehpa");
-    // The details placed nothing.
+    // The details placed nothing; the card's picture still starts the placing.
     EXPECT_FALSE(platform::UiDriver::IsVisible(At("InGameUI/InstantiatePanel")));
+    Press(table, "Texture");
+    EXPECT_TRUE(WaitFor([&] { return platform::UiDriver::IsVisible(At("InGameUI/InstantiatePanel")); }));
 }
 
 // A browsed fabric card: its button opens the detail panel on the fabric's texts, sets
