@@ -5,10 +5,7 @@
 
 #include <functional>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/EventTrigger.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Toggle.h"
+#include "tests/support/ControlWalk.h"
 #include "tests/support/HomeScreenFixture.h"
 
 using platform::GameObject;
@@ -16,38 +13,7 @@ using testsupport::kStaff;
 
 namespace {
 
-class HomeControlsTest : public testsupport::HomeScreenFixture {
-protected:
-    static std::string PathOf(GameObject* g) {
-        std::string path;
-        for (platform::Transform* t = g->transform(); t; t = t->parent())
-            path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
-        return path;
-    }
-    static bool Bound(GameObject* g) {
-        for (auto* trigger : g->GetComponents<platform::EventTrigger>())
-            if (!trigger->triggers.empty()) return true;
-        if (auto* b = g->GetComponent<platform::Button>(); b && b->onClick.HasSubscribers()) return true;
-        if (auto* t = g->GetComponent<platform::Toggle>(); t && t->onValueChanged.HasSubscribers()) return true;
-        if (auto* s = g->GetComponent<platform::Slider>(); s && s->onValueChanged.HasSubscribers()) return true;
-        return false;
-    }
-    // The shown buttons, toggles and sliders under the canvas that nothing is bound to.
-    static std::vector<std::string> Unbound(const char* canvas, int* shown = nullptr) {
-        std::vector<std::string> out;
-        GameObject* root = GameObject::Find(canvas);
-        if (!root) return {std::string("no ") + canvas};
-        auto check = [&](GameObject* g) {
-            if (!platform::UiDriver::IsVisible(g)) return;
-            if (shown) ++*shown;
-            if (!Bound(g)) out.push_back(PathOf(g));
-        };
-        for (auto* b : root->GetComponentsInChildren<platform::Button>()) check(b->gameObject());
-        for (auto* t : root->GetComponentsInChildren<platform::Toggle>()) check(t->gameObject());
-        for (auto* s : root->GetComponentsInChildren<platform::Slider>()) check(s->gameObject());
-        return out;
-    }
-};
+class HomeControlsTest : public testsupport::HomeScreenFixture {};
 
 }  // namespace
 
@@ -84,7 +50,7 @@ TEST_F(HomeControlsTest, EveryShownControlOfEachHomeViewIsBound) {
         ASSERT_NO_FATAL_FAILURE(v.reach());
         Context().RunFrames(2);
         int shown = 0;
-        EXPECT_EQ(Unbound("RepoCanvas", &shown), std::vector<std::string>{});
+        EXPECT_EQ(testsupport::UnboundControls(GameObject::Find("RepoCanvas"), &shown), std::vector<std::string>{});
         EXPECT_GE(shown, v.atLeast);
     }
 }
