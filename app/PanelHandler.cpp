@@ -498,6 +498,8 @@ platform::Routine<> PanelHandler::DeleteRequest(DeleteKind kind, std::int32_t id
     auto* overlay = login && login->LoadingAndError ? login->LoadingAndError->GetComponent<LoadingAndError>() : nullptr;
     if (request->Error().empty()) {
         if (card) platform::Object::Destroy(card.get());
+        // The kept list reply still names the project: the all-projects table asks again.
+        if (kind == DeleteKind::Project) ProjectOperations::ProjectList.reset();
         // A failure another delete of the same batch reported stays readable.
         if (overlay && overlay->Error && overlay->Error->activeSelf()) {
             if (overlay->Loading) overlay->Loading->SetActive(false);

@@ -62,12 +62,23 @@ void ObjectProperties::Start() {
     if (buttons.empty()) return;
     // A catalog card.
     if (gameObject()->tag().find("Other") == std::string::npos) {
-        if (Assets::ModuleConfiguration::OFFER_Scene) buttons.front()->gameObject()->SetActive(false);
+        if (Assets::ModuleConfiguration::OFFER_Scene) {
+            buttons.front()->gameObject()->SetActive(false);
+        } else {
+            platform::Ref<ObjectProperties> self(this);
+            buttons.front()->onClick.AddListener([self] {
+                if (self) self->OpenObjectDetailsPanelFromExternalSystem();
+            });
+        }
     }
     for (int i = 0; i < transform()->childCount(); ++i) {
         GameObject* child = transform()->GetChild(i)->gameObject();
-        if (child->name() == "Texture") trigger = child->AddComponent<platform::EventTrigger>();
-        else if (child->name() == "Text")
+        if (child->name() == "Texture") {
+            // The list that made the card has hooked its press to the same placing
+            // already; a second entry would place the product twice.
+            auto* listed = child->GetComponent<platform::EventTrigger>();
+            if (!listed || listed->triggers.empty()) trigger = child->AddComponent<platform::EventTrigger>();
+        } else if (child->name() == "Text")
             if (auto* t = child->GetComponent<platform::EventTrigger>()) platform::Object::Destroy(t);
     }
     if (trigger) {

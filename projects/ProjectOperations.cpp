@@ -265,6 +265,7 @@ platform::Routine<> ProjectOperations::AddQuickProject() {
         platform::Log::Warning("quick project reply not read: " + error);
         co_return;
     }
+    ProjectList.reset();  // the kept list reply lacks the new project
     platform::Log::Info("Created..");
     auto selected = std::make_shared<ZAV::Data::ProjectVM>();
     selected->Id = project->Id;
@@ -322,6 +323,7 @@ platform::Routine<> ProjectOperations::CreateProject() {
         ZAVConnectionPool::GenerateJsonRequest(ZAV_URL::baseURL() + ZAV_URL::PROJECT_CREATE, project.ToJSON(), "POST");
     co_await request;
     if (!request->Error().empty()) LogRequestError(request->Error());
+    else ProjectList.reset();  // the kept list reply lacks the new project
 }
 
 platform::Routine<> ProjectOperations::CreateCustomerAddressThenProject() {
@@ -380,6 +382,7 @@ platform::Routine<> ProjectOperations::CreateCustomerAddressThenProject() {
         co_return;
     }
     auto createdProject = ResultOf<ZAV::Data::Project>(*projectRequest, error);
+    ProjectList.reset();  // the kept list reply lacks the new project
 
     auto listRequest = ZAVConnectionPool::AuthorisedGet(base + ZAV_URL::PROJECT_LIST);
     co_await listRequest;

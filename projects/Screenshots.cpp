@@ -20,10 +20,8 @@ void DemoScript::CloseScreenshotSelections() { Show(SavePicturePanel, false); }
 
 void DemoScript::Deselect() {
     platform::GameObject* g = platform::GameObject::Find("SceneObjects");
-    if (auto* touch = g ? g->GetComponent<TouchControl>() : nullptr) {
-        touch->selectedObject = nullptr;
-        touch->IsObjectSelected = false;
-    }
+    // The whole deselection, so the product's selection tint and marks go with it.
+    if (auto* touch = g ? g->GetComponent<TouchControl>() : nullptr) touch->DeselectObject();
     shotTime = platform::Time::time();
 }
 

@@ -39,6 +39,7 @@
 #include "scenes/SelectionParts.h"
 #include "scenes/SidePanelParts.h"
 #include "scenes/ViewControls.h"
+#include "scenes/TextureDetailPanel.h"
 #include "scenes/LoginScene.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/DirectoryHandler.h"
@@ -771,6 +772,8 @@ void BuildDesignScene(platform::Scene&) {
         roomCreate->SetAsFirstSibling();
         ui->transform()->Find("ShowAndHideicon")->SetAsFirstSibling();
     }
+    // Over the screen's buttons, beneath the offer's panels.
+    AddTextureDetailPanel(ui, g);
     // The offer's panels open over every button of the screen, the screenshot button too.
     for (const char* name : {"OfferPanel", "OfferSearchPanel", "OfferWarningPanel"})
         if (platform::Transform* t = ui->transform()->Find(name)) t->SetAsLastSibling();

@@ -129,6 +129,10 @@ void BuildCardTemplates(SceneTemplates& templates, GameObject* canvas) {
         if (c.record == 1) t->AddComponent<ObjectProperties>();
         if (c.record == 2) t->AddComponent<TextureProperties>();
         DressCatalogTemplate(t, static_cast<int>(made.size()));
+        // The corner button of a product card opens its details, of a texture card its
+        // detail panel; the other objects' cards have none.
+        if (std::string(c.name) == "ObjectItem" || c.record == 2)
+            MakeButton(t, "DetailButton", {348, 24, 48, 48}, "i");
         made.push_back(t);
     }
     auto* wrapper = canvas->GetComponent<WebServiceWrapper>();
@@ -417,6 +421,8 @@ GameObject* BuildRepoCanvas() {
     mode->SetActive(false);
 
     GameObject* loading = MakeRect(canvas, "ProjectLoadingPanel", {660, 440, 600, 200}, true);
+    // Tinted, so it reads as a panel over the white lists.
+    loading->GetComponent<platform::Image>()->color = platform::Color32(220, 230, 242, 255).ToColor();
     MakeLabel(loading, "ProjectLoadingText", {20, 20, 560, 160}, "", 32);
     loading->SetActive(false);
 

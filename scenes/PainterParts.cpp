@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/BuildHelpers.h"
@@ -97,6 +98,30 @@ void AddPictureImport(GameObject* directory, GameObject* ui, GameObject* preview
     import->DirectoryPanel = directory;
     // Where a failed import says why.
     ui::MakeLabel(ui, "Debug", {20, 1040, 600, 30}, "", 18)->raycastTarget = false;
+    Ref<DirectoryHandler> importer(import);
+    // Beside the photo mode's own pick: another picture in the mode of the last pick.
+    if (platform::Transform* modeButtons = ui->transform()->Find("BackgroundModeButtons"))
+        ui::MakeButton(modeButtons->gameObject(), "OtherPhotoButton", {-170, 0, 160, 100}, "Başka Fotoğraf")
+            ->onClick.AddListener([importer] {
+                if (importer) importer->GetBackgroundImageOptions();
+            });
+    // The folder browser's list with its back button; shown only with a browser.
+    GameObject* browser = Hide(ui::MakeRect(ui, "FileBrowserPanel", {560, 190, 800, 700}, true));
+    // The browser lays its entries out itself, down from the panel's top.
+    auto* list = platform::GetRectTransform(ui::MakeRect(browser, "Content", {20, 120, 760, 560}));
+    list->SetAnchors({0, 1}, {0, 1});
+    list->SetPivot({0, 1});
+    list->SetAnchoredPosition({20, -20});
+    GameObject* entry = Hide(ui::MakeButton(browser, "Entry", {0, 0, 760, 96}, "")->gameObject());
+    // Rows hang from the list's top, one under the other.
+    auto* row = platform::GetRectTransform(entry);
+    row->SetAnchors({0, 1}, {0, 1});
+    row->SetPivot({0, 1});
+    entry->transform()->Find("Text")->gameObject()->GetComponent<platform::Text>()->alignment =
+        platform::TextAnchor::MiddleLeft;
+    ui::MakeButton(browser, "BackButton", {20, 20, 240, 80}, "Geri")->onClick.AddListener([importer] {
+        if (importer) importer->GoBackPreviousDirectory();
+    });
 }
 
 }  // namespace scenes

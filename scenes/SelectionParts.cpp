@@ -155,24 +155,8 @@ void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, T
     customImage->SetEnabled(false);
     touch->CustomImage = customImage;
 
-    // The tiling sliders, the bump field and the eyedropper.
+    // The bump field and the eyedropper; the tiling sliders are the texture detail panel's.
     Ref<GUIScript> screen(g);
-    GameObject* tiling = ui::Child(ui, "RightPanel/TilingSliderPanel");
-    g->tilingSlider = MakeSlider(tiling, "TilingSlider", {10, 80, 260, 30}, 1, 50, 10);
-    g->offsetXSlider = MakeSlider(tiling, "OffsetXSlider", {10, 45, 260, 30}, 0, 10, 0);
-    g->offsetYSlider = MakeSlider(tiling, "OffsetYSlider", {10, 10, 260, 30}, 0, 10, 0);
-    g->sliderValueText = ui::MakeLabel(tiling, "TilingValueText", {280, 80, 150, 30}, "1", 20);
-    g->sliderXValueText = ui::MakeLabel(tiling, "OffsetXValueText", {280, 45, 150, 30}, "0.0", 20);
-    g->sliderYValueText = ui::MakeLabel(tiling, "OffsetYValueText", {280, 10, 150, 30}, "0.0", 20);
-    g->tilingSlider->onValueChanged.AddListener([screen](float) {
-        if (screen) screen->SetSliderValueText();
-    });
-    g->offsetXSlider->onValueChanged.AddListener([screen](float) {
-        if (screen) screen->SetSliderXValueText();
-    });
-    g->offsetYSlider->onValueChanged.AddListener([screen](float) {
-        if (screen) screen->SetSliderYValueText();
-    });
     ui::MakeInput(ui::Child(ui, "RightPanel/TilingSliderPanel"), "BumpValue", {330, 10, 100, 30}, "");
     g->BigColor = build::SolidSprite({124, 124, 124, 255}, "BigColor");
     platform::Button* pick = ui::MakeButton(ui, "MaterialPickButton", {1640, 760, 90, 90}, "");

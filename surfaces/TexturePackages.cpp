@@ -12,6 +12,7 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/MaterialConvertion.h"
@@ -49,7 +50,16 @@ void TextureProperties::Awake() {
     Fallback(turu, KumasTipi);
 }
 
-void TextureProperties::Start() { isActiveMine = true; }
+void TextureProperties::Start() {
+    isActiveMine = true;
+    // A card's button opens its detail panel.
+    if (auto* button = gameObject()->GetComponentInChildren<platform::Button>(true)) {
+        platform::Ref<TextureProperties> self(this);
+        button->onClick.AddListener([self] {
+            if (self) self->OpenTextureDetailPanel();
+        });
+    }
+}
 
 void TextureProperties::OnEnable() {
     if (!kodu || platform::StoredSettings::Instance().GetString(*kodu) != "cached") return;

@@ -100,6 +100,10 @@ public:
     void DownloadApplySelectedTextureToObject(platform::GameObject* target);
     platform::Routine<> DownloadApplySelectedTextureToObjectCoroutine(platform::GameObject* target);
     void ApplyTexture(platform::GameObject* target, const std::shared_ptr<platform::Material>& mat);
+    // Opens the detail panel "TextureDetailPanel" on this record, then downloads its package.
+    void OpenTextureDetailPanel();
+    // Opens the texture's product page in the browser.
+    void GoToURL();
 
     void Awake() override;
     void Start() override;

@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/web/Url.h"
 #include "products/ObjectProperties.h"
+#include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
 #include "sales/ProposalRecords.h"
 #include "sales/offer/OfferSystem.h"
@@ -364,6 +365,8 @@ platform::Routine<> OfferSystem::StaffCheckRoutine() {
         Show(SaveMaskPanel.get(), false);
         co_return;
     }
+    // The kept project list reply lacks the new project.
+    ProjectOperations::ProjectList.reset();
     Show(ErrorMessagePanel.get(), false);
     if (!found->empty()) {
         Show(SaveMaskPanel.get(), false);

@@ -495,8 +495,8 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
     for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "gallery/QuarlinScreenShot"))
         shot = shot || entry.path().filename().string().rfind("My img ", 0) == 0;
     EXPECT_TRUE(shot);
-    for (const char* picture : {"sketch.png", "room.png", "settings.png", "products.png", "photo.png", "design-reopened.png",
-                                "proposal.png", "showcase-list.png", "showcase-qr.png", "tasks.png"})
+    for (const char* picture : {"sketch.png", "room.png", "settings.png", "texture-detail.png", "products.png", "photo.png",
+                                "design-reopened.png", "proposal.png", "showcase-list.png", "showcase-qr.png", "tasks.png"})
         EXPECT_TRUE(std::filesystem::is_regular_file(out / picture)) << picture;
 }
 

@@ -280,4 +280,44 @@ TEST_F(ProjectListTest, AnotherAccountNeverSeesTheLastAccountsProjectsOrSelectio
     EXPECT_EQ(StoreIds(), std::vector<std::int32_t>{6});
 }
 
+// The all-projects table follows the backend after a delete and after a create, though
+// it reuses the last list otherwise: the deleted project leaves it, the new one joins it.
+TEST_F(ProjectListTest, AllProjectsTableLosesADeletedProjectAndGainsACreatedOne) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+    ASSERT_NO_FATAL_FAILURE(OpenProjectList(5));
+    auto cards = Cards(kProjectCards);
+    const std::string deleted = ChildText(cards[1], "ProjectNameValue");
+    ASSERT_NO_FATAL_FAILURE(Press(cards[1], "Checked"));
+    ASSERT_TRUE(Ui().Click("RepoCanvas/ProjectsPanel/ProjectBottomPanel/DeleteButton").ok);
+    ASSERT_TRUE(WaitForCards(kProjectCards, 4));
+    ASSERT_TRUE(WaitForOverlayDown());
+    ASSERT_TRUE(Ui().Click("RepoCanvas/ProjectsPanel/AllProjectsButton").ok);
+    ASSERT_TRUE(WaitForCards(kDetailCards, 4));
+    auto names = Texts(kDetailCards, "ProjectName");
+    EXPECT_EQ(std::find(names.begin(), names.end(), deleted), names.end()) << deleted;
+    ASSERT_TRUE(WaitForOverlayDown());
+    ASSERT_TRUE(Ui().Click("RepoCanvas/AllProjectsPanel/CloseButton").ok);
+
+    // The list read again, then a project made from the form.
+    ASSERT_TRUE(Ui().Click("RepoCanvas/TopMask/HomeButton").ok);
+    ASSERT_NO_FATAL_FAILURE(OpenProjectList(4));
+    ASSERT_TRUE(Ui().Click("RepoCanvas/TopMask/HomeButton").ok);
+    ASSERT_TRUE(Ui().Click("RepoCanvas/MvlHomePanel/MvlHomeButton").ok);
+    const std::string form = "RepoCanvas/CreateProjectPanel/";
+    for (auto [field, text] : {std::pair{"CustomerName", "Ece Kara"}, {"CustomerMail", "ece@kara.com.tr"},
+                               {"Address1", "Lale Sk. 3"}, {"ProjectName", "Bahçe Evi"}})
+        ASSERT_TRUE(Ui().Type(form + field, text).ok) << field;
+    ASSERT_TRUE(Ui().Click(form + "CreateProjectButton").ok);
+    ASSERT_TRUE(WaitFor([&] { return IsVisible("RepoCanvas/RoomsPanel"); }));
+    ASSERT_TRUE(WaitForOverlayDown());
+    ASSERT_TRUE(Ui().Click("RepoCanvas/TopMask/HomeButton").ok);
+    ASSERT_TRUE(WaitFor([&] { return IsVisible("RepoCanvas/MvlHomePanel/OpenProjectDetailsButton"); }));
+    ASSERT_TRUE(Ui().Click("RepoCanvas/MvlHomePanel/OpenProjectDetailsButton").ok);
+    ASSERT_TRUE(WaitForCards(kDetailCards, 5));
+    names = Texts(kDetailCards, "ProjectName");
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
+        return n.find("Bahçe Evi") != std::string::npos;
+    })) << names.front();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/ScreenCapture.h"
 #include "tests/support/HomeScreenFixture.h"
 
 using testsupport::kEndUser;
@@ -126,6 +127,30 @@ TEST_F(ProjectOpeningTest, AProjectWithoutRoomsOpensOnItsEmptyRoomList) {
     EXPECT_EQ(State().SelectedRoom, nullptr);
     EXPECT_EQ(State().SelectedDesign, nullptr);
     EXPECT_EQ(TextAt("RepoCanvas/RoomsPanel/SelectedProjectName"), "Işıklı Ev");
+}
+
+// On the screen: while the detail loads the panel with its text stands over the project
+// list; once the rooms show it is gone.
+TEST_F(ProjectOpeningTest, TheLoadingPanelShowsOnTheScreenWhileTheDetailLoads) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+    ASSERT_NO_FATAL_FAILURE(OpenProjectList(5));
+    // A pixel of the panel's own picture, beside its text.
+    auto panelPixel = [] {
+        auto picture = platform::ScreenCapture::CaptureScreenshotAsTexture();
+        return picture->pixels32()[static_cast<size_t>(450) * picture->width() + 680];
+    };
+    const platform::Color32 panel(220, 230, 242, 255);
+    EXPECT_NE(panelPixel(), panel);
+    ASSERT_NO_FATAL_FAILURE(Press(Cards(kProjectCards)[4], "OpenProject"));
+    Context().RunFrames(1);
+    EXPECT_EQ(panelPixel(), panel);
+    EXPECT_EQ(TextAt("RepoCanvas/ProjectLoadingPanel/ProjectLoadingText"), "Proje Yükleniyor");
+    ASSERT_TRUE(WaitForCards(kRoomCards, 4));
+    ASSERT_TRUE(WaitFor([&] { return !IsVisible("RepoCanvas/ProjectLoadingPanel"); }));
+    Context().RunFrames(1);
+    EXPECT_NE(panelPixel(), panel);
+    // The first room is the one selected.
+    EXPECT_EQ(State().SelectedRoom->Id, 10);
 }
 
 }  // namespace

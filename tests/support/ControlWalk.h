@@ -1,0 +1,48 @@
+#pragma once
+// Walks the shown controls of a screen: which buttons, toggles and sliders nothing is
+// bound to (no click listener, no pointer entry, no value listener).
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiDriver.h"
+
+namespace testsupport {
+
+inline std::string ObjectPath(platform::GameObject* g) {
+    std::string path;
+    for (platform::Transform* t = g->transform(); t; t = t->parent())
+        path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+inline bool ControlIsBound(platform::GameObject* g) {
+    for (auto* trigger : g->GetComponents<platform::EventTrigger>())
+        if (!trigger->triggers.empty()) return true;
+    if (auto* b = g->GetComponent<platform::Button>(); b && b->onClick.HasSubscribers()) return true;
+    if (auto* t = g->GetComponent<platform::Toggle>(); t && t->onValueChanged.HasSubscribers()) return true;
+    if (auto* s = g->GetComponent<platform::Slider>(); s && s->onValueChanged.HasSubscribers()) return true;
+    return false;
+}
+
+// The paths of the shown controls under root that are bound to nothing; shown counts
+// the shown controls.
+inline std::vector<std::string> UnboundControls(platform::GameObject* root, int* shown = nullptr) {
+    std::vector<std::string> out;
+    if (!root) return {"no screen"};
+    auto check = [&](platform::GameObject* g) {
+        if (!platform::UiDriver::IsVisible(g)) return;
+        if (shown) ++*shown;
+        if (!ControlIsBound(g)) out.push_back(ObjectPath(g));
+    };
+    for (auto* b : root->GetComponentsInChildren<platform::Button>()) check(b->gameObject());
+    for (auto* t : root->GetComponentsInChildren<platform::Toggle>()) check(t->gameObject());
+    for (auto* s : root->GetComponentsInChildren<platform::Slider>()) check(s->gameObject());
+    return out;
+}
+
+}  // namespace testsupport
