@@ -235,7 +235,8 @@ TEST_F(CatalogTextureCardsTest, ADownloadThatCannotEndHidesThePanelAndHandsNothi
             EXPECT_TRUE(Shows("InGameUI/LoadingPanel"));
         }
         if (c.cancel) {
-            Step(3);
+            // A few frames while the answer is held back, then the finger on cancel.
+            for (int frame = 0; frame < 3; ++frame) Engine().Step(1.f / 60);
             auto r = Ui().Click("InGameUI/LoadingPanel/CancelButton");
             ASSERT_TRUE(r.ok) << r.message;
         }
@@ -245,8 +246,15 @@ TEST_F(CatalogTextureCardsTest, ADownloadThatCannotEndHidesThePanelAndHandsNothi
             const double shown = Engine().unscaledTime();
             ASSERT_TRUE(WaitFor([] { return !Shows("InGameUI/NoInternetConnection"); }));
             EXPECT_NEAR(Engine().unscaledTime() - shown, 3.0, 0.1);
-        } else {
+        } else if (c.cancel) {
             ASSERT_TRUE(WaitFor([] { return !Shows("InGameUI/LoadingPanel"); }));
+        } else {
+            // The limit is the routine's own, on the virtual clock: frames run on while the
+            // answer is held back, as they do on a device whose server does not answer.
+            for (int frame = 0; frame < 600 && Shows("InGameUI/LoadingPanel"); ++frame) Engine().Step(1.f / 60);
+            EXPECT_FALSE(Shows("InGameUI/LoadingPanel"));
+        }
+        if (!c.noConnection) {
             const double took = Engine().unscaledTime() - start;
             if (c.cancel) {
                 EXPECT_LT(took, 0.5);

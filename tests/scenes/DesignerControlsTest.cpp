@@ -382,6 +382,8 @@ TEST_F(DesignerControlsTest, NoControlOfTheDesignerIsBoundToNothing) {
         {"InGameUI/SaveOptionSelectionPanel/SpecialSavePanel/SpecialSaveOnay", "the store, when a design opens"},
         {"InGameUI/SliderLineWidth", "the painter reads it at every stroke"},
         {"InGameUI/SliderLineHardness", "the painter reads it at every stroke"},
+        {"InGameUI/TextureDetailPanel/LinkToURL/Button", "the texture's page, when its detail panel opens"},
+        {"InGameUI/FileBrowserPanel/Entry", "a template: each copy gets its folder when the browser lists it"},
     };
     std::vector<std::string> unbound;
     for (auto* s : GameObject::Find("InGameUI")->GetComponentsInChildren<platform::Selectable>(true)) {
