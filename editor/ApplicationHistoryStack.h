@@ -4,6 +4,7 @@
 // change. Records find their product by its device-only instance number, so two products
 // sharing an ObjectID are never mixed up.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
         platform::Vector3 position, scale, eulerAngles;
         platform::Vector3 firstPosition, lastPosition;
         platform::Color oldColor, newColor;
+        // A removed product as it was: its record, saved line, parts' looks (made by
+        // RemoveObject, given back by the re-creation).
+        struct Kept;
+        std::shared_ptr<const Kept> kept;
     };
     std::vector<Entry> undo;
     std::vector<Entry> redo;

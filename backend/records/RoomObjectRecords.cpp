@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 
+#include "backend/records/Thousandths.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
 #include "products/ObjectProperties.h"
@@ -84,9 +85,9 @@ BaseRoomObject::BaseRoomObject(const platform::GameObject* obj) {
 void BaseRoomObject::MapTransform(const platform::Transform& transform) {
     MapPosition(transform.position());
     const platform::Vector3 angles = transform.eulerAngles();
-    RotationX = ToThousandths(angles.x);
-    RotationY = ToThousandths(angles.y);
-    RotationZ = ToThousandths(angles.z);
+    RotationX = AngleToThousandths(angles.x);
+    RotationY = AngleToThousandths(angles.y);
+    RotationZ = AngleToThousandths(angles.z);
     RotationW = ToThousandths(transform.localRotation().z);
     const platform::Vector3 scale = transform.localScale();
     ScaleX = ToThousandths(scale.x);

@@ -144,6 +144,9 @@ TEST_F(RoomRebuildTest, RectangleAndLShapesAreCheckedAndBuiltFromTheTypedEdges) 
         {"TR", {"abc", "300"}, "Lütfen uzunluk değeri giriniz."},
         {"EN", {"400", "50"}, "Length values can't be smaller than 100cm."},
         {"DE", {"400", "50"}, "Length values can't be smaller than 100cm."},  // left as it was
+        // Corners whose millimetres do not fit the stored 32 bits are refused, not wrapped.
+        {"TR", {"10000000000", "300"}, "Uzunluk değeri çok büyük."},
+        {"EN", {"300", "10000000000"}, "Length value is too large."},
         {"TR", {"100", "100"}, ""},
     };
     for (const Case& c : rectangles) {
@@ -164,6 +167,7 @@ TEST_F(RoomRebuildTest, RectangleAndLShapesAreCheckedAndBuiltFromTheTypedEdges) 
         {"TR", {"50", "300", "60", "100"}, "Kısa kenar uzun kenardan uzun olamaz."},
         {"TR", {"400", "300", "150", "99"}, "Uzunluk değerleri 100cmden küçük olamaz"},
         {"TR", {"400", "", "150", "100"}, "Lütfen uzunluk değeri giriniz."},
+        {"TR", {"10000000000", "300", "150", "100"}, "Uzunluk değeri çok büyük."},
         {"TR", {"400", "300", "150", "100"}, ""},
     };
     for (const Case& c : ls) {
