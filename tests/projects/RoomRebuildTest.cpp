@@ -4,6 +4,7 @@
 
 #include "app/Localization.h"
 #include "backend/records/RoomRecords.h"
+#include "catalog/CatalogActivationSystem.h"
 #include "editor/GUIScript.h"
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
@@ -109,11 +110,16 @@ TEST_F(RoomRebuildTest, ARoomWithoutWallsShowsTheNewRoomPanelAndKeepsTheShell) {
     // A rebuild from a room with fewer than 3 walls leaves the shell as it was.
     Shell()->SetWallSet(std::make_shared<CornerList>(CornerList{{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}));
     At("InGameUI/SketchAppartment")->SetActive(true);
+    auto* catalog = At("SCRIPTS")->GetComponent<CatalogActivationSystem>();
+    ASSERT_TRUE(catalog && catalog->FirstLoadingPanel);
     for (size_t walls : {0u, 2u}) {
         s.SelectedRoom->CustomerRoomWalls = std::vector<ZAV::Data::RoomWallDTO>(walls, Wall(1000, 1000, 2800));
+        catalog->FirstLoadingPanel->SetActive(true);
         At("Repository")->GetComponent<RoomRepository>()->LoadRoom();
         EXPECT_EQ(Corners().size(), 4u) << walls;
         EXPECT_FALSE(At("InGameUI/SketchAppartment")->activeSelf()) << walls;
+        // The catalog panel's first-loading panel goes with the rebuild.
+        EXPECT_FALSE(catalog->FirstLoadingPanel->activeSelf()) << walls;
     }
 }
 
