@@ -1,6 +1,7 @@
 // Catalog packages of the side panel: the choice between the standard catalog and a
 // numbered one, the size check, the download of the card packages and their layout into
 // the lists, and the restore of a downloaded catalog at the screen's start.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -94,6 +95,19 @@ void SetText(const platform::Ref<platform::Text>& t, const std::string& text) {
     if (t) t->text = text;
 }
 
+// The side panel's tab buttons (objects, textures, scenes) of the design screen's
+// controller on the panel's object, off while a restore lays the cards out.
+void SwitchTabButtons(CatalogActivationSystem& panel, bool on) {
+    auto* gui = panel.GetComponent<::GUIScript>();
+    if (!gui) return;
+    platform::Button* scenes = nullptr;
+    if (gui->CatalogButtons)
+        if (platform::Transform* t = gui->CatalogButtons->transform()->Find("ScenesButton"))
+            scenes = t->gameObject()->GetComponent<platform::Button>();
+    for (platform::Button* b : {gui->ObjectsCatButton.get(), gui->TextureCatButton.get(), scenes})
+        if (b) b->interactable = on;
+}
+
 std::string Language() { return platform::StoredSettings::Instance().GetString("Dil"); }
 
 bool IsSingleEmptyEntry(const std::vector<std::string>& list) { return list.size() == 1 && list[0].empty(); }
@@ -167,8 +181,8 @@ void CatalogActivationSystem::StandartModeClick() {
     StartRoutine(CheckStandardSize());
 }
 
+// Open whatever catalog is active: another number, or the same one again, may be chosen.
 void CatalogActivationSystem::CatalogModeClick() {
-    if (platform::StoredSettings::Instance().GetInt("katalogAktiveEdildiMi") == 2) return;
     Show(checkInternetText, false);
     Show(chectCatalogText, false);
     totalDownloadSize = 0;
@@ -431,12 +445,15 @@ void CatalogActivationSystem::AlignAllCatalogCards() {
 }
 
 platform::Routine<> CatalogActivationSystem::Restore(bool standard) {
+    platform::Ref<CatalogActivationSystem> self(this);
     auto& settings = platform::StoredSettings::Instance();
     std::vector<std::string> list = catalog::SplitList(settings.GetString(standard ? "wwwTextLocal" : "wwwTextLocalCatalog"));
     // Nothing was downloaded: the screen is left as it is.
     if (IsSingleEmptyEntry(list)) co_return;
     Show(FirstLoadingPanel, true);
+    SwitchTabButtons(*this, false);
     co_await platform::AssetCache::Get().WaitUntilReady();
+    if (!self) co_return;
     const std::string base = Assets::MorvelaConfiguration::GetBaseURL();
     const std::string number = settings.GetString("katalogNumaram");
     for (const std::string& text : list) {
@@ -450,14 +467,28 @@ platform::Routine<> CatalogActivationSystem::Restore(bool standard) {
         if (!co_await FetchAndAlign(url, entry ? entry->version : 0, &error, false)) {
             // Not left behind a loading panel that nothing would take away.
             platform::Log::Warning("catalog package " + url + " not restored: " + error);
+            if (!self) co_return;
             Show(FirstLoadingPanel, false);
+            SwitchTabButtons(*this, true);
             co_return;
         }
+        if (!self) co_return;
     }
     AlignAllCatalogCards();
+    if (standard) {
+        if (auto* gui = GetComponent<::GUIScript>()) gui->SetRightPanelToObjects();
+        // Collected again: cards laid out since are added, destroyed ones dropped; hidden
+        // cards stay, as the search would not find them.
+        std::erase_if(sceneItems, [](const platform::Ref<GameObject>& g) { return !g || g->IsDestroyRequested(); });
+        for (GameObject* g : GameObject::FindGameObjectsWithTag("ContentItemScene"))
+            if (std::none_of(sceneItems.begin(), sceneItems.end(), [g](const auto& kept) { return kept.get() == g; }))
+                sceneItems.emplace_back(g);
+    }
     settings.SetInt("katalogAktiveEdildiMi", standard ? 1 : 2);
     settings.Save();
-    if (!standard || !GameObject::Find("Repository")) Show(FirstLoadingPanel, false);
+    SwitchTabButtons(*this, true);
+    // Nothing else takes the panel away once the room is built, so the restore does.
+    Show(FirstLoadingPanel, false);
     KatalogDownloadIsFinished = true;
 }
 

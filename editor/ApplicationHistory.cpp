@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "catalog/CatalogActivationSystem.h"
 #include "catalog/MorvelaConfiguration.h"
 #include "catalog/MorvelaTreeNode.h"
 #include "editor/ApplicationHistoryStack.h"
@@ -8,15 +9,21 @@
 #include "platform/assets/AssetCache.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/json/JsonValue.h"
+#include "platform/json/RecordJson.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Projector.h"
 #include "platform/render/ReflectionProbe.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "products/ObjectProperties.h"
 #include "products/ProductDragToMove.h"
+#include "products/SelectionMarkers.h"
 #include "products/TouchControl.h"
 #include "room/TBOrbit.h"
 #include "surfaces/MaterialConvertion.h"
@@ -39,6 +46,125 @@ bool Alive(const Ref<GameObject>& g) { return g && !g->IsDestroyRequested(); }
 
 std::vector<platform::Renderer*> RenderersOf(GameObject* g) {
     return g->GetComponentsInChildren<platform::Renderer>(false);
+}
+
+GUIScript* Gui() {
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    return scripts ? scripts->GetComponent<GUIScript>() : nullptr;
+}
+
+}  // namespace
+
+struct ApplicationHistoryStack::Entry::Kept {
+    // The product record through its field table: prices, codes, fabric lists, the
+    // saved line of a plain product (turu).
+    std::string record;
+    // A wall product's saved line, kept beside its record.
+    std::optional<std::string> lineId;
+    struct Part {
+        std::string name;
+        std::vector<std::shared_ptr<platform::Material>> materials;
+        std::optional<std::string> materialURL, red, green, blue;
+        bool changed = false;
+    };
+    // Direct children whose look the user changed.
+    std::vector<Part> parts;
+};
+
+namespace {
+
+std::shared_ptr<const ApplicationHistoryStack::Entry::Kept> Keep(GameObject* product) {
+    ObjectProperties* record = RecordOf(product);
+    if (!record) return nullptr;
+    auto kept = std::make_shared<ApplicationHistoryStack::Entry::Kept>();
+    // Kept in its own colours, not the selection's tint (the product goes right after).
+    if (auto* tint = product->GetComponent<ObjectSelected>()) tint->RestoreAndRemove();
+    if (auto* tint = product->GetComponent<ObjectGrouped>()) tint->RestoreAndRemove();
+    // The record's own fields only: a wall product's placing state belongs to its new model.
+    kept->record = platform::json::ToText(*record);
+    if (auto* wall = product->GetComponent<OnWall>()) kept->lineId = wall->DesignLineId;
+    platform::Transform* t = product->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        GameObject* child = t->GetChild(i)->gameObject();
+        auto* look = child->GetComponent<MaterialChanged>();
+        auto* renderer = child->GetComponent<platform::Renderer>();
+        if (!look || !renderer) continue;
+        kept->parts.push_back({child->name(), renderer->sharedMaterials(), look->materialURL, look->colorStringRed,
+                               look->colorStringGreen, look->colorStringBlue, look->Changed});
+    }
+    return kept;
+}
+
+void GiveBack(GameObject* product, const ApplicationHistoryStack::Entry::Kept& kept) {
+    ObjectProperties* record = RecordOf(product);
+    if (!record) return;
+    try {
+        // Filled over the new model's record: what the text does not name stays.
+        platform::json::ReadFromText(kept.record, [record](platform::json::Cursor& c, platform::json::ReadContext& ctx) {
+            platform::json::JsonType<ObjectProperties>::ReadFresh(c, *record, ctx);
+        });
+        if (auto* wall = product->GetComponent<OnWall>()) wall->DesignLineId = kept.lineId;
+    } catch (const platform::json::JsonError& e) {
+        platform::Log::Warning(std::string("removed product record not given back: ") + e.what());
+    }
+    for (const auto& part : kept.parts) {
+        platform::Transform* at = product->transform()->Find(part.name);
+        auto* renderer = at ? at->gameObject()->GetComponent<platform::Renderer>() : nullptr;
+        if (!renderer) continue;
+        renderer->SetSharedMaterials(part.materials);
+        auto* look = at->gameObject()->GetComponent<MaterialChanged>();
+        if (!look) look = at->gameObject()->AddComponent<MaterialChanged>();
+        look->materialURL = part.materialURL;
+        look->colorStringRed = part.red;
+        look->colorStringGreen = part.green;
+        look->colorStringBlue = part.blue;
+        look->Changed = part.changed;
+    }
+}
+
+bool IsPicturePath(const std::string& code) {
+    return code.find(".jpg") != std::string::npos || code.find(".png") != std::string::npos;
+}
+
+// The unit price follows the texture's price category: 1 to 5 take fiyat1 to fiyat5,
+// 0 (or a texture the catalog does not list) keeps the price.
+void PriceOfTexture(GameObject* product, const std::string& code) {
+    ObjectProperties* record = RecordOf(product);
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    auto* catalog = scripts ? scripts->GetComponent<CatalogActivationSystem>() : nullptr;
+    std::shared_ptr<MorvelaTreeNode> tree = catalog ? catalog->MorvelaTextureLibraryTree : nullptr;
+    if (!tree)
+        if (Repository* store = Repository::Find()) tree = store->State().MorvelaTextureLibraryTree;
+    if (!record || !tree) return;
+    MorvelaTreeNode* node = MorvelaTreeNode::findTextureNodeURL(tree.get(), code);
+
+    if (!node || !node->Node) return;
+    const float prices[] = {record->fiyat1, record->fiyat2, record->fiyat3, record->fiyat4, record->fiyat5};
+    const std::int32_t category = node->Node->Category;
+    if (category >= 1 && category <= 5) record->birimFiyat = prices[category - 1];
+}
+
+// A picture from the device: read from its path and put on the parts at once.
+void ChangeMaterialFromImage(ApplicationHistoryStack::Entry& r) {
+    GameObject* target = ApplicationHistoryStack::FindProduct(r);
+    if (!target) return;
+    const std::string& path = r.oldMaterialCode;
+    auto bytes = platform::DataFolder::ReadBytes(path);
+    auto picture = platform::Texture2D::Create(2, 2);
+    if (!bytes || !picture->LoadImage(*bytes)) {
+        platform::Log::Warning("picture not read: " + path);
+        return;
+    }
+    auto material = std::make_shared<platform::Material>(platform::Shader::Find("Legacy Shaders/Diffuse"));
+    material->name = "test";
+    material->SetColor(platform::Color(1, 1, 1, 1));
+    material->SetMainTexture(picture);
+    platform::Transform* t = target->transform();
+    for (int index : r.childIndexes)
+        if (index >= 0 && index < t->childCount())
+            MaterialConvertion::ChangeMaterial(t->GetChild(index)->gameObject(), material, -1);
+    if (auto* rec = RecordOf(target)) rec->rengi = path;
+    platform::AssetCache::Get().UnloadUnusedAssets();
 }
 
 }  // namespace
@@ -80,6 +206,7 @@ void ApplicationHistoryStack::RemoveObject(platform::Transform* removed, const s
     e.position = removed->localPosition();
     e.scale = removed->localScale();
     e.eulerAngles = removed->localEulerAngles();
+    e.kept = Keep(g);
     Push(std::move(e));
 }
 
@@ -152,6 +279,15 @@ void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>&
             inverse.package = rec->urunSayfaURL.value_or("");
             inverse.version = rec->Version;
         }
+        // A group member is recorded where it stands in the room, as a deletion records it:
+        // the redo puts it back under the room, not in the group.
+        if (platform::Transform* parent = product->transform()->parent();
+            parent && parent->gameObject()->name() == "GroupedObjects")
+            if (GameObject* start = GameObject::Find("SceneObjects/StartScene"))
+                product->transform()->SetParent(start->transform(), true);
+        inverse.kept = Keep(product);
+        // An opening closes its wall before it goes.
+        if (auto* wall = product->GetComponent<OnWall>()) wall->Taken();
         platform::Transform* t = product->transform();
         inverse.position = t->localPosition();
         inverse.scale = t->localScale();
@@ -190,7 +326,8 @@ void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>&
         inverse.newMaterial = r.oldMaterial;
         inverse.code = inverse.newMaterialCode;
         to.push_back(std::move(inverse));
-        StartRoutine(ChangeMaterial(std::move(r)));
+        if (IsPicturePath(r.oldMaterialCode)) ChangeMaterialFromImage(r);
+        else StartRoutine(ChangeMaterial(std::move(r)));
     } else if (r.kind == "ChangeColor") {
         Entry inverse = r;
         std::swap(inverse.oldColor, inverse.newColor);
@@ -249,6 +386,8 @@ platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool
     t->SetLocalPosition(r.position);
     t->SetLocalScale(r.scale);
     t->SetLocalEulerAngles(r.eulerAngles);
+    // Back as it was removed: fabrics, prices, saved line; then its ids.
+    if (r.kept) GiveBack(made.get(), *r.kept);
     if (auto* rec = RecordOf(made.get())) {
         rec->ObjectID = r.objectID;
         rec->AdoptInstanceId(r.instanceId);
@@ -260,6 +399,8 @@ platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool
         done();
         co_return;
     }
+    // The deletion counted it out; back in the room, it counts again.
+    if (GUIScript* gui = Gui(); gui && undoing) ++gui->ObjectCount;
     Entry inverse{"AddObject", made.get(), r.code};
     inverse.objectID = r.objectID;
     inverse.instanceId = r.instanceId;
@@ -272,9 +413,19 @@ platform::Routine<> ApplicationHistoryStack::MoveObject(Entry r) {
     GameObject* product = FindProduct(r);
     if (!product) co_return;
     Ref<GameObject> ref(product);
+    // An opening closes the wall it leaves and cuts the one it comes back to, as a drag does.
+    auto* wall = product->GetComponent<OnWall>();
+    const bool opening = wall && wall->needHole;
+    if (opening) wall->Taken();
     product->transform()->SetLocalPosition(r.firstPosition);
     co_await platform::WaitForEndOfFrame{};
-    if (ref) ref->transform()->SetLocalEulerAngles(r.eulerAngles);
+    if (!ref) co_return;
+    ref->transform()->SetLocalEulerAngles(r.eulerAngles);
+    if (!opening) co_return;
+    // The pieces the close destroyed are gone only after this frame.
+    co_await platform::WaitForNextFrame{};
+    if (ref && !ref->IsDestroyRequested())
+        if (auto* moved = ref->GetComponent<OnWall>()) moved->Placed();
 }
 
 platform::Routine<> ApplicationHistoryStack::ChangeMaterial(Entry r) {
@@ -324,6 +475,7 @@ platform::Routine<> ApplicationHistoryStack::ChangeMaterial(Entry r) {
         }
     }
     if (auto* rec = RecordOf(target.get())) rec->rengi = code;
+    PriceOfTexture(target.get(), code);
 }
 
 void ApplicationHistoryStack::MaterialAdjustments(GameObject* object) {

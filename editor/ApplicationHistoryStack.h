@@ -38,6 +38,10 @@ public:
         platform::Vector3 position, scale, eulerAngles;
         platform::Vector3 firstPosition, lastPosition;
         platform::Color oldColor, newColor;
+        // A removed product as it was: its record, saved line, parts' looks (made by
+        // RemoveObject, given back by the re-creation).
+        struct Kept;
+        std::shared_ptr<const Kept> kept;
     };
     std::vector<Entry> undo;
     std::vector<Entry> redo;

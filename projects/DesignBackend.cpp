@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 #include "products/ObjectProperties.h"
+#include "products/PlacedObjects.h"
 #include "projects/DesignAddresses.h"
 #include "projects/HomeScreen.h"
 #include "projects/Repository.h"
@@ -51,10 +52,10 @@ void ShowResult(const std::string& turkish, const std::string& english) {
     }
 }
 
-// Placed products in the order of the scene search, the save's order.
+// Placed products in the order of the scene search, the save's order; hidden ones too.
 std::vector<GameObject*> PlacedProducts() {
     std::vector<GameObject*> out;
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject"))
+    for (GameObject* g : products::PlacedObjectsWithHidden())
         if (!g->IsDestroyRequested() && g->GetComponent<ObjectProperties>()) out.push_back(g);
     return out;
 }
@@ -196,7 +197,14 @@ platform::Routine<> RoomDesignRepository::SpecialSavePostNewRoomDesignRequest(st
     copy->ProjectId = selected.ProjectId;
     copy->Id = created->Id;
     copy->CustomerRoomId = roomId;
-    // The walls of the room go with the copy once the wall save is wired in.
+    std::int32_t addressId = 0;
+    if (state.Projects)
+        for (const auto& project : *state.Projects)
+            if (project.Id == projectId) addressId = project.CustomerAddressId;
+    if (auto* walls = GetComponent<WallRepository>()) {
+        co_await walls->SpeicalSaveWalls(projectId, roomId, addressId);
+        if (!self) co_return;
+    }
     copy->ProjectId = projectId;
     SaveRoomDesign(copy);
 }

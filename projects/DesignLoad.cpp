@@ -23,6 +23,7 @@
 #include "platform/ui/Toggle.h"
 #include "products/ObjectProperties.h"
 #include "projects/DesignAddresses.h"
+#include "projects/UnplacedProducts.h"
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
@@ -125,7 +126,9 @@ platform::Routine<> Repository::LoadProject() {
         shell->height = h == 0 ? 2.8f : static_cast<float>(h) / 1000.f;
     }
     if (auto* rooms = GetComponent<RoomRepository>()) rooms->LoadRoom();
-    if (platform::StoredSettings::Instance().GetInt("katalogAktiveEdildiMi") == 1) {
+    // The design's own looks and products come whichever catalog is active: the catalog
+    // choice picks the catalog's cards, not what the design holds.
+    {
         if (room && room->CustomerRoomWalls) {
             const auto walls = *room->CustomerRoomWalls;
             for (size_t i = 0; i < walls.size(); ++i) {
@@ -192,6 +195,7 @@ platform::Routine<> Repository::LoadObjects() {
                                                                    : std::vector<DesignObjectDTO>();
     const std::string language = Language();
     std::vector<DesignObjectDTO> members;
+    designio::UnplacedProducts().clear();
     ShowProgress(s, true);
     int n = 1;
     const std::string total = std::to_string(entries.size());
@@ -222,7 +226,12 @@ platform::Routine<> Repository::LoadObjects() {
 }
 
 platform::Routine<> Repository::DownloadAndCache(DesignObjectDTO entry) {
-    if (!entry.ProductUrl || entry.ProductUrl->empty()) co_return;
+    // A product that cannot be placed stays the design's: the next save sends it back.
+    auto keep = [&entry] { designio::UnplacedProducts().push_back(entry); };
+    if (!entry.ProductUrl || entry.ProductUrl->empty()) {
+        keep();
+        co_return;
+    }
     platform::Ref<Repository> self(this);
     ::GUIScript* gui = Gui();
     platform::Ref<::GUIScript> guiRef(gui);
@@ -235,6 +244,7 @@ platform::Routine<> Repository::DownloadAndCache(DesignObjectDTO entry) {
     if (address.empty()) {
         close();
         platform::Log::Warning("product address refused: " + *entry.ProductUrl);
+        keep();
         co_return;
     }
     auto& cache = platform::AssetCache::Get();
@@ -245,11 +255,13 @@ platform::Routine<> Repository::DownloadAndCache(DesignObjectDTO entry) {
     if (!fetch->Error().empty() && !already) {
         close();
         platform::Log::Warning(fetch->Error());
+        keep();
         co_return;
     }
     platform::Ref<GameObject> placed;
     if (fetch->Package()) placed = InstantiateRoomObj(entry, *fetch->Package());
     close();
+    if (!placed) keep();
     // A package that was loaded before this load stays as its owner left it.
     if (fetch->Package() && !already) fetch->Package()->Unload(false);
     fetch.reset();
@@ -524,7 +536,8 @@ platform::Routine<> Repository::LoadBackgroundImage(Assets::HOQIntegration::Data
     if (State().SelectedDesign) changed = designio::RoundTripDate(State().SelectedDesign->ModifyDate, culture);
     platform::Log::Info("Resim Kayıt Tarihi  :   " + (taken ? culture.ToGeneralString(*taken) : image.Title.value_or("")));
     platform::Log::Info("Son Kayıt Tarihi  :   " + (changed ? culture.ToGeneralString(*changed) : std::string()));
-    if (!taken || !changed || !designio::Later(*taken, *changed)) co_return;
+    // Saved with the design, the photo carries the design's own second: not older counts.
+    if (!taken || !changed || designio::Later(*changed, *taken)) co_return;
     ::GUIScript* gui = Gui();
     if (gui) {
         gui->ActivateBackground();
@@ -577,6 +590,11 @@ bool Later(const platform::DateParts& a, const platform::DateParts& b) {
         return std::tuple(p.year, p.month, p.day, p.hour, p.minute, p.second, p.millisecond);
     };
     return key(a) > key(b);
+}
+
+std::vector<DesignObjectDTO>& UnplacedProducts() {
+    static std::vector<DesignObjectDTO> products;
+    return products;
 }
 
 std::optional<std::string> WallLineId(const OnWall& wall) { return wall.DesignLineId; }

@@ -8,11 +8,14 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
+#include "products/PlacedObjects.h"
 #include "projects/DesignAddresses.h"
 #include "projects/HomeScreen.h"
 #include "projects/Repository.h"
 #include "projects/Showcases.h"
+#include "projects/UnplacedProducts.h"
 #include "projects/WebCamPhotoCamera.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
@@ -35,8 +38,6 @@ void ShowSaveMask(bool on) {
         if (auto* offer = scripts->GetComponent<OfferSystem>())
             if (offer->SaveMaskPanel) offer->SaveMaskPanel->SetActive(on);
 }
-
-std::int32_t Truncated(float v) { return static_cast<std::int32_t>(v * 1000.f); }
 
 // The design screen's confirmation and save-option panels.
 void CloseSavePanels() {
@@ -66,11 +67,16 @@ void LogMeOut() {
 void Repository::RefreshSelectedRoomAndDesign() {
     RepositoryState& s = State();
     if (!s.SelectedDesign) return;
+    // A group still open would save its members as loose products.
+    if (GameObject* scripts = GameObject::Find("SCRIPTS"))
+        if (auto* functions = scripts->GetComponent<ObjectFunctionalities>(); functions && functions->GroupingMode)
+            functions->RemoveGrouping();
     auto& design = *s.SelectedDesign;
     if (design.CustomerRoomProducts)
         for (auto& old : *design.CustomerRoomProducts) old.ObjState = -1;
     design.CustomerRoomProducts.emplace();
-    for (GameObject* object : GameObject::FindGameObjectsWithTag("SceneObject")) {
+    // Products a layer filter hides are still the design's.
+    for (GameObject* object : products::PlacedObjectsWithHidden()) {
         if (object->IsDestroyRequested()) continue;
         platform::Transform* parentT = object->transform()->parent();
         GameObject* parent = parentT ? parentT->gameObject() : nullptr;
@@ -83,10 +89,11 @@ void Repository::RefreshSelectedRoomAndDesign() {
         DesignObjectDTO entry(object);
         entry.RoomDesignId = design.Id;
         entry.ClientObjectId = object->name();
+        // A wall product's saved line id is where the save reply wrote it, whatever its kind.
+        const bool wallSaved = wall && !designio::WallLineId(*wall).value_or("").empty();
         if (wall && wall->turu.value_or("") == "1") {
-            const bool saved = !designio::WallLineId(*wall).value_or("").empty();
-            entry.IsDirty = saved;
-            entry.ObjState = saved ? 2 : 1;
+            entry.IsDirty = wallSaved;
+            entry.ObjState = wallSaved ? 2 : 1;
         } else {
             entry.ProductCode = record->kodu && !record->kodu->empty() ? *record->kodu : std::string("BOŞ");
             entry.TextureCode = record->rengi;
@@ -95,13 +102,19 @@ void Repository::RefreshSelectedRoomAndDesign() {
             entry.SalesPrice = platform::Decimal::FromFloat(record->fiyat1);
             if (parent && parent->GetComponent<OnWall>()) {
                 const platform::Vector3 scale = parentT->localScale();
-                entry.ScaleX = Truncated(scale.x);
-                entry.ScaleY = Truncated(scale.y);
-                entry.ScaleZ = Truncated(scale.z);
+                entry.ScaleX = ZAV::Data::ToThousandths(scale.x);
+                entry.ScaleY = ZAV::Data::ToThousandths(scale.y);
+                entry.ScaleZ = ZAV::Data::ToThousandths(scale.z);
             }
             entry.IsDirty = true;
-            entry.ObjState = record->turu.value_or("").empty() ? 1 : 2;
+            entry.ObjState = (wall ? wallSaved : !record->turu.value_or("").empty()) ? 2 : 1;
         }
+        design.CustomerRoomProducts->push_back(std::move(entry));
+    }
+    for (DesignObjectDTO entry : designio::UnplacedProducts()) {
+        entry.RoomDesignId = design.Id;
+        entry.IsDirty = true;
+        entry.ObjState = 2;
         design.CustomerRoomProducts->push_back(std::move(entry));
     }
 }

@@ -54,7 +54,8 @@ platform::Routine<> Repository::LoadWallImage(ZAV::Data::ObjectText_RoomWall loo
         hide();
         co_return;
     }
-    if (GameObject* panel = GameObject::Find("DirectoryPanel"))
+    // The picture import is closed while a design loads: found hidden too.
+    for (GameObject* panel : GameObject::FindAllNamed("DirectoryPanel", true))
         if (auto* directory = panel->GetComponent<DirectoryHandler>()) {
             if (directory->FileTexture) {
                 auto* raw = directory->FileTexture->GetComponent<platform::RawImage>();
@@ -62,6 +63,9 @@ platform::Routine<> Repository::LoadWallImage(ZAV::Data::ObjectText_RoomWall loo
                 raw->texture = picture;
             }
             directory->WallTexture = bytes;
+            // The loaded picture can be dragged onto another wall.
+            directory->InitButton();
+            break;
         }
     auto material = std::make_shared<platform::Material>(platform::Shader::Find("Legacy Shaders/Diffuse"));
     material->name = "WallTexture";

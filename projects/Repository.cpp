@@ -6,6 +6,7 @@
 #include "app/LoginScript.h"
 #include "platform/core/Engine.h"
 #include "projects/Showcases.h"
+#include "projects/UnplacedProducts.h"
 
 RepositoryState::RepositoryState() : Anonymous(app::AppConfiguration::Current().anonymousCustomerId) {}
 
@@ -92,6 +93,8 @@ void Repository::OnSceneLoaded(int, const std::string& name) {
 
     // A picture picked in an earlier design scene is not this scene's picture.
     if (name == "Non_AR_Morvela") State().ImagePath.clear();
+    // Nor are an earlier design's unplaced products this design's.
+    if (name == "Non_AR_Morvela") designio::UnplacedProducts().clear();
     // A showcase is built once the design screen has started.
     if (name == "Non_AR_Morvela" && State().ShowCase && State().SelectedScene)
         if (auto* builder = GetComponent<ShowCaseBuilder>()) {
@@ -99,6 +102,11 @@ void Repository::OnSceneLoaded(int, const std::string& name) {
             struct Later {
                 static platform::Routine<> Run(platform::Ref<ShowCaseBuilder> b) {
                     co_await platform::WaitForNextFrame{};
+                    // Its products take the catalog's records, so the catalog comes first.
+                    co_await platform::WaitUntil{[] {
+                        Repository* store = Repository::Find();
+                        return !store || store->State().KatalogDownloadIsFinished;
+                    }};
                     if (b) b->ShowCaseStart();
                 }
             };

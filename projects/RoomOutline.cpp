@@ -1,5 +1,6 @@
 // The room-outline operations of the store: the rebuild of a saved room and the preset
 // outlines, all handed to the room shell of the sketch editor.
+#include "catalog/CatalogActivationSystem.h"
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
 #include "projects/Repository.h"
@@ -28,7 +29,9 @@ void RoomRepository::LoadRoom() {
     if (s.SelectedRoom) *corners = s.SelectedRoom->WallsToVector();
     LoadRoom(corners);
     HideSketch();
-    // The catalog panel's first-loading panel comes with the catalog side panel.
+    if (GameObject* scripts = GameObject::Find("SCRIPTS"))
+        if (auto* catalog = scripts->GetComponent<CatalogActivationSystem>(); catalog && catalog->FirstLoadingPanel)
+            catalog->FirstLoadingPanel->SetActive(false);
 }
 
 void RoomRepository::LoadRoom(std::shared_ptr<CornerList> corners) {

@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "backend/records/Thousandths.h"
+
 namespace Assets::HOQIntegration::DataModel {
 
 using platform::json::RecordTable;
+using ZAV::Data::AngleToThousandths;
 using ZAV::Data::FromThousandths;
 using ZAV::Data::ToThousandths;
 
@@ -71,9 +74,9 @@ platform::Vector3 SceneProduct::PositionToVector() const {
 void SceneProduct::MapTransform(const platform::Transform& transform) {
     MapPosition(transform.position());
     const platform::Vector3 angles = transform.eulerAngles();
-    RotationX = ToThousandths(angles.x);
-    RotationY = ToThousandths(angles.y);
-    RotationZ = ToThousandths(angles.z);
+    RotationX = AngleToThousandths(angles.x);
+    RotationY = AngleToThousandths(angles.y);
+    RotationZ = AngleToThousandths(angles.z);
     RotationW = ToThousandths(transform.localRotation().z);
     const platform::Vector3 scale = transform.localScale();
     ScaleX = ToThousandths(scale.x);

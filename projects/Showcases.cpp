@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -25,6 +26,7 @@
 #include "projects/HomeScreen.h"
 #include "projects/PreProcessor.h"
 #include "projects/Repository.h"
+#include "projects/WebCamPhotoCamera.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
 #include "room/AppartmentGUIScript.h"
@@ -348,7 +350,8 @@ void ShowCaseBuilder::ShowCaseStart() {
     if (GameObject* ui = GameObject::Find("InGameUI"))
         if (auto* modes = ui->GetComponent<AppartmentGUIScript>()) modes->ChangeMode(true);
     LoadShowCaseRoom();
-    if (platform::StoredSettings::Instance().GetInt("katalogAktiveEdildiMi") == 1) StartRoutine(LoadShowCaseObjects());
+    // The showcase's own products come whichever catalog is active.
+    StartRoutine(LoadShowCaseObjects());
     Appartment* shell = RoomShell();
     if (shell && scene->SceneWalls)
         for (std::size_t i = 0; i < scene->SceneWalls->size(); ++i)
@@ -550,35 +553,6 @@ platform::Routine<> SaveRoomDesignCoroutine(RepositoryState& s) {
     co_await designs->SaveRoomDesignCoroutine(s.SelectedDesign);
 }
 
-std::string Base64(std::span<const std::uint8_t> bytes) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t n = std::uint32_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= std::uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
-    }
-    return out;
-}
-
-// The design's picture; no record is posted without bytes.
-platform::Routine<bool> UploadDesignPhotoToTheServer(std::int32_t designId, std::vector<std::uint8_t> bytes) {
-    if (bytes.empty()) co_return false;
-    platform::WWWForm form;
-    form.AddField("RoomDesignId", std::to_string(designId));
-    form.AddField("Image", Base64(bytes));
-    platform::WebHeaders headers = form.Headers();
-    headers["Authorization"] = "Bearer " + ZAVConnectionPool::AccessToken;
-    auto request = platform::WebRequest::Post(ZAV_URL::baseURL() + "/api/Projects/AddDesignPreviewImage",
-                                              form.Data(), headers);
-    co_await request;
-    co_return request->Error().empty();
-}
-
 }  // namespace designsave
 
 void ShowCaseBuilder::SaveShowCase() {
@@ -635,10 +609,16 @@ platform::Routine<> ShowCaseBuilder::SaveRoomAsShowCase() {
     }
     GameObject* directory = GameObject::Find("DirectoryPanel");
     auto* import = directory ? directory->GetComponent<DirectoryHandler>() : nullptr;
-    if (import && import->Background && !import->Background->empty()) {
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    Ref<WebCamPhotoCamera> camera(scripts ? scripts->GetComponent<WebCamPhotoCamera>() : nullptr);
+    if (import && import->Background && !import->Background->empty() && camera) {
+        // The showcase list's picture (a render of the room), then the background photo.
+        say("Önizleme resmi yükleniyor", "Saving preview image.");
+        co_await camera->UploadProjectPhotoToTheServer((platform::DataFolder::Path() / "photo.png").string());
+        const bool previewSent = camera && !camera->FileServerId.empty();
         say("Arkaplan resmi yükleniyor", "Saving background image.");
-        const bool sent = co_await designsave::UploadDesignPhotoToTheServer(s.SelectedDesign->Id, *import->Background);
-        if (!sent) {
+        if (camera) co_await camera->UploadDesignPhotoToTheServer(s.ImagePath);
+        if (!previewSent || !camera || camera->FileServerId.empty()) {
             finish(false);
             co_return;
         }

@@ -44,7 +44,7 @@ platform::Routine<bool> WallRepository::BuildWalls(std::int32_t projectId, std::
     // An empty outline counts as none, so a save never erases the stored one.
     if (!shell || !shell->wallSet() || shell->wallSet()->empty()) co_return true;
     const CornerList corners = *shell->wallSet();
-    const std::int32_t height = static_cast<std::int32_t>(std::lround(shell->height * 1000.f));
+    const std::int32_t height = ZAV::Data::ToThousandths(shell->height);
     bool uploadsOk = true;
     std::vector<RoomWallDTO> walls;
     for (size_t i = 0; i < corners.size(); ++i) {
@@ -53,9 +53,7 @@ platform::Routine<bool> WallRepository::BuildWalls(std::int32_t projectId, std::
         ExistWallFileServerId = i < previous.size() ? PictureReference(previous[i]) : std::string();
         wall.CustomerRoomId = roomId;
         if (i < previous.size()) wall.WallId = previous[i].WallId;
-        wall.PositionX = static_cast<std::int32_t>(corners[i].x * 1000.f);
-        wall.PositionY = 0;
-        wall.PositionZ = static_cast<std::int32_t>(corners[i].z * 1000.f);
+        wall.MapPosition({corners[i].x, 0, corners[i].z});
         platform::GameObject* wallObject = shell->GetWallByIndex(static_cast<int>(i));
         if (auto* changed = wallObject ? wallObject->GetComponent<MaterialChanged>() : nullptr) {
             wall.TextureCode = changed->materialURL;

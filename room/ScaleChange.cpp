@@ -1,6 +1,7 @@
 #include "room/ScaleChange.h"
 
 #include "app/Localization.h"
+#include "backend/records/Thousandths.h"
 #include "editor/GUIScript.h"
 #include "platform/culture/Culture.h"
 #include "projects/Repository.h"
@@ -12,7 +13,7 @@ using platform::Vector3;
 
 namespace {
 
-enum class Problem { Missing, Below100, ShortEdge };
+enum class Problem { Missing, Below100, ShortEdge, TooLarge };
 
 std::string Language() {
     if (GameObject* package = GameObject::Find("SCRIPTS/TranslationPackage"))
@@ -25,11 +26,18 @@ void Report(platform::Text* line, Problem p) {
     if (!line) return;
     const std::string language = Language();
     static const char* const kTurkish[] = {"Lütfen uzunluk değeri giriniz.", "Uzunluk değerleri 100cmden küçük olamaz",
-                                           "Kısa kenar uzun kenardan uzun olamaz."};
+                                           "Kısa kenar uzun kenardan uzun olamaz.", "Uzunluk değeri çok büyük."};
     static const char* const kEnglish[] = {"Please enter length value.", "Length values can't be smaller than 100cm.",
-                                           "Short edge can't be longer than long edge."};
+                                           "Short edge can't be longer than long edge.", "Length value is too large."};
     if (language == "TR") line->text = kTurkish[static_cast<int>(p)];
     else if (language == "EN") line->text = kEnglish[static_cast<int>(p)];
+}
+
+// An edge whose corners (half the edge, in metres) cannot be stored as 32-bit thousandths.
+bool TooLarge(std::initializer_list<float> centimetres) {
+    for (float cm : centimetres)
+        if (!ZAV::Data::FitsThousandths(static_cast<double>(cm) / 100.0)) return true;
+    return false;
 }
 
 std::optional<float> Number(const platform::Text* t) {
@@ -118,6 +126,7 @@ void ScaleChange::ReturnFirstPanel() {
 void ScaleChange::ChangeKareOdaPanel() {
     auto a = Number(RectengularEdgeA.get()), b = Number(RectengularEdgeB.get());
     if (!a || !b) return Report(RectengularRoomError.get(), Problem::Missing);
+    if (TooLarge({*a, *b})) return Report(RectengularRoomError.get(), Problem::TooLarge);
     if (*a < 100 || *b < 100) return Report(RectengularRoomError.get(), Problem::Below100);
     if (RoomRepository* rooms = Rooms()) rooms->ChangeRectengularRoom(RectengularEdgeA->text, RectengularEdgeB->text);
     if (GUIScript* screen = Screen()) screen->CloseRectengularRoomPanel();
@@ -128,6 +137,7 @@ void ScaleChange::ChangeKareOdaPanel() {
 void ScaleChange::ChangeLOdaPanel() {
     auto a = Number(LEdgeA.get()), b = Number(LEdgeB.get()), c = Number(LEdgeC.get()), d = Number(LEdgeD.get());
     if (!a || !b || !c || !d) return Report(LRoomError.get(), Problem::Missing);
+    if (TooLarge({*a, *b, *c, *d})) return Report(LRoomError.get(), Problem::TooLarge);
     if (*c >= *a || *d >= *b) return Report(LRoomError.get(), Problem::ShortEdge);
     if (*a < 100 || *c < 100 || *b < 100 || *d < 100) return Report(LRoomError.get(), Problem::Below100);
     if (RoomRepository* rooms = Rooms()) rooms->ChangeLRoom(LEdgeA->text, LEdgeB->text, LEdgeC->text, LEdgeD->text);

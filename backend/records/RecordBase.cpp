@@ -1,4 +1,5 @@
 #include "backend/records/RecordBase.h"
+#include "backend/records/Thousandths.h"
 
 #include <cmath>
 #include <limits>
@@ -18,13 +19,25 @@ const RecordTable<BaseDTO>& BaseDTO::JsonFields() {
 }
 
 std::int32_t ToThousandths(float value) {
-    // The product stays in single precision: 1.2345f * 1000 is 1234.5f, which truncates to
-    // 1234; widening first would change which values land on the next thousandth.
-    const float scaled = value * precision;
-    if (std::isnan(scaled)) return 0;
-    if (scaled >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (scaled <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    // Rounded, not truncated: a stored 1.16 reads back as 1.15999997f, which truncation
+    // would store as 1159 and so drift the product at every save.
+    if (std::isnan(value)) return 0;
+    const double scaled = std::round(static_cast<double>(value) * static_cast<double>(precision));
+    if (scaled >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (scaled <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(scaled);
+}
+
+std::int32_t AngleToThousandths(float degrees) {
+    // An angle just below a full turn rounds to 360.000, which is stored as 0.
+    const std::int32_t stored = ToThousandths(degrees);
+    return stored == 360000 ? 0 : stored;
+}
+
+bool FitsThousandths(double value) {
+    if (!std::isfinite(value)) return false;
+    const double scaled = std::round(value * static_cast<double>(precision));
+    return scaled <= 2147483647.0 && scaled >= -2147483648.0;
 }
 
 float FromThousandths(std::int32_t thousandths) { return static_cast<float>(thousandths) / precision; }

@@ -45,8 +45,9 @@ protected:
 // Scale of every stored position, angle and scale.
 inline constexpr float precision = 1000.0f;
 
-// value × 1000 in single precision, truncated toward zero (1.2345 -> 1234). Values
-// beyond the 32-bit range are held at its ends; NaN gives 0.
+// value × 1000 rounded to the nearest whole, halves away from zero (1.2345 -> 1235,
+// 2.0625 -> 2063; see Thousandths.h for angles). Values beyond the 32-bit range are held
+// at its ends; NaN gives 0.
 std::int32_t ToThousandths(float value);
 // The stored thousandths back in single precision (1234 -> 1.234).
 float FromThousandths(std::int32_t thousandths);

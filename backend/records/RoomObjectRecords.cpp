@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "backend/records/Thousandths.h"
 #include "platform/core/GameObject.h"
 
 namespace Assets::HOQIntegration::DataModel {
@@ -34,9 +35,9 @@ std::size_t HashOf(const std::optional<std::string>& code) {
 void BaseRoomObject::MapTransform(const platform::Transform& transform) {
     MapPosition(transform.position());
     const platform::Vector3 angles = transform.eulerAngles();
-    RotationX = ToThousandths(angles.x);
-    RotationY = ToThousandths(angles.y);
-    RotationZ = ToThousandths(angles.z);
+    RotationX = AngleToThousandths(angles.x);
+    RotationY = AngleToThousandths(angles.y);
+    RotationZ = AngleToThousandths(angles.z);
     RotationW = ToThousandths(transform.localRotation().z);
     const platform::Vector3 scale = transform.localScale();
     ScaleX = ToThousandths(scale.x);

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/web/WebRequest.h"
 #include "products/ObjectProperties.h"
+#include "products/PlacedObjects.h"
 #include "products/ProductLookup.h"
 #include "products/TouchControl.h"
 #include "projects/Repository.h"
@@ -184,7 +185,8 @@ void OfferSystem::ShowOffer() {
         if (auto* touch = so->GetComponent<TouchControl>(); touch && touch->IsObjectSelected) return;
     sahnedekiObjeler.clear();
     tekliflikUrunVarMi = false;
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject")) {
+    // A layer filter hides products; they are still sold.
+    for (GameObject* g : products::PlacedObjectsWithHidden()) {
         auto* r = g->GetComponent<ObjectProperties>();
         if (!r || g->IsDestroyRequested()) continue;
         sahnedekiObjeler.emplace_back(g);

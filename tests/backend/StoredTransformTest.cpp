@@ -1,4 +1,4 @@
-// Placed products and wall corners in their stored form: whole thousandths, truncated.
+// Placed products and wall corners in their stored form: whole thousandths, rounded.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "backend/records/RoomObjectRecords.h"
 #include "backend/records/RoomRecords.h"
+#include "backend/records/Thousandths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Renderer.h"
@@ -22,18 +23,21 @@ using platform::GameObject;
 using platform::Quaternion;
 using platform::Vector3;
 
-TEST(StoredTransformTest, ThousandthsAreTruncatedTowardZeroInSinglePrecision) {
+TEST(StoredTransformTest, ThousandthsAreRoundedToTheNearestHalvesAwayFromZero) {
     struct Case {
         float value;
         std::int32_t stored;
     } cases[] = {
-        {1.2345f, 1234},    // 1234.5 in single precision: truncated, not rounded
-        {-1.2345f, -1234},  // toward zero, not down
+        {1.2345f, 1235},    // 1234.5: rounded, not truncated
+        {-1.2345f, -1235},  // away from zero, not up
+        {2.0625f, 2063},    // an exact half
+        {-2.0625f, -2063},
+        {1.16f, 1160},      // read back as 1.15999997f; truncation stored 1159
         {-0.0004f, 0},
-        {89.9999f, 89999},  // stays below 90 degrees
+        {0.0019f, 2},
+        {89.9999f, 90000},
         {0.001f, 1},
-        {0.01f, 10},        // the float product is 10; widened to double first it would be 9.99999978
-        {359.9999f, 359999},
+        {0.01f, 10},
         {2.0f, 2000},
         {3.0e6f, std::numeric_limits<std::int32_t>::max()},  // beyond 32 bits: held at the end
         {-3.0e6f, std::numeric_limits<std::int32_t>::min()},
@@ -41,13 +45,33 @@ TEST(StoredTransformTest, ThousandthsAreTruncatedTowardZeroInSinglePrecision) {
     };
     for (const auto& c : cases) EXPECT_EQ(ToThousandths(c.value), c.stored) << c.value;
 
+    // Angles stay below a full turn.
+    EXPECT_EQ(AngleToThousandths(359.9996f), 0);
+    EXPECT_EQ(AngleToThousandths(359.9994f), 359999);
+    EXPECT_EQ(AngleToThousandths(0.0004f), 0);
+
+    EXPECT_TRUE(FitsThousandths(2147483.647));
+    EXPECT_FALSE(FitsThousandths(2147483.648));
+    EXPECT_FALSE(FitsThousandths(-1.0e8));
+    EXPECT_FALSE(FitsThousandths(std::numeric_limits<double>::infinity()));
+
     RoomWallDTO wall;
     wall.MapPosition({1.2345f, -1.2345f, -0.0004f});
-    EXPECT_EQ(wall.PositionX, 1234);
-    EXPECT_EQ(wall.PositionY, -1234);
+    EXPECT_EQ(wall.PositionX, 1235);
+    EXPECT_EQ(wall.PositionY, -1235);
     EXPECT_EQ(wall.PositionZ, 0);
     wall.PositionX = 1234;
     EXPECT_EQ(wall.PositionToVector().x, 1.234f);
+}
+
+TEST(StoredTransformTest, StoredValuesReadBackAndStoreAgainUnchanged) {
+    // Every stored thousandth, read as a float and stored again, is the same number: a
+    // design saved and reopened many times does not drift.
+    for (std::int32_t stored = -200000; stored <= 200000; stored += 7) {
+        ASSERT_EQ(ToThousandths(FromThousandths(stored)), stored);
+    }
+    for (std::int32_t stored : {1160, 1159, 999999, -999999, 1234567})
+        EXPECT_EQ(ToThousandths(FromThousandths(stored)), stored) << stored;
 }
 
 TEST(StoredTransformTest, RoomCornersFollowTheWallCollection) {
@@ -159,16 +183,22 @@ TEST_F(PlacedProductTest, RotationWIsTheLocalQuaternionsZ) {
     EXPECT_EQ(stored.RotationW, 0);  // a turn about the vertical only
 }
 
-TEST_F(PlacedProductTest, AnAngleJustBelowNinetyDegreesIsNotRoundedUp) {
-    GameObject* product = MakeProduct("Dolap");
-    product->transform()->SetRotation(Quaternion::Euler(0, 89.9999f, 0));
-    const float reported = product->transform()->eulerAngles().y;
-    ASSERT_GT(reported, 89.999f);
-    ASSERT_LT(reported, 90.0f);
-
-    DesignObjectDTO stored;
-    stored.MapTransform(*product->transform());
-    EXPECT_EQ(stored.RotationY, 89999);
+TEST_F(PlacedProductTest, AnglesAreRoundedToTheNearestThousandthOfADegree) {
+    struct Case {
+        float degrees;
+        std::int32_t stored;
+    } cases[] = {
+        {89.9999f, 90000},  // truncation stored 89999
+        {45.0004f, 45000},
+        {45.0006f, 45001},
+    };
+    for (const auto& c : cases) {
+        GameObject* product = MakeProduct("Dolap");
+        product->transform()->SetRotation(Quaternion::Euler(0, c.degrees, 0));
+        DesignObjectDTO stored;
+        stored.MapTransform(*product->transform());
+        EXPECT_EQ(stored.RotationY, c.stored) << c.degrees;
+    }
 }
 
 TEST_F(PlacedProductTest, UnitPriceKeepsSevenSignificantDigits) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "catalog/CatalogActivationSystem.h"
 #include "catalog/CategoryCards.h"
+#include "editor/GUIScript.h"
 #include "platform/ui/UiDriver.h"
 #include "platform/core/Transform.h"
 #include "platform/storage/DataFolder.h"
@@ -67,6 +70,13 @@ protected:
         ASSERT_TRUE(panel_);
     }
     static bool Shown(const platform::Ref<GameObject>& g) { return g && g->activeSelf(); }
+    // The side panel's objects, textures and scenes tabs.
+    std::array<platform::Button*, 3> Tabs() {
+        auto* gui = panel_->GetComponent<GUIScript>();
+        platform::Transform* scenes = gui->CatalogButtons->transform()->Find("ScenesButton");
+        return {gui->ObjectsCatButton.get(), gui->TextureCatButton.get(),
+                scenes ? scenes->gameObject()->GetComponent<platform::Button>() : nullptr};
+    }
     bool WaitShown(const platform::Ref<GameObject>& g) { return WaitFor([&] { return Shown(g); }); }
     std::vector<GameObject*> ObjectCards(const std::string& name) {
         std::vector<GameObject*> out;
@@ -130,6 +140,10 @@ TEST_F(CatalogPackagesTest, TheStandardCatalogIsAskedSizedDownloadedAndRestored)
     EXPECT_EQ(cards[0]->transform()->Find("Text")->gameObject()->GetComponent<platform::Text>()->color,
               catalog::kCachedColour.ToColor());
     EXPECT_EQ(panel_->katalogIsmiText->text, "Standart Katalog");
+    // Nothing is left over the room once the cards are in; the objects list is open.
+    EXPECT_FALSE(Shown(panel_->FirstLoadingPanel));
+    EXPECT_TRUE(Tabs()[0] && Tabs()[0]->interactable);
+    EXPECT_TRUE(Shown(panel_->ObjectsPanel));
     // The tree's category cards stay beside them.
     EXPECT_EQ(ObjectCards("ObjectCategoryCard(Clone)").size(), 1u);
 
@@ -238,6 +252,42 @@ TEST_F(CatalogPackagesTest, AFirstStartChoosesTheStandardCatalogWithNothingToRes
     panel_->StandartModeClick();  // the standard catalog counts as chosen
     Step(3);
     EXPECT_TRUE(TakeContentRequests().empty());
+}
+
+TEST_F(CatalogPackagesTest, ARestoredNumberedCatalogLeavesTheScreenUsableAndItsChoiceOpen) {
+    {
+        // Stored before the start; the start reads the settings afresh.
+        auto& settings = platform::StoredSettings::Instance();
+        settings.SetString("wwwTextLocalCatalog", "katalog_kartlar-1-3");
+        settings.SetString("katalogNumaram", "1001");
+    }
+    // The package comes slowly, so the restore is seen under way.
+    devserver::Fault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    Server().ScriptFault("/content/pre/Quarlin/furnitureapp_2018/1001/katalog_kartlar.mpk", slow);
+    OpenDesign(2);
+    const auto tabs = Tabs();
+    for (auto* b : tabs) ASSERT_TRUE(b);
+    bool offWhileLoading = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (Shown(panel_->FirstLoadingPanel) &&
+            std::none_of(tabs.begin(), tabs.end(), [](platform::Button* b) { return b->interactable; }))
+            offWhileLoading = true;
+        return panel_->KatalogDownloadIsFinished;
+    }));
+    EXPECT_TRUE(offWhileLoading);
+    EXPECT_FALSE(Shown(panel_->FirstLoadingPanel));
+    for (auto* b : tabs) EXPECT_TRUE(b->interactable);
+    EXPECT_EQ(platform::StoredSettings::Instance().GetInt("katalogAktiveEdildiMi"), 2);
+
+    // Another number can be chosen while a numbered catalog is active.
+    panel_->OpenFirstPanel();
+    auto pressed = Ui().Click("InGameUI/TurnOffControlsPanel/FirstStartPanel/NumberedCatalogButton");
+    ASSERT_TRUE(pressed.ok) << pressed.message;
+    EXPECT_TRUE(Shown(panel_->catalogEntryPanel));
+    EXPECT_FALSE(Shown(panel_->firstStartPanel));
+    EXPECT_FALSE(panel_->selectionModeIsStandartParam);
 }
 
 TEST_F(CatalogPackagesTest, PackageSubCategoryCardsOpenTheirLevelAndCountWhatIsTheirs) {

@@ -3,10 +3,16 @@
 // left control with Z and Y, products sharing one ObjectID, presses during a re-creation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "catalog/CatalogActivationSystem.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "editor/ApplicationHistoryStack.h"
 #include "platform/assets/AssetCache.h"
 #include "platform/input/InputInjector.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/render/ReflectionProbe.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
@@ -212,6 +218,67 @@ TEST_F(HistoryTest, TextureUndoPutsTheOldPackageBack) {
     ASSERT_EQ(history->redo.size(), 1u);
     EXPECT_EQ(history->redo.back().oldMaterialCode, "keten_bej");
     EXPECT_EQ(history->redo.back().newMaterialCode, "kadife_lacivert");
+}
+
+// The old texture's price category gives the unit price back: 1 to 5 name fiyat1 to fiyat5.
+TEST_F(HistoryTest, UndoOfATextureChangeTakesThePriceOfTheOldTexturesCategory) {
+    auto* record = sofa->GetComponent<ObjectProperties>();
+    record->fiyat1 = 100;
+    record->fiyat2 = 200;
+    record->birimFiyat = 50;
+    GameObject* part = sofa->transform()->Find("Govde")->gameObject();
+    const auto all = sofa->GetComponentsInChildren<platform::Renderer>(false);
+    const int index = static_cast<int>(
+        std::find(all.begin(), all.end(), part->GetComponent<platform::Renderer>()) - all.begin());
+    // The catalog panel's texture tree: a fabric of each price category.
+    auto tree = std::make_shared<MorvelaTreeNode>(std::string("KUMAS"), nullptr);
+    struct Listed {
+        const char* id;
+        const char* package;
+        std::int32_t category;
+    } listed[] = {{"KTN-BEJ", "keten_bej", 2}, {"KDF-LACIVERT", "kadife_lacivert", 1}, {"CEVIZ", "ceviz", 0}};
+    for (const auto& l : listed) {
+        auto record = std::make_shared<MorvelaTreeNode::NodeRecord>();
+        record->ID = l.id;
+        record->ObjectURL = l.package;
+        record->Category = l.category;
+        tree->Add(std::make_shared<MorvelaTreeNode>(std::string(l.id), nullptr, record));
+    }
+    GameObject::Find("SCRIPTS")->GetComponent<CatalogActivationSystem>()->MorvelaTextureLibraryTree = tree;
+    struct Case {
+        const char* code;
+        float price;
+    } cases[] = {{"keten_bej", 200}, {"kadife_lacivert", 100}, {"ceviz", 100}};  // category 0 keeps the price
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        history->AddMaterial(c.code, "ceviz", {index}, 0, sofa);
+        Press("Z");
+        ASSERT_TRUE(Until([&] { return record->rengi == std::optional<std::string>(c.code); }));
+        EXPECT_FLOAT_EQ(record->birimFiyat, c.price);
+    }
+}
+
+// A picture taken from the device goes back from its file, at once, onto the direct
+// children the record names.
+TEST_F(HistoryTest, UndoToAPictureFromTheDevicePutsItOnTheParts) {
+    const auto path = platform::DataFolder::Path() / "kumas.png";
+    const auto png = platform::image::EncodePng(4, 4, std::vector<platform::Color32>(16, {10, 200, 30, 255}), false);
+    ASSERT_TRUE(platform::DataFolder::WriteBytes(path, png));
+    platform::Transform* t = sofa->transform();
+    int index = -1;
+    for (int i = 0; i < t->childCount(); ++i)
+        if (t->GetChild(i)->gameObject()->name() == "Govde") index = i;
+    ASSERT_GE(index, 0);
+    history->AddMaterial(path.string(), "kadife_lacivert", {index}, 0, sofa);
+    Press("Z");
+    auto* renderer = t->GetChild(index)->gameObject()->GetComponent<platform::Renderer>();
+    ASSERT_TRUE(renderer->sharedMaterial());
+    EXPECT_EQ(renderer->sharedMaterial()->name, "test");
+    ASSERT_TRUE(renderer->sharedMaterial()->mainTexture());
+    EXPECT_EQ(renderer->sharedMaterial()->mainTexture()->width(), 4);
+    EXPECT_EQ(sofa->GetComponent<ObjectProperties>()->rengi, path.string());
+    ASSERT_EQ(history->redo.size(), 1u);
+    EXPECT_EQ(history->redo.back().oldMaterialCode, "kadife_lacivert");
 }
 
 TEST(MaterialAdjustments, GlassMirrorAndPlainParts) {

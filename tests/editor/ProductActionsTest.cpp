@@ -11,7 +11,9 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Shader.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "products/CatalogProduct.h"
@@ -19,6 +21,7 @@
 #include "products/ObjectProperties.h"
 #include "products/SelectionMarkers.h"
 #include "products/TouchControl.h"
+#include "surfaces/TextureProperties.h"
 #include "tests/support/FurnishedRoomFixture.h"
 
 using platform::GameObject;
@@ -214,6 +217,115 @@ TEST_F(ProductActionsTest, ADeletedDoorClosesItsWallAndUndoCutsItAgain) {
     ASSERT_TRUE(Until([] { return !History()->busy && products::FindPlacedProduct("KPI-001"); }));
     Step(2);
     EXPECT_EQ(Pieces(), cut) << "the door is back in its hole";
+}
+
+// Undo of a deletion brings the product back as the user left it, not as its package has it.
+TEST_F(ProductActionsTest, AnUndoneDeletionBringsBackFabricsPricesSavedLineAndTheCount) {
+    GameObject* sofa = Place("koltuk_01", "KLT-001", centre_.x, centre_.z);
+    ASSERT_NE(sofa, nullptr);
+    auto* record = sofa->GetComponent<ObjectProperties>();
+    record->birimFiyat = 1249.5f;
+    record->fiyat1 = 1499.f;
+    record->fiyat3 = 999.f;
+    record->turu = "901";  // its saved design line
+    record->rengi = "kadife_lacivert";
+    // A fabric on one part, as a drop leaves it.
+    GameObject* part = sofa->transform()->Find("Govde")->gameObject();
+    auto fabric = std::make_shared<platform::Material>(platform::Shader::Find("Standard"));
+    fabric->name = "Kadife Lacivert";
+    part->GetComponent<platform::Renderer>()->SetSharedMaterial(fabric);
+    auto* look = part->AddComponent<MaterialChanged>();
+    look->materialURL = "kadife_lacivert";
+    look->Changed = true;
+    const int count = Gui()->ObjectCount;
+
+    Select(sofa);
+    Click("InGameUI/ustbar/deleteButton");
+    ASSERT_EQ(products::FindPlacedProduct("KLT-001"), nullptr);
+    EXPECT_EQ(Gui()->ObjectCount, count - 1);
+    History()->Undo();
+    ASSERT_TRUE(Until([] { return !History()->busy && products::FindPlacedProduct("KLT-001"); }));
+    Step(2);
+    GameObject* back = products::FindPlacedProduct("KLT-001");
+    auto* again = back->GetComponent<ObjectProperties>();
+    EXPECT_FLOAT_EQ(again->birimFiyat, 1249.5f);
+    EXPECT_FLOAT_EQ(again->fiyat1, 1499.f);
+    EXPECT_FLOAT_EQ(again->fiyat3, 999.f);
+    EXPECT_EQ(again->turu, "901");
+    EXPECT_EQ(again->rengi, "kadife_lacivert");
+    GameObject* backPart = back->transform()->Find("Govde")->gameObject();
+    const auto backFabric = backPart->GetComponent<platform::Renderer>()->sharedMaterial();
+    EXPECT_EQ(backFabric->name.rfind("Kadife Lacivert", 0), 0u) << backFabric->name;
+    EXPECT_NE(backFabric->color(), ObjectSelectionTint::kTint) << "not in the selection's tint";
+    ASSERT_NE(backPart->GetComponent<MaterialChanged>(), nullptr);
+    EXPECT_EQ(backPart->GetComponent<MaterialChanged>()->materialURL, "kadife_lacivert");
+    EXPECT_TRUE(backPart->GetComponent<MaterialChanged>()->Changed);
+    EXPECT_EQ(Gui()->ObjectCount, count);
+}
+
+// Undo of placing an opening closes its hole; redo brings the opening back into a new cut.
+TEST_F(ProductActionsTest, UndoAndRedoOfPlacingAnOpeningCloseAndCutItsWall) {
+    const int before = Pieces();
+    GameObject* window = PlaceOnWall("pencere_01", "PNC-001");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->GetComponent<OnWall>()->needHole);
+    const int cut = Pieces();
+    ASSERT_GT(cut, before);
+    ASSERT_EQ(History()->undo.back().kind, "AddObject");
+    History()->Undo();
+    Step(3);
+    EXPECT_EQ(products::FindPlacedProduct("PNC-001"), nullptr);
+    EXPECT_EQ(Pieces(), before) << "no hole stays";
+    History()->Redo();
+    ASSERT_TRUE(Until([] { return !History()->busy && products::FindPlacedProduct("PNC-001"); }));
+    Step(3);
+    EXPECT_NE(products::FindPlacedProduct("PNC-001"), nullptr) << "redo keeps the product";
+    EXPECT_EQ(Pieces(), cut);
+}
+
+// Whether a ray along the opening's facing, from in front of its centre, meets a wall: a
+// cut wall has a hole there.
+static bool WallBehind(GameObject* opening) {
+    auto* wall = opening->GetComponent<OnWall>();
+    const float depth = opening->transform()->lossyScale().z;
+    platform::RaycastHit hit;
+    const Vector3 from = opening->transform()->position() - opening->transform()->forward() * depth;
+    return platform::Physics::Raycast(platform::Ray(from, opening->transform()->forward()), hit, 2 * depth,
+                                      wall->wallLayer.value);
+}
+
+TEST_F(ProductActionsTest, UndoOfMovingAnOpeningToAnotherWallCutsTheFirstAndClosesTheSecond) {
+    GameObject* door = PlaceOnWall("kapi_01", "KPI-001");
+    ASSERT_NE(door, nullptr);
+    auto* wall = door->GetComponent<OnWall>();
+    Step(2);
+    ASSERT_FALSE(WallBehind(door)) << "placed, the door stands in its hole";
+    const Vector3 firstAt = door->transform()->position();
+    const Vector3 firstFacing = door->transform()->forward();
+    const int pieces = Pieces();
+
+    // A drag to the opposite wall: taken out, moved, put back.
+    wall->FirstPosition = door->transform()->localPosition();
+    wall->FirstRotation = door->transform()->localEulerAngles();
+    wall->SetDraging(true);
+    Step(2);
+    wall->Move(platform::Ray(FloorCentre() + Vector3{0, 3, 0}, -firstFacing));
+    wall->SetDraging(false);
+    Step(2);
+    ASSERT_GT(Vector3::Distance(door->transform()->position(), firstAt), 1.f) << "on another wall";
+    ASSERT_FALSE(WallBehind(door));
+    History()->Movement(door->transform());
+
+    History()->Undo();
+    Step(4);
+    EXPECT_LT(Vector3::Distance(door->transform()->position(), firstAt), 1e-3f);
+    EXPECT_FALSE(WallBehind(door)) << "the first wall is cut again";
+    EXPECT_EQ(Pieces(), pieces) << "the second wall is whole again";
+    History()->Redo();
+    Step(4);
+    EXPECT_GT(Vector3::Distance(door->transform()->position(), firstAt), 1.f);
+    EXPECT_FALSE(WallBehind(door));
+    EXPECT_EQ(Pieces(), pieces);
 }
 
 TEST_F(ProductActionsTest, TurnsAreFortyFiveDegreesAboutYOrAboutAWallProductsOwnZ) {

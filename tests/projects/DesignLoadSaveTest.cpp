@@ -20,9 +20,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "products/ObjectProperties.h"
+#include "sales/offer/OfferSystem.h"
 #include "projects/DesignAddresses.h"
 #include "projects/DesignScriptCommands.h"
 #include "projects/PreProcessor.h"
@@ -107,7 +109,7 @@ protected:
     // Logged in as staff, the room and design selected as a design card does, and the
     // designer open on it until its load has ended.
     void OpenDesign(bool holdCoffeeTable = false, const char* language = "TR",
-                    const std::function<void(json& room)>& edit = {}) {
+                    const std::function<void(json& room)>& edit = {}, std::optional<int> catalogChoice = {}) {
         app::RegisterPackageComponentTypes();
         StoreSettings({{"Dil", language}});
         StartApp();
@@ -136,6 +138,7 @@ protected:
             ASSERT_TRUE(WaitFor([&] { return held_->IsDone(); }));
             ASSERT_TRUE(held_->Error().empty()) << held_->Error();
         }
+        if (catalogChoice) platform::StoredSettings::Instance().SetInt("katalogAktiveEdildiMi", *catalogChoice);
         Server().ClearRequests();
         Engine().Scenes().LoadScene("Non_AR_Morvela");
         ASSERT_TRUE(WaitFor([&] {
@@ -486,7 +489,7 @@ TEST_F(DesignLoadSaveTest, TextureHoldersCarryTheStoresTextureRecordForTheirCode
     }
 }
 
-TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNewerThanTheDesign) {
+TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNotOlderThanTheDesign) {
     struct Case {
         const char* name;
         const char* url;
@@ -494,9 +497,13 @@ TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNewerThanThe
         const char* file;
         size_t requests;  // of the file, the wall picture's included
         bool loaded;
+        bool shown = false;
     } cases[] = {
         {"newer, but an error page", "/content/pics/error.html", "05.03.2024 09:00:00", "error.html", 2, false},
         {"a picture, but older", "/content/pics/photo.png", "01.03.2024 09:00:00", "photo.png", 1, true},
+        {"a second older", "/content/pics/photo.png", "04.03.2024 10:14:59", "photo.png", 1, true},
+        // Saved with the design: both times are written in the same second.
+        {"saved with the design", "/content/pics/photo.png", "04.03.2024 10:15:00", "photo.png", 1, true, true},
         {"on another host", "//evil.example/pics/photo.png", "05.03.2024 09:00:00", "photo.png", 0, false},
     };
     for (const auto& c : cases) {
@@ -508,14 +515,14 @@ TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNewerThanThe
         });
         RunFor(0.5);
         auto* gui = GameObject::Find("SCRIPTS")->GetComponent<GUIScript>();
-        EXPECT_FALSE(gui->BackgroundMode);
+        EXPECT_EQ(gui->BackgroundMode, c.shown);
         auto* raw = gui->BackgroundImage->GetComponent<platform::RawImage>();
         EXPECT_EQ(raw && raw->texture, c.loaded);
         size_t asked = 0;
         for (const auto& r : Server().Requests()) asked += r.path.ends_with(c.file);
         EXPECT_EQ(asked, c.requests);
-        // The camera stays where the designer put it.
-        EXPECT_GT(std::abs(GameObject::Find("Main Camera")->transform()->localPosition().x - 1.5f), 1e-3f);
+        // The camera stays where the designer put it, or goes where the photo was taken.
+        EXPECT_EQ(std::abs(GameObject::Find("Main Camera")->transform()->localPosition().x - 1.5f) < 1e-3f, c.shown);
         // The products came all the same.
         EXPECT_TRUE(Placed("Koltuk1"));
         StopApp();
@@ -619,7 +626,8 @@ TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
     ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
     json again = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
     for (const auto& line : again["CustomerRoomProducts"]) EXPECT_EQ(line["ObjState"], 2) << line["ClientObjectId"];
-    EXPECT_EQ(designio::SceneProductLines().size(), StoredDesign()["CustomerRoomProducts"].size());
+    // The stored list is the scene's and the product whose package is missing.
+    EXPECT_EQ(designio::SceneProductLines().size() + 1, StoredDesign()["CustomerRoomProducts"].size());
 
     // The save before a proposal: the same steps, the designer stays open.
     Server().ClearRequests();
@@ -631,6 +639,98 @@ TEST_F(DesignLoadSaveTest, SaveSendsTheSceneAndWritesTheSavedIdsBack) {
     EXPECT_FALSE(IsVisible("InGameUI/SaveMaskPanel"));
     RunFor(1);
     EXPECT_EQ(Engine().ActiveScene().name(), "Non_AR_Morvela");
+}
+
+// What the user does not see is still the design's: products a layer filter hides, a
+// product whose package did not load, a wall product saved once.
+TEST_F(DesignLoadSaveTest, HiddenUnplacedAndOnceSavedWallProductsGoBackAsSaved) {
+    OpenDesign();
+    ASSERT_FALSE(Placed("Kayip"));  // its package is missing
+    // A window placed in this session: no kind, no line id yet.
+    GameObject* window = GameObject::Create("Pencere9");
+    window->SetTag("SceneObject");
+    window->transform()->SetParent(GameObject::Find("SceneObjects/StartScene")->transform(), false);
+    auto* onWall = window->AddComponent<OnWall>();
+    onWall->kodu = "PNC-001";
+    onWall->Layer = "0";
+    onWall->ObjectRepeatingMode = true;  // where it is: no snap to a wall
+    RunFor(0.1);
+
+    // The doors-and-windows filter hides both wall products.
+    ASSERT_TRUE(Ui().Click("InGameUI/LayerFilterButton").ok);
+    RunFor(0.1);
+    auto filtered = Ui().Click("InGameUI/ShowAndHidePanel/ContentPanel/ContentPanelScrollRect/ShowDoorAndWindow");
+    ASSERT_TRUE(filtered.ok) << filtered.message;
+    RunFor(0.1);
+    ASSERT_FALSE(window->activeInHierarchy());
+    GameObject* door = nullptr;
+    for (GameObject* g : GameObject::FindAllNamed("Kapi1", true)) door = g;
+    ASSERT_TRUE(door);
+    ASSERT_FALSE(door->activeInHierarchy());
+
+    auto saveOnce = [&]() -> std::map<std::string, json> {
+        Server().ClearRequests();
+        Save("InGameUI/BottomPanel/SaveRoom");
+        Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+        EXPECT_TRUE(WaitFor([&] {
+            return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded();
+        }));
+        std::map<std::string, json> sent;
+        const auto posts = RequestsTo("/api/Projects/UpdateRoomDesign");
+        if (posts.empty()) return sent;
+        const json body = json::parse(posts[0].body);
+        for (const auto& line : body["CustomerRoomProducts"]) {
+            const std::string name = line["ClientObjectId"].get<std::string>();
+            EXPECT_FALSE(sent.count(name)) << name;
+            sent[name] = line;
+        }
+        return sent;
+    };
+    struct Expect {
+        const char* name;
+        int first, second;  // ObjState at the first and the second save
+    } expects[] = {{"Kapi1", 2, 2}, {"Pencere9", 1, 2}, {"Kayip", 2, 2}, {"Koltuk1", 2, 2}, {"Sehpa1", 2, 2}};
+    const auto first = saveOnce();
+    const auto second = saveOnce();
+    for (const auto& e : expects) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(first.count(e.name));
+        ASSERT_TRUE(second.count(e.name));
+        EXPECT_EQ(first.at(e.name)["ObjState"], e.first);
+        EXPECT_EQ(second.at(e.name)["ObjState"], e.second);
+    }
+    // The unplaced product goes back as it was loaded.
+    EXPECT_EQ(first.at("Kayip")["Id"], 901);
+    EXPECT_EQ(first.at("Kayip")["ProductUrl"], "yok_01");
+    EXPECT_EQ(first.at("Kayip")["PositionY"], -3000);
+    EXPECT_EQ(first.at("Kayip")["RoomDesignId"], kDesign);
+    // The backend holds each product once.
+    std::map<std::string, int> stored;
+    const json design = StoredDesign();
+    for (const auto& line : design["CustomerRoomProducts"]) ++stored[line["ClientObjectId"].get<std::string>()];
+    for (const auto& e : expects) EXPECT_EQ(stored[e.name], 1) << e.name;
+
+    // The offer lists the hidden products too.
+    auto* offer = GameObject::Find("SCRIPTS")->GetComponent<OfferSystem>();
+    offer->ShowOffer();
+    bool listed = false;
+    for (const auto& g : offer->sahnedekiObjeler) listed = listed || g.get() == window;
+    EXPECT_TRUE(listed);
+}
+
+// The numbered catalog chooses the catalog's cards; a design opened with it active comes
+// back whole, and its next save keeps every product.
+TEST_F(DesignLoadSaveTest, ADesignOpensWholeWithANumberedCatalogActive) {
+    OpenDesign(false, "TR", {}, 2);
+    EXPECT_EQ(platform::StoredSettings::Instance().GetInt("katalogAktiveEdildiMi"), 2);
+    for (const char* name : {"Koltuk1", "Sehpa1", "Kapi1"}) EXPECT_TRUE(Placed(name)) << name;
+    auto* look = WallAt(1)->GetComponent<MaterialChanged>();
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->colorStringRed, "200");
+    Save("InGameUI/BottomPanel/SaveRoom");
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    EXPECT_EQ(StoredDesign()["CustomerRoomProducts"].size(), 4u);
 }
 
 // An end-user account's save button saves at once, without the save choices.
@@ -786,11 +886,19 @@ TEST_F(DesignLoadSaveTest, TheOpenDesignIsCopiedIntoANewDesignOfAnotherRoom) {
     EXPECT_EQ(copy["CustomerRoomId"], 11);
     EXPECT_EQ(copy["ProjectId"], 1);
     EXPECT_NE(copy["Id"], kDesign);
-    ASSERT_EQ(copy["CustomerRoomProducts"].size(), 3u);
+    // The product whose package is missing is the design's too, and goes with the copy.
+    ASSERT_EQ(copy["CustomerRoomProducts"].size(), 4u);
     for (const auto& line : copy["CustomerRoomProducts"]) {
         EXPECT_EQ(line["ObjState"], 1);
         EXPECT_EQ(line["RoomDesignId"], copy["Id"]);
     }
+    // The room's walls are saved with the copy, before it, under the new room.
+    const auto walls = RequestsTo("/api/Projects/UpdateCustomerRoom");
+    ASSERT_EQ(walls.size(), 1u);
+    const json room = json::parse(walls[0].body);
+    ASSERT_EQ(room["CustomerRoomWalls"].size(), 4u);
+    for (const auto& wall : room["CustomerRoomWalls"]) EXPECT_EQ(wall["CustomerRoomId"], 11);
+    EXPECT_EQ(room["ProjectId"], 1);
     // The source design on the backend is untouched.
     EXPECT_EQ(StoredDesign()["CustomerRoomProducts"].size(), 4u);
 }

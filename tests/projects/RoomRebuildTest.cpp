@@ -4,6 +4,7 @@
 
 #include "app/Localization.h"
 #include "backend/records/RoomRecords.h"
+#include "catalog/CatalogActivationSystem.h"
 #include "editor/GUIScript.h"
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
@@ -109,11 +110,16 @@ TEST_F(RoomRebuildTest, ARoomWithoutWallsShowsTheNewRoomPanelAndKeepsTheShell) {
     // A rebuild from a room with fewer than 3 walls leaves the shell as it was.
     Shell()->SetWallSet(std::make_shared<CornerList>(CornerList{{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}));
     At("InGameUI/SketchAppartment")->SetActive(true);
+    auto* catalog = At("SCRIPTS")->GetComponent<CatalogActivationSystem>();
+    ASSERT_TRUE(catalog && catalog->FirstLoadingPanel);
     for (size_t walls : {0u, 2u}) {
         s.SelectedRoom->CustomerRoomWalls = std::vector<ZAV::Data::RoomWallDTO>(walls, Wall(1000, 1000, 2800));
+        catalog->FirstLoadingPanel->SetActive(true);
         At("Repository")->GetComponent<RoomRepository>()->LoadRoom();
         EXPECT_EQ(Corners().size(), 4u) << walls;
         EXPECT_FALSE(At("InGameUI/SketchAppartment")->activeSelf()) << walls;
+        // The catalog panel's first-loading panel goes with the rebuild.
+        EXPECT_FALSE(catalog->FirstLoadingPanel->activeSelf()) << walls;
     }
 }
 
@@ -144,6 +150,9 @@ TEST_F(RoomRebuildTest, RectangleAndLShapesAreCheckedAndBuiltFromTheTypedEdges) 
         {"TR", {"abc", "300"}, "Lütfen uzunluk değeri giriniz."},
         {"EN", {"400", "50"}, "Length values can't be smaller than 100cm."},
         {"DE", {"400", "50"}, "Length values can't be smaller than 100cm."},  // left as it was
+        // Corners whose millimetres do not fit the stored 32 bits are refused, not wrapped.
+        {"TR", {"10000000000", "300"}, "Uzunluk değeri çok büyük."},
+        {"EN", {"300", "10000000000"}, "Length value is too large."},
         {"TR", {"100", "100"}, ""},
     };
     for (const Case& c : rectangles) {
@@ -164,6 +173,7 @@ TEST_F(RoomRebuildTest, RectangleAndLShapesAreCheckedAndBuiltFromTheTypedEdges) 
         {"TR", {"50", "300", "60", "100"}, "Kısa kenar uzun kenardan uzun olamaz."},
         {"TR", {"400", "300", "150", "99"}, "Uzunluk değerleri 100cmden küçük olamaz"},
         {"TR", {"400", "", "150", "100"}, "Lütfen uzunluk değeri giriniz."},
+        {"TR", {"10000000000", "300", "150", "100"}, "Uzunluk değeri çok büyük."},
         {"TR", {"400", "300", "150", "100"}, ""},
     };
     for (const Case& c : ls) {

@@ -168,14 +168,15 @@ TEST(ShowcaseRecordsTest, ShowcaseWithoutACornerOrCameraValueIsFoundOut) {
     EXPECT_THROW(scene.WallsToVector(), std::invalid_argument);
 }
 
-TEST(ShowcaseRecordsTest, PositionsAreStoredInThousandthsTruncatedTowardZero) {
+TEST(ShowcaseRecordsTest, PositionsAreStoredInThousandthsRoundedHalvesAwayFromZero) {
     struct Case {
         Vector3 position;
         std::int32_t x, y, z;
     } cases[] = {
-        {{0.0019f, -0.0019f, 1.5f}, 1, -1, 1500},
-        {{1.2345f, -1.2349f, 0.0009f}, 1234, -1234, 0},
-        {{-0.0009f, 250.0f, -3.0f}, 0, 250000, -3000},
+        {{0.0019f, -0.0019f, 1.5f}, 2, -2, 1500},
+        {{1.2345f, -1.2349f, 0.0009f}, 1235, -1235, 1},
+        {{-0.0009f, 250.0f, -3.0f}, -1, 250000, -3000},
+        {{2.0625f, -2.0625f, 1.16f}, 2063, -2063, 1160},
     };
     for (const auto& c : cases) {
         HOQ::SceneProduct p;
@@ -209,7 +210,7 @@ TEST(ShowcaseRecordsTest, TransformKeepsWorldPoseLocalScaleAndTheLocalRotationsZ
     EXPECT_NEAR(p.PositionZ, 4000, 1);
     EXPECT_NEAR(p.RotationY, 90000, 2);
     EXPECT_NEAR(p.RotationZ, 90000, 2);
-    // sin 45° of the local quarter turn about z, truncated; the world rotation's z would give 500.
+    // sin 45° of the local quarter turn about z, rounded; the world rotation's z would give 500.
     EXPECT_EQ(p.RotationW, 707);
     EXPECT_EQ(p.GetLocalScale(), Vector3(0.5f, 1, 1.25f));
     EXPECT_NEAR(Quaternion::Angle(p.GetLocalRotaion(), lamp->transform()->rotation()), 0, 0.01);
@@ -222,7 +223,7 @@ TEST(ShowcaseRecordsTest, TransformKeepsWorldPoseLocalScaleAndTheLocalRotationsZ
     exact.RotationW = 707;
     exact.ScaleX = exact.ScaleY = exact.ScaleZ = 1000;
     EXPECT_EQ(platform::json::ToText(exact),
-              R"({"PositionX":1234,"PositionZ":-500,"RotationY":89999,"RotationW":707,)"
+              R"({"PositionX":1235,"PositionZ":-500,"RotationY":89999,"RotationW":707,)"
               R"("ScaleX":1000,"ScaleY":1000,"ScaleZ":1000})");
 }
 

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
@@ -12,6 +17,7 @@
 #include "platform/device/Camera.h"
 #include "platform/device/Device.h"
 #include "platform/input/Screen.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/ui/Image.h"
 #include "projects/Showcases.h"
 #include "room/Appartment.h"
@@ -195,15 +201,20 @@ TEST_F(ShowcaseTest, ACardOpensItsShowcaseInTheDesignerWithRoomTexturesAndProduc
     EXPECT_TRUE(RequestsTo(textures + "Yatak04.mpk").empty());
 }
 
-TEST_F(ShowcaseTest, WithoutTheCatalogTheRoomIsBuiltWithoutProducts) {
-    ASSERT_NO_FATAL_FAILURE(LogInWithCatalog());
-    platform::StoredSettings::Instance().SetInt("katalogAktiveEdildiMi", 0);
-    ASSERT_NO_FATAL_FAILURE(OpenList(2));
-    ASSERT_NO_FATAL_FAILURE(Press(Cards(kCards)[0], "BackGround"));
-    ASSERT_TRUE(WaitForShowCase(2, 0));
-    RunFor(1);
-    EXPECT_EQ(Builder()->placedProducts, 0);
-    EXPECT_EQ(Shell()->wallSet()->size(), 6u);
+// The catalog choice picks the catalog's cards; a showcase's own products come whichever
+// catalog is active, none chosen yet or a numbered one.
+TEST_F(ShowcaseTest, TheShowcasesProductsComeWhicheverCatalogIsActive) {
+    for (int choice : {0, 2}) {
+        SCOPED_TRACE(choice);
+        ASSERT_NO_FATAL_FAILURE(LogInWithCatalog());
+        platform::StoredSettings::Instance().SetInt("katalogAktiveEdildiMi", choice);
+        ASSERT_NO_FATAL_FAILURE(OpenList(2));
+        ASSERT_NO_FATAL_FAILURE(Press(Cards(kCards)[0], "BackGround"));
+        ASSERT_TRUE(WaitForShowCase(2, 2));
+        RunFor(1);
+        EXPECT_EQ(Builder()->placedProducts, 2);
+        EXPECT_EQ(Shell()->wallSet()->size(), 6u);
+    }
 }
 
 TEST_F(ShowcaseTest, AShowcaseThatCannotBeReadChangesNothingAndSaysSo) {
@@ -350,10 +361,35 @@ TEST_F(ShowcaseTest, SaveAsShowcaseChecksEveryStepAndShowsTheOutcome) {
             EXPECT_EQ(State().SelectedDesign->ProjectId, 1);
             EXPECT_EQ(State().SelectedDesign->FloorTextureCode, "Yatak04");
         }
-        auto photos = RequestsTo("/api/Projects/AddDesignPreviewImage");
-        ASSERT_EQ(photos.size(), c.photoSent ? 1u : 0u);
+        // With a photo: the preview record and a render of the room, then the photo's
+        // record and its bytes, each record before its bytes.
+        std::vector<std::string> steps, uploads;
+        for (const auto& r : Server().Requests()) {
+            if (r.path == "/api/Projects/AddDesignPreviewImage") {
+                steps.push_back("preview");
+                const auto record = nlohmann::json::parse(r.body);
+                EXPECT_EQ(record["RoomDesignId"], 100);
+                EXPECT_EQ(record["Title"], "Vitrin");
+                EXPECT_EQ(record["Notes"], "Note");
+            } else if (r.path == "/api/Projects/AddDesignImage/") {
+                steps.push_back("photo");
+                EXPECT_EQ(nlohmann::json::parse(r.body)["Notes"], "R3D");
+            } else if (r.path.starts_with("/api/File/UploadContent/")) {
+                steps.push_back("bytes");
+                uploads.push_back(r.body);
+            }
+        }
         if (c.photoSent) {
-            EXPECT_NE(photos[0].body.find("Image=AQIDBA%3D%3D"), std::string::npos) << photos[0].body;
+            EXPECT_EQ(steps, (std::vector<std::string>{"preview", "bytes", "photo", "bytes"}));
+            ASSERT_EQ(uploads.size(), 2u);
+            const auto preview = platform::image::Decode(
+                std::span(reinterpret_cast<const std::uint8_t*>(uploads[0].data()), uploads[0].size()));
+            ASSERT_TRUE(preview);
+            EXPECT_EQ(preview->width, 800);
+            EXPECT_EQ(preview->height, 600);
+            EXPECT_EQ(uploads[1], std::string("\x01\x02\x03\x04", 4));
+        } else {
+            EXPECT_TRUE(steps.empty());
         }
         Server().ClearFaults();
     }

@@ -99,12 +99,12 @@ TEST_F(WallSaveTest, TheRoomIsPostedInMillimetresWithTheLooksAndTheBackendsIdsCo
     EXPECT_EQ(body["RespondJson"], true);
     const std::string empty = R"({"WClrR":"","WClrG":"","WClrB":"","WImgFileServerId":"","WImgBgMode":false})";
     json expected = json::parse(R"([
-        {"PositionX":1234,"PositionZ":-500,"WallId":110,"CustomerRoomId":11,"Height":2800},
+        {"PositionX":1235,"PositionZ":-500,"WallId":110,"CustomerRoomId":11,"Height":2800},
         {"PositionX":4000,"PositionZ":-500,"WallId":111,"CustomerRoomId":11,"DisplayOrder":1,"Height":2800,
          "TextureCode":"keten_bej"},
         {"PositionX":4000,"PositionZ":3000,"WallId":112,"CustomerRoomId":11,"DisplayOrder":2,"Height":2800,
          "TextureCode":"ceviz"},
-        {"PositionX":1234,"PositionZ":3000,"CustomerRoomId":11,"DisplayOrder":3,"Height":2800}])");
+        {"PositionX":1235,"PositionZ":3000,"CustomerRoomId":11,"DisplayOrder":3,"Height":2800}])");
     const std::string colours = R"({"WClrR":"200","WClrG":"10","WClrB":"0","WImgFileServerId":"","WImgBgMode":false})";
     for (int i = 0; i < 4; ++i) expected[i]["ObjectText"] = i == 1 ? colours : empty;
     ASSERT_TRUE(body["CustomerRoomWalls"].is_array());

@@ -2,6 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/render/ImageCodec.h"
 #include "platform/web/WebRequest.h"
 #include "tests/support/DevServerFixture.h"
 
@@ -134,6 +139,18 @@ TEST_F(ProjectEndpointsTest, RoomSavesAndPictureBytesAreCheckedAndKept) {
     const std::string bytes("\xFF\xD8\x00\x01\x02", 5);
     EXPECT_EQ(upload(std::to_string(id.get<long long>()), bytes), 200);
     EXPECT_EQ(download(), std::make_pair(200L, bytes));
+
+    // A photo of real size, sent as the client sends it (a URL-encoded form body).
+    std::minstd_rand noise(7);
+    std::vector<platform::Color32> pixels(1280 * 960);
+    for (auto& p : pixels)
+        p = platform::Color32(static_cast<std::uint8_t>(noise()), static_cast<std::uint8_t>(noise()),
+                              static_cast<std::uint8_t>(noise()), 255);
+    const std::vector<std::uint8_t> jpeg = platform::image::EncodeJpeg(1280, 960, pixels, 90);
+    ASSERT_GT(jpeg.size(), 1000000u);
+    const std::string photo(jpeg.begin(), jpeg.end());
+    EXPECT_EQ(upload(std::to_string(id.get<long long>()), photo), 200);
+    EXPECT_EQ(download(), std::make_pair(200L, photo));
     auto detail = Get(staff, "/api/Projects/Detail/Id?Id=1")["Result"];
     json images;
     for (const auto& r : detail["CustomerRooms"])
@@ -143,5 +160,56 @@ TEST_F(ProjectEndpointsTest, RoomSavesAndPictureBytesAreCheckedAndKept) {
     EXPECT_EQ(images[0]["ImageUrl"], path);
 }
 
-}  // namespace
+// A showcase made from a saved design opens furnished: the design's products and their
+// fabrics, its preview as the list picture and its background photo.
+TEST_F(ProjectEndpointsTest, AShowcaseMadeFromADesignHasTheDesignsProductsAndPictures) {
+    const std::string staff = LogIn(testsupport::kStaff);
+    long status = 0;
+    const json lines = json::array(
+        {{{"ProductId", 1}, {"ProductCode", "KLT-001"}, {"ProductUrl", "koltuk_01"}, {"ClientObjectId", "Koltuk1"},
+          {"PositionX", 5000}, {"PositionZ", 8000}, {"RotationY", 90000}, {"ScaleX", 1000}, {"ScaleY", 1000},
+          {"ScaleZ", 1000},
+          {"CustomerRoomProductTextures", json::array({{{"ElementName", "Govde"}, {"MaterialAddress", "kadife_lacivert"}}})}},
+         {{"ProductId", 2}, {"ProductCode", "SHP-001"}, {"ProductUrl", "sehpa_01"}, {"ClientObjectId", "Sehpa1"}}});
+    Post(staff, "/api/Projects/UpdateRoomDesign", {{"Id", 100}, {"CustomerRoomId", 10}, {"CustomerRoomProducts", lines}},
+         &status);
+    ASSERT_EQ(status, 200);
 
+    // The preview is a record first, as any design picture; an unknown design has none.
+    Post(staff, "/api/Projects/AddDesignPreviewImage", {{"RoomDesignId", 999}, {"Title", "Vitrin"}, {"Notes", "Note"}},
+         &status);
+    EXPECT_EQ(status, 404);
+    const json preview =
+        Post(staff, "/api/Projects/AddDesignPreviewImage", {{"RoomDesignId", 100}, {"Title", "Vitrin"}, {"Notes", "Note"}},
+             &status)["Result"];
+    ASSERT_EQ(status, 200);
+    ASSERT_TRUE(preview.is_number_integer());
+    auto upload = WebRequest::Post(Url("/api/File/UploadContent/" + std::to_string(preview.get<long long>())),
+                                   std::string("\xFF\xD8\x01", 3), Bearer(staff));
+    ASSERT_TRUE(testsupport::RunUntilDone(*upload));
+    EXPECT_EQ(upload->ResponseCode(), 200);
+    Post(staff, "/api/Projects/AddDesignImage/",
+         {{"RoomDesignId", 100}, {"Title", "05.03.2024 09:00:00"}, {"Notes", "R3D"}, {"PositionX", 1.5}}, &status);
+    ASSERT_EQ(status, 200);
+
+    const json created =
+        Post(staff, "/api/scene/CreateShowCaseFromRoom/", {{"RoomDesignId", 100}, {"Title", "Vitrin"}}, &status)["Result"];
+    ASSERT_EQ(status, 200);
+    const json scene = Get(staff, "/api/scene/get/" + std::to_string(created["Id"].get<long long>()))["Result"];
+    ASSERT_EQ(scene["SceneProducts"].size(), 2u);
+    const json& sofa = scene["SceneProducts"][0];
+    EXPECT_EQ(sofa["ProductCode"], "KLT-001");
+    EXPECT_EQ(sofa["ProductUrl"], "koltuk_01");
+    EXPECT_EQ(sofa["PositionX"], 5000);
+    EXPECT_EQ(sofa["RotationY"], 90000);
+    EXPECT_EQ(sofa["SceneId"], scene["Id"]);
+    ASSERT_EQ(sofa["SceneProductTextures"].size(), 1u);
+    EXPECT_EQ(sofa["SceneProductTextures"][0]["MaterialAddress"], "kadife_lacivert");
+    EXPECT_NE(sofa["Id"], scene["SceneProducts"][1]["Id"]);
+    EXPECT_EQ(scene["ImageUrl"], "/File/download/" + std::to_string(preview.get<long long>()));
+    ASSERT_EQ(scene["SceneImages"].size(), 1u);
+    EXPECT_EQ(scene["SceneImages"][0]["PositionX"], 1.5);
+    EXPECT_EQ(scene["SceneWalls"].size(), 3u);
+}
+
+}  // namespace

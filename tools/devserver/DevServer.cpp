@@ -224,11 +224,28 @@ public:
                                         : httplib::Server::HandlerResponse::Unhandled;
         });
         auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
+        // Bodies are read here rather than by the library, whose own reading refuses a
+        // URL-encoded form over 8 KiB (a photo sent as a form is megabytes); the limit that
+        // holds is the body limit above.
+        auto reading = [this](const httplib::Request& req, httplib::Response& res,
+                              const httplib::ContentReader& content) {
+            std::string body;
+            if (req.is_multipart_form_data()) {
+                content([](const httplib::MultipartFormData&) { return true; },
+                        [](const char*, std::size_t) { return true; });
+            } else {
+                content([&body](const char* data, std::size_t size) {
+                    body.append(data, size);
+                    return true;
+                });
+            }
+            Handle(req, res, &body);
+        };
         server.Get(".*", handler);
-        server.Post(".*", handler);
-        server.Put(".*", handler);
-        server.Patch(".*", handler);
-        server.Delete(".*", handler);
+        server.Post(".*", reading);
+        server.Put(".*", reading);
+        server.Patch(".*", reading);
+        server.Delete(".*", reading);
         server.Options(".*", handler);
         if (owner_.options_.accessLog) {
             server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
@@ -240,7 +257,7 @@ public:
     httplib::Server server;
 
 private:
-    static HttpRequest Convert(const httplib::Request& req) {
+    static HttpRequest Convert(const httplib::Request& req, const std::string* body) {
         HttpRequest r;
         r.method = req.method;
         auto q = req.target.find('?');
@@ -252,7 +269,7 @@ private:
                 continue;
             r.headers.emplace_back(name, value);
         }
-        r.body = req.body;
+        r.body = body ? *body : req.body;
         return r;
     }
 
@@ -296,8 +313,8 @@ private:
         res.status = 500;
     }
 
-    void Handle(const httplib::Request& req, httplib::Response& res) {
-        HttpRequest request = Convert(req);
+    void Handle(const httplib::Request& req, httplib::Response& res, const std::string* body = nullptr) {
+        HttpRequest request = Convert(req, body);
         if (owner_.options_.captureRequests) {
             std::lock_guard lock(owner_.requestsMutex_);
             owner_.requests_.push_back(request);

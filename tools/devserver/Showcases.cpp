@@ -72,6 +72,42 @@ void RegisterShowcaseEndpoints(ApiRoutes& api) {
                       {"SceneImages", json::array()},
                       {"SceneProducts", json::array()},
                       {"SceneWalls", json::array()}};
+        // Furnished as the design is: its products, their fabrics, its latest preview and
+        // background photo.
+        long long productId = 1;
+        for (const auto& other : scenes)
+            if (other.contains("SceneProducts") && other["SceneProducts"].is_array())
+                for (const auto& p : other["SceneProducts"])
+                    if (p.contains("Id") && p["Id"].is_number_integer())
+                        productId = std::max(productId, p["Id"].get<long long>() + 1);
+        if (design->contains("CustomerRoomProducts") && (*design)["CustomerRoomProducts"].is_array())
+            for (const auto& line : (*design)["CustomerRoomProducts"]) {
+                json product = {{"Id", productId}, {"SceneId", id}};
+                for (const char* key : {"ProductId", "ProductCode", "ProductUrl", "ProductTitle", "ObjectType",
+                                        "ClientObjectId", "PositionX", "PositionY", "PositionZ", "RotationX",
+                                        "RotationY", "RotationZ", "RotationW", "ScaleX", "ScaleY", "ScaleZ"})
+                    product[key] = line.value(key, json());
+                json textures = json::array();
+                if (line.contains("CustomerRoomProductTextures") && line["CustomerRoomProductTextures"].is_array())
+                    for (const auto& part : line["CustomerRoomProductTextures"])
+                        textures.push_back({{"SceneProductId", productId},
+                                            {"ElementName", part.value("ElementName", json())},
+                                            {"MaterialAddress", part.value("MaterialAddress", json())}});
+                product["SceneProductTextures"] = textures;
+                scene["SceneProducts"].push_back(product);
+                ++productId;
+            }
+        for (const auto& preview : call.Collection("DesignPreviews"))
+            if (preview.value("RoomDesignId", json()) == designId && preview.value("Title", json()) == "Vitrin")
+                scene["ImageUrl"] = preview.value("ImageUrl", json());
+        if (design->contains("RoomDesignImages") && (*design)["RoomDesignImages"].is_array())
+            for (const auto& image : (*design)["RoomDesignImages"])
+                if (image.value("Notes", json()) == "R3D") {
+                    json copy = {{"SceneId", id}};
+                    for (const char* key : {"PositionX", "PositionY", "PositionZ", "RotateX", "RotateY", "RotateZ", "ImageUrl"})
+                        copy[key] = image.value(key, json());
+                    scene["SceneImages"] = json::array({copy});
+                }
         if (room->contains("CustomerRoomWalls") && (*room)["CustomerRoomWalls"].is_array())
             for (const auto& wall : (*room)["CustomerRoomWalls"])
                 scene["SceneWalls"].push_back({{"PositionX", wall.value("PositionX", json())},
@@ -83,19 +119,24 @@ void RegisterShowcaseEndpoints(ApiRoutes& api) {
         return Ok(scene);
     });
 
-    // The picture arrives as the form field "Image" (base64) with "RoomDesignId".
+    // A design picture's record (the showcase preview, a wall texture): a file id that
+    // "/api/File/UploadContent/" then fills.
     api.Post("/api/Projects/AddDesignPreviewImage", [](ApiCall& call) {
-        FieldList form = call.Request().Form();
-        std::string designId, image;
-        for (auto& [k, v] : form) {
-            if (k == "RoomDesignId") designId = v;
-            if (k == "Image") image = v;
-        }
-        if (image.empty()) throw ApiError(400, "No picture.");
-        json& previews = call.Collection("DesignPreviews");
-        previews.push_back({{"RoomDesignId", designId}, {"Bytes", image.size()}});
+        const json body = call.JsonBody();
+        const long long designId = WholeNumber(body, "RoomDesignId");
+        if (!FindDesign(call, designId).first) throw ApiError(404, "Design not found.");
+        json& files = call.Collection("Files");
+        long long id = 1;
+        for (const auto& f : files)
+            if (f.contains("Id") && f["Id"].is_number_integer()) id = std::max(id, f["Id"].get<long long>() + 1);
+        files.push_back({{"Id", id}, {"Content", nullptr}});
+        call.Collection("DesignPreviews")
+            .push_back({{"RoomDesignId", designId},
+                        {"Title", body.value("Title", json())},
+                        {"Notes", body.value("Notes", json())},
+                        {"ImageUrl", "/File/download/" + std::to_string(id)}});
         call.Changed();
-        return Ok(true);
+        return Ok(id);
     });
 }
 
