@@ -311,9 +311,7 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
         if (editor) editor->SetDiscount(text);
     });
     changeType->onClick.AddListener([editor] {
-        if (!editor) return;
-        editor->ChangeDiscount();
-        editor->CalculateDiscountedPrice();
+        if (editor) editor->ChangeDiscount();
     });
     removeSelected->onClick.AddListener([editor] {
         if (editor) editor->RemoveSelected();

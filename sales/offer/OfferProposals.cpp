@@ -21,12 +21,14 @@
 #include "products/ObjectProperties.h"
 #include "projects/Repository.h"
 #include "sales/ProposalRecords.h"
+#include "sales/offer/OfferCards.h"
 #include "sales/offer/OfferSystem.h"
 
 #ifndef MORVELA_ANONYMOUS_CUSTOMER_EMAIL
 #define MORVELA_ANONYMOUS_CUSTOMER_EMAIL ""
 #endif
 
+using platform::Decimal;
 using platform::GameObject;
 using platform::Ref;
 using ZAV::Integration::ReplyEnvelope;
@@ -38,6 +40,8 @@ std::string OfferSystem::AnonymousCustomerEmail = MORVELA_ANONYMOUS_CUSTOMER_EMA
 namespace {
 
 std::string Base() { return ZAV::Integration::ZAV_URL::baseURL(); }
+
+std::string CodeOf(const std::optional<std::string>& c) { return c && !c->empty() ? *c : "TRY"; }
 
 void Show(GameObject* g, bool on) {
     if (g) g->SetActive(on);
@@ -289,7 +293,15 @@ platform::Routine<> OfferSystem::SaveProposalRoutine(bool designer, std::string 
     Show(SendMailButton.get(), false);
     // A loaded proposal is saved as a new one.
     const bool fromLoaded = LoadedProposal && !designer;
-    if (!CheckSingleCurrency()) co_return;
+    // The proposal is made from the room as it is now.
+    co_await RebuildStaleLines();
+    if (!CheckSingleCurrency()) {
+        SayOnPanel("Teklifte birden fazla para birimi var", "The offer holds more than one currency");
+        co_await platform::WaitForSeconds{1.5f};
+        if (designer) CloseSavePanel();
+        Show(ErrorMessagePanel.get(), false);
+        co_return;
+    }
     SalesReply reply = co_await CreateRequest(Base() + "/api/Proposal/add",
                                               ProposalBody(designer ? "TestTeklif" : "Lirvo Teklif", customerId));
     if (!designer) platform::Log::Info(reply.text);
@@ -702,6 +714,17 @@ platform::Routine<> OfferSystem::AddProposal(std::string id) {
         auto* line = card ? card->GetComponent<OfferSceneItem>() : nullptr;
         if (!line) continue;
         line->LoadedLine = true;
+        // A line saved at a full discount has no sales price: it stays at 0, as saved.
+        if (item.SalesPrice.IsZero() && item.TotalPrice.IsZero() && !item.Price.IsZero()) {
+            line->SalesPriced = true;
+            line->SalesPrice = Decimal();
+            offercards::SetPlaceholder(card, "OfferObjectDiscount", "İndirimli");
+            offercards::SetInteractable(card, "OfferObjectDiscount", false);
+            offercards::ShowDiscountMark(card, true);
+            offercards::SetText(card, "OfferObjectIskontoFiyat", Money(Decimal(), CodeOf(line->CurrencyCode)));
+            RecomputeLine(card, *line);
+            CalculateTotalPrice();
+        }
         if (item.Quantity > 1) {
             if (auto* count = card->transform()->Find("OfferObjectCountText"))
                 if (auto* field = count->gameObject()->GetComponent<platform::InputField>())

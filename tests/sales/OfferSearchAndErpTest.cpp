@@ -186,6 +186,25 @@ TEST_F(OfferErpTest, StockNumberPriceBecomesTheLinesPriceWithCountAndDiscountKep
     EXPECT_EQ(Item("Koltuk")->TotalPrice, Decimal::Parse("8998.20"));
 }
 
+// A card of the older list takes its ERP price too; its line and the list total follow.
+TEST_F(OfferErpTest, OlderListCardTakesTheErpPriceAndKeepsTheListTotal) {
+    Start();
+    for (int i = 0; i < 2; ++i) Place("SHP-001", "Sehpa")->birimFiyat = 4750.5f;
+    Step(2);
+    Offer()->LegacyShowOffer();
+    Step(1);
+    const std::string total = "InGameUI/OfferPanel/OfferFormPanel/OfferTotalPriceText";
+    ASSERT_EQ(TextAt(total), "9501 TL");
+    TypeInto("OfferItem", "AlternativeCode", "5001");
+    ASSERT_TRUE(Until([&] { return Text("OfferItem", "OfferPriceText") == "27499,9 TL"; }));
+    EXPECT_EQ(Text("OfferItem", "OfferObjectIskontoFiyat"), "27499,9 TL");
+    EXPECT_EQ(Text("OfferItem", "OfferCountyPriceText"), "54999,8 TL");
+    ASSERT_EQ(Offer()->offerList.size(), 1u);
+    EXPECT_FLOAT_EQ(Offer()->offerList[0].birimFiyat, 27499.9f);
+    EXPECT_FLOAT_EQ(Offer()->offerList[0].tutar, 54999.8f);
+    EXPECT_EQ(TextAt(total), "54999,8 TL");
+}
+
 TEST_F(OfferErpTest, UnreadablePricesAndBadStockNumbersKeepTheOldPricesWithAMessage) {
     Start();
     Place("SHP-001", "Sehpa");
