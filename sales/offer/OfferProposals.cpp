@@ -76,6 +76,15 @@ std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
 
 }  // namespace
 
+platform::Routine<> OfferSystem::Refuse(std::string tr, std::string en) {
+    SayOnPanel(tr, en);
+    Show(SaveMaskPanel.get(), false);
+    co_await platform::WaitForSeconds{1.5f};
+    // A later flow may have put its own message up meanwhile.
+    if (ErrorMessages && ErrorMessages->text != (Dil() == "EN" ? en : tr)) co_return;
+    Show(ErrorMessagePanel.get(), false);
+}
+
 void OfferSystem::SayOnPanel(const std::string& tr, const std::string& en) {
     Show(ErrorMessagePanel.get(), true);
     const std::string dil = Dil();
@@ -189,7 +198,7 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
     Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(TextOf(MailAddress));
     if (!found) {
-        SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");
+        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
         co_return;
     }
     if (!found->empty()) {
@@ -226,7 +235,7 @@ void OfferSystem::SaveProposalAnonymously(bool offerScene) { StartRoutine(SaveAn
 
 platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
     if (AnonymousCustomerEmail.empty()) {
-        SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
+        co_await Refuse("Teklif oluşturulamadı.", "Creating proposal failed.");
         co_return;
     }
     // Another customer: the earlier proposal is not this one's to mail.
@@ -235,7 +244,7 @@ platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
     Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(AnonymousCustomerEmail);
     if (!found) {
-        SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");
+        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
         co_return;
     }
     std::string id = *found;
@@ -270,7 +279,7 @@ platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
 
 void OfferSystem::SaveProposal() {
     if (!CurrentCustomerID || CurrentCustomerID->empty()) {
-        SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
+        StartRoutine(Refuse("Teklif oluşturulamadı.", "Creating proposal failed."));
         return;
     }
     StartRoutine(SaveProposalRoutine(false, *CurrentCustomerID));
@@ -296,10 +305,8 @@ platform::Routine<> OfferSystem::SaveProposalRoutine(bool designer, std::string 
     // The proposal is made from the room as it is now.
     co_await RebuildStaleLines();
     if (!CheckSingleCurrency()) {
-        SayOnPanel("Teklifte birden fazla para birimi var", "The offer holds more than one currency");
-        co_await platform::WaitForSeconds{1.5f};
         if (designer) CloseSavePanel();
-        Show(ErrorMessagePanel.get(), false);
+        co_await Refuse("Teklifte birden fazla para birimi var", "The offer holds more than one currency");
         co_return;
     }
     SalesReply reply = co_await CreateRequest(Base() + "/api/Proposal/add",
@@ -372,8 +379,7 @@ platform::Routine<> OfferSystem::StaffCheckRoutine() {
     Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(TextOf(MailAddress));
     if (!found) {
-        SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");
-        Show(SaveMaskPanel.get(), false);
+        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
         co_return;
     }
     Show(ErrorMessagePanel.get(), false);
@@ -387,6 +393,14 @@ platform::Routine<> OfferSystem::StaffCheckRoutine() {
 
 platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
     Repository* store = Repository::Find();
+    // A proposal that would be refused makes no project, room or design either.
+    if (!SaveProjectOnly) {
+        co_await RebuildStaleLines();
+        if (!CheckSingleCurrency()) {
+            co_await Refuse("Teklifte birden fazla para birimi var", "The offer holds more than one currency");
+            co_return;
+        }
+    }
     dm::AddQuickProject quick;
     std::string description;
     if (endUser) {

@@ -209,6 +209,8 @@ public:
     void OpenSendProposalPanelNonAR();
     void CloseSendProposalPanelNonAR();
     void SayOnPanel(const std::string& tr, const std::string& en);
+    // A refused step: its reason on the panel, which then goes (and the save mask with it).
+    platform::Routine<> Refuse(std::string tr, std::string en);
 
     platform::Routine<> CreateCustomerRoutine();
     platform::Routine<> SaveAnonymousRoutine(bool offerScene);

@@ -659,3 +659,73 @@ TEST_F(ProposalTotalsTest, EndUserProposalCarriesItsTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every refused save says why and then takes its panel down; nothing is sent, and in the
+// designer a refused proposal makes no quick project either.
+TEST_F(ProposalFlowsTest, RefusedSavesSayWhyAndTakeTheirPanelDown) {
+    Begin(true);
+    StartRoutineOn(Offer()->AddObjectWithCode("KLT-001"));
+    StartRoutineOn(Offer()->AddObjectWithCode("KTP-001"));
+    ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == 2; }));
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        const char* message;
+    };
+    OfferSystem::AnonymousCustomerEmail = "";
+    for (const Case& k : {Case{"several currencies",
+                               [&] {
+                                   Offer()->CurrentCustomerID = "1001";
+                                   Offer()->SaveProposal();
+                               },
+                               "Teklifte birden fazla para birimi var"},
+                          Case{"no customer",
+                               [&] {
+                                   Offer()->CurrentCustomerID.reset();
+                                   Offer()->SaveProposal();
+                               },
+                               "Teklif oluşturulamadı."},
+                          Case{"anonymous without an address",
+                               [&] {
+                                   Click("SaveProposalButton");
+                                   Click(std::string(kForm) + "/AnonymousButton");
+                               },
+                               "Teklif oluşturulamadı."},
+                          Case{"failed customer lookup", [&] {
+                                   Click("SaveProposalButton");
+                                   Type("MailAddress", "yeni@ornek.com");
+                                   Server().ScriptFault("/api/customer/FindByEmail/", {.status = 500, .body = "{}", .times = 1});
+                                   Click(std::string(kForm) + "/NewCustomerButton");
+                               },
+                               "Müşteri bilgisi alınamadı"}}) {
+        SCOPED_TRACE(k.name);
+        Server().ClearRequests();
+        k.start();
+        ASSERT_TRUE(WaitMessage(k.message)) << Msg();
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+        if (Shows(Canvas() + "SavePanel")) Click("SavePanel/CloseSaveButton");
+    }
+}
+
+TEST_F(ProposalFlowsTest, DesignerQuickProjectOfARefusedProposalMakesNothing) {
+    Begin(false, false);
+    Place("KLT-001");
+    Place("KTP-001");
+    Step(2);
+    OpenOffer(2);
+    Click("OfferPanel/OfferFormPanel/CloseOfferButton");
+    Click("SaveProjectButton");
+    Type("Firstname", "Ece");
+    Type("MailAddress", "ece@ornek.com");
+    Click(std::string(kForm) + "/NewCustomerSaveButton");
+    ASSERT_TRUE(WaitMessage("Teklifte birden fazla para birimi var")) << Msg();
+    ASSERT_TRUE(Idle());
+    for (const char* path : {"/api/Projects/AddQuick", "/api/Projects/AddRoom", "/api/Projects/AddRoomDesign", "/api/Proposal/add"})
+        EXPECT_EQ(RequestsTo(path), 0u) << path;
+    EXPECT_FALSE(Store().Project);
+}
+
+}  // namespace
