@@ -155,8 +155,12 @@ void OfferSystem::AddObjectSearchPanel(ObjectProperties* object, OnWall*) {
     StripClone(card);
     card->SetName(object->objeninIsmi.value_or(card->name()));
     MakeCardTexts(card, *object);
-    if (auto* picture = ChildComponent<platform::RawImage>(card, "OfferObjectTexture"))
-        picture->texture = object->onizlemesi ? object->onizlemesi : PreviewImage;
+    if (auto* picture = ChildComponent<platform::RawImage>(card, "OfferObjectTexture")) {
+        const std::string catalogPreview = object->onizlemesi ? std::string() : CatalogPreviewURL(object->kodu);
+        if (object->onizlemesi) picture->texture = object->onizlemesi;
+        else if (!catalogPreview.empty()) StartRoutine(GetPreviewImage(catalogPreview, Ref<platform::RawImage>(picture)));
+        else picture->texture = PreviewImage;
+    }
     Decimal L = object->Price.value_or(Decimal::FromFloat(object->birimFiyat));
     Decimal S = object->SalesPrice.value_or(Decimal::FromFloat(object->fiyat1));
     std::string suffix = " " + CodeOf(object->currencyCode);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/MorvelaConfiguration.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
@@ -98,6 +99,14 @@ std::string Measurement(const ObjectProperties& o) {
 }
 
 }  // namespace
+
+std::string OfferSystem::CatalogPreviewURL(const std::optional<std::string>& code) {
+    Repository* store = Repository::Find();
+    auto tree = store ? store->State().MorvelaObjectLibraryTree : nullptr;
+    MorvelaTreeNode* node = tree && code && !code->empty() ? MorvelaTreeNode::findNode(tree.get(), code) : nullptr;
+    if (!node || !node->NodeObject || !node->NodeObject->PreviewURL || node->NodeObject->PreviewURL->empty()) return {};
+    return Assets::MorvelaConfiguration::GetPreviewURL() + *node->NodeObject->PreviewURL + ".jpg";
+}
 
 Decimal OfferSystem::DiscountedUnitPrice(const Decimal& price, const Decimal& percent) {
     return LessPercent(price, percent);
@@ -316,7 +325,11 @@ void OfferSystem::AddObject(ObjectProperties* object, OnWall*) {
             SetInteractable(card, "OfferObjectDiscount", false);
         }
         auto* picture = ChildComponent<platform::RawImage>(card, "OfferObjectTexture");
+        // The catalog's preview of the code first; the record's own address only without one.
+        const std::string catalogPreview = CatalogPreviewURL(object->kodu);
         if (InOfferScene() && object->onizlemesi && picture) picture->texture = object->onizlemesi;
+        else if (!catalogPreview.empty() && picture)
+            StartRoutine(GetPreviewImage(catalogPreview, Ref<platform::RawImage>(picture)));
         else if (object->PreviewURL && !object->PreviewURL->empty() && picture)
             StartRoutine(GetPreviewImage(*object->PreviewURL, Ref<platform::RawImage>(picture)));
 
@@ -635,7 +648,7 @@ std::vector<OfferMailLine> OfferSystem::MailLines() const {
         GameObject* card = item->gameObject();
         std::string code = CodeOf(item->CurrencyCode);
         Decimal unit = item->SalesPriced || !item->DiscountPercent.IsZero() ? item->SalesPrice : item->Price;
-        out.push_back({TextOf(card, "OfferObjectCodeText"), TextOf(card, "OfferObjectNameText"), item->Quantity,
+        out.push_back({TextOf(card, "OfferObjectNameText"), TextOf(card, "OfferObjectAciklamaText"), item->Quantity,
                        Money(unit, code), Money(item->TotalPrice, code)});
     }
     return out;

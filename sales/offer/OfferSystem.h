@@ -286,6 +286,9 @@ public:
     static std::string Money(const platform::Decimal& amount, const std::string& currencyCode);
     // Sums per currency joined by " + "; an empty list shows 0 in `currency`.
     std::string MoneyText(const CurrencyAmounts& amounts) const;
+    // GetPreviewURL() + the catalog tree node's PreviewURL + ".jpg" for a product code; empty
+    // when the code is not in the object catalog or its node has no preview.
+    static std::string CatalogPreviewURL(const std::optional<std::string>& code);
     // The one pricing rule of a line with a discount of its own: its unit price less the
     // percent is rounded to kuruş (halves away from zero), and its total is that unit price
     // times the count, never rounded apart. A saved line's SalesPrice x Quantity is thus its

@@ -245,7 +245,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     }
     // The offer of the placed products, with the changed count and discount.
     EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
-    for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
+    for (const char* line : {"offer line Üçlü Koltuk | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
                              "total 54.999,80 TRY",
                              // The table came from its catalog card, which names it.
                              "offer line Orta Sehpa | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "

@@ -310,9 +310,14 @@ TEST_F(OfferLinesTest, OfferMailTableComesFromTheCurrentLinesWithTheDiscountedTo
     Step(2);
     ASSERT_TRUE(Offer()->CalculateOfferMail({"Satış", "T-1", "Ayşe", "555", ""}));
     const std::string& mail = GameObject::Find("SCRIPTS")->GetComponent<myEmailTemplateStringOffer>()->myMailTemplate;
-    for (const char* part : {"KLT-001", "Koltuk", "24.999,90 TRY", "SHP-001", "Sehpa &lt;b&gt;", "4.275,45 TRY",
-                             "4.275,45 TRY", "26.775,36 TRY"})
+    // Each row: the name, the description, the count, the unit price and the line total.
+    for (const char* part : {"<td>Koltuk</td>\n\t<td>Üç kişilik kadife koltuk</td>\n\t<td>1</td>\n\t<td>24.999,90 TRY</td>"
+                             "\n\t<td>24.999,90 TRY</td>",
+                             "<td>Sehpa &lt;b&gt;</td>\n\t<td>Cam tablalı ceviz sehpa</td>\n\t<td>1</td>\n\t<td>4.275,45 TRY</td>"
+                             "\n\t<td>4.275,45 TRY</td>",
+                             "26.775,36 TRY"})
         EXPECT_NE(mail.find(part), std::string::npos) << part;
+    EXPECT_EQ(mail.find("KLT-001"), std::string::npos);
     EXPECT_EQ(mail.find("Sehpa <b>"), std::string::npos);
     EXPECT_EQ(mail.find("29.275,35"), std::string::npos);  // not the total before the global discount
 }
