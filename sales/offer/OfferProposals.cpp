@@ -2,7 +2,6 @@
 // from the designer, the proposal lists, the PDF and the mail. Every request leaves its
 // answer in a SalesReply of its own caller.
 #include <algorithm>
-#include <regex>
 
 #include "backend/ReplyEnvelope.h"
 #include "backend/ZAVConnectionPool.h"
@@ -14,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
 #include "platform/culture/CultureValues.h"
+#include "platform/culture/Regex.h"
 #include "platform/device/Device.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
@@ -420,14 +420,15 @@ platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
         quick.CustomerMail = TextOf(MailAddress);
         Show(ErrorMessagePanel.get(), true);
         Show(ExistingUserWarningPanel.get(), false);
-        static const std::regex mail(R"(^([\w\.\-]+)@([\w\-]+)((\.(\w){2,3})+)$)");
-        static const std::regex phonePattern(R"(^(0(\d{10}))$)");
-        if (!std::regex_match(*quick.CustomerMail, mail)) {
+        // Letters of every script: "çağla.öztürk@firma.com" and "ayse@şirket.com.tr" are addresses.
+        static const platform::Regex mail(R"(^([\w\.\-]+)@([\w\-]+)((\.(\w){2,3})+)$)");
+        static const platform::Regex phonePattern(R"(^(0(\d{10}))$)");
+        if (!mail.IsMatch(*quick.CustomerMail)) {
             SayOnPanel("Geçersiz mail adresi", "Invalid mail address");
             Show(SaveMaskPanel.get(), false);
             co_return;
         }
-        if (!std::regex_match(*quick.CustomerPhone, phonePattern)) {
+        if (!phonePattern.IsMatch(*quick.CustomerPhone)) {
             SayOnPanel("Geçersiz telefon numarası", "Invalid phone number");
             Show(SaveMaskPanel.get(), false);
             co_return;

@@ -729,3 +729,36 @@ TEST_F(ProposalFlowsTest, DesignerQuickProjectOfARefusedProposalMakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quick project's address check takes letters of every script.
+TEST_F(ProposalFlowsTest, QuickProjectAddressCheckTakesLettersOfEveryScript) {
+    Begin(false, false);
+    struct Case {
+        const char* mail;
+        bool ok;
+    };
+    for (const Case& k : {Case{"çağla.öztürk@firma.com", true}, Case{"ayse@şirket.com.tr", true},
+                          Case{"Øystein-Ås@døme.no", true}, Case{"a@b.comm", false}, Case{"çağla@firma", false},
+                          Case{"iki@@firma.com", false}}) {
+        SCOPED_TRACE(k.mail);
+        Server().ClearRequests();
+        if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
+        Type("Firstname", "Çağla");
+        Type("MailAddress", k.mail);
+        Type("PhoneNumber", "05321234567");
+        Offer()->CreateProject();
+        if (k.ok) {
+            ASSERT_TRUE(Until([&] { return RequestsTo("/api/Projects/AddQuick") == 1; }));
+            ASSERT_TRUE(Idle());
+            EXPECT_EQ(Bodies("/api/Projects/AddQuick").at(0)["CustomerMail"], k.mail);
+        } else {
+            ASSERT_TRUE(WaitMessage("Geçersiz mail adresi")) << Msg();
+            EXPECT_EQ(RequestsTo("/api/Projects/AddQuick"), 0u);
+        }
+        Store().Project = false;
+    }
+}
+
+}  // namespace
