@@ -17,6 +17,7 @@
 #include "platform/device/Device.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/web/Url.h"
 #include "products/ObjectProperties.h"
 #include "projects/Repository.h"
@@ -443,7 +444,16 @@ platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
             SayOnPanel("Proje Oluşturulamadı", "Creating Project Failed");
         } else {
             SayOnPanel("Proje oluşturulamadı. Admin mail adresinize proje oluşturamazsınız", "Creating Project Failed !");
-            if (Dil() == "TR" || Dil() == "EN") co_await platform::WaitForSeconds{3.f};
+            const std::string dil = Dil();
+            if (dil == "TR" || dil == "EN") {
+                // Red for the 3 s of the message (the Turkish one in a smaller font), then as before.
+                auto* image = ErrorMessagePanel ? ErrorMessagePanel->GetComponent<platform::Image>() : nullptr;
+                if (image) image->color = platform::Color(1, 0, 0, 1);
+                if (dil == "TR" && ErrorMessages) ErrorMessages->fontSize = 10;
+                co_await platform::WaitForSeconds{3.f};
+                if (image) image->color = platform::Color::white();
+                if (dil == "TR" && ErrorMessages) ErrorMessages->fontSize = 12;
+            }
             OpenSavePanel();
         }
         Show(SaveMaskPanel.get(), false);

@@ -762,3 +762,38 @@ TEST_F(ProposalFlowsTest, QuickProjectAddressCheckTakesLettersOfEveryScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// Staff whose project is refused see the red message for 3 s (the Turkish one smaller),
+// then the panel as it was and the save dialog again.
+class StaffProjectRefusalTest : public ProposalFlowsTest {
+protected:
+    void Run(const char* lang, const char* message, int fontDuring, int fontAfter) {
+        Begin(false, false);
+        platform::StoredSettings::Instance().SetString("Dil", lang);
+        if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
+        Type("MailAddress", "ece@ornek.com");
+        Type("PhoneNumber", "05321234567");
+        Server().ScriptFault("/api/Projects/AddQuick/", {.status = 500, .body = "{}", .times = 1});
+        Offer()->CreateProject();
+        ASSERT_TRUE(WaitMessage(message)) << Msg();
+        auto* image = Offer()->ErrorMessagePanel->GetComponent<platform::Image>();
+        EXPECT_EQ(image->color, platform::Color(1, 0, 0, 1));
+        EXPECT_EQ(Offer()->ErrorMessages->fontSize, fontDuring);
+        RunFor(2.8);
+        EXPECT_EQ(image->color, platform::Color(1, 0, 0, 1));
+        ASSERT_TRUE(Until([&] { return !Shows("InGameUI/SaveMaskPanel"); }));
+        EXPECT_EQ(image->color, platform::Color::white());
+        EXPECT_EQ(Offer()->ErrorMessages->fontSize, fontAfter);
+        EXPECT_TRUE(Shows("InGameUI/SavePanel/CreateCustomerPanel"));
+    }
+};
+
+TEST_F(StaffProjectRefusalTest, InTurkishRedAndSmallForThreeSecondsThenWhiteAtTwelve) {
+    Run("TR", "Proje oluşturulamadı. Admin mail adresinize proje oluşturamazsınız", 10, 12);
+}
+
+TEST_F(StaffProjectRefusalTest, InEnglishRedForThreeSecondsThenWhite) { Run("EN", "Creating Project Failed !", 26, 26); }
+
+}  // namespace
