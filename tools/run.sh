@@ -70,8 +70,9 @@ mkdir -p "$out"
 qrencode -o "$work/qr.png" -s 8 -m 4 "1"
 { for name in $(grep -v '^#' tools/demo/road.txt); do grep -v '^quit$' "tools/demo/$name.script"; done; echo quit; } \
   >"$work/road.script"
-# The room photo the demo picks from the gallery comes with the built demo content.
-WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" \
+# The room photo the demo picks from the gallery comes with the built demo content. The
+# app runs as on a Turkish store's tablet: its dates and numbers in the tr-TR culture.
+LC_ALL=tr_TR.UTF-8 WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" --backend "$base" \
   --content "$base/content" --script "$work/road.script"
 # The design reopened in the road must have the products its save stored.
 if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
@@ -124,7 +125,7 @@ print("mails:", json.dumps(state.get("ProposalMails", []), ensure_ascii=False))
 PY
 # The language screen once more, from a fresh data folder: the same home screen in English.
 mkdir -p "$work/data-en"
-OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
+LC_ALL=tr_TR.UTF-8 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
   --script tools/demo/login-en.script
 echo "picture of the English home screen: $out/home-en.png"
 echo "requests the devserver answered:"

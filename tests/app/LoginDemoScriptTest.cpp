@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/culture/Culture.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +46,15 @@ protected:
     void Configure(devserver::DevServerOptions& options) override {
         options.seedFile = std::filesystem::path(MORVELA_SOURCE_DIR) / "tools/devserver/demo-seed.json";
         options.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
+    }
+    // The road's tablet is Turkish, as in the main job: its dates and numbers in tr-TR.
+    void SetUp() override {
+        platform::Culture::SetCurrent("tr-TR");
+        AppFixture::SetUp();
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        platform::Culture::SetCurrent(platform::Culture::Invariant());
     }
 };
 
@@ -191,7 +202,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     const bool ok = run(whole.substr(0, saveAt));
     ASSERT_TRUE(ok);
     const std::string text = printed.str();
-    EXPECT_NE(text.find("15.00m²"), std::string::npos);
+    EXPECT_NE(text.find("15,00m²"), std::string::npos);
 
     // Opened on the stored walls of "Salon", then the L room saved and rebuilt the same.
     const std::string l = "walls (cm), height 280: (0, 0) (500, 0) (500, 200) (250, 200) (250, 400) (0, 400)";
@@ -463,7 +474,7 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
 
     // The milestones of the road, in its order.
     const std::vector<std::string> milestones = {
-        "15.00m²",                          // the sketched room's area
+        "15,00m²",                          // the sketched room's area
         "room-reopened.png",                // the sketch saved and reopened
         "photo.png",                        // the furnished room over its photo
         "design-reopened.png",              // the second save reopened
