@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/web/Url.h"
+#include "projects/HomeScreen.h"
 #include "projects/PreProcessor.h"
 #include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
@@ -344,8 +345,13 @@ platform::Routine<> LoginScript::GetProposalListCoroutine() {
     }
     auto request = ZAVConnectionPool::AuthorisedGet(ZAV_URL::baseURL() + ZAV_URL::GET_MYPROPOSALLIST);
     co_await request;
+    // A list that failed says so on the screen's error panel, as the project list does.
+    auto failed = [] {
+        home::ShowError(home::Language() == "TR" ? "Teklifler listelenirken hata oluştu." : "Proposals could not be listed.");
+    };
     if (!request->Error().empty()) {
         platform::Log::Info("request error: " + request->Error());
+        failed();
         co_return;
     }
     std::string error;
@@ -354,6 +360,7 @@ platform::Routine<> LoginScript::GetProposalListCoroutine() {
         proposals = reply->ResultAs<std::vector<Assets::HOQIntegration::DataModel::ProposalShortList>>(&error);
     if (!proposals) {
         platform::Log::Warning("proposal list reply not read: " + error);
+        failed();
         co_return;
     }
     // The backend lists the oldest first.

@@ -37,6 +37,7 @@
 class TouchControl;
 class TBOrbit;
 class ObjectProperties;
+class OfferSystem;
 
 class GUIScript : public platform::Component {
     PLATFORM_COMPONENT(GUIScript)
@@ -257,6 +258,8 @@ public:
     // The report panel shows "sending", then the outcome once the server answered.
     void SendMail();
     void SendMailOffer();
+    void SendMailOfferNow();
+    platform::Routine<> SendMailOfferFresh(platform::Ref<OfferSystem> offer);
     void CloseMailSendReportPanel();
     void CloseMailSendReportPanelOffer();
     void OpenShowAndHidePanel();

@@ -217,6 +217,23 @@ void GUIScript::SendMail() {
 }
 
 void GUIScript::SendMailOffer() {
+    GameObject* scripts = GameObject::Find("SCRIPTS");
+    auto* offer = scripts ? scripts->GetComponent<OfferSystem>() : nullptr;
+    // The room changed since the offer was built: the mail lists the room as it is.
+    if (offer && offer->LinesStale()) {
+        StartRoutine(SendMailOfferFresh(platform::Ref<OfferSystem>(offer)));
+        return;
+    }
+    SendMailOfferNow();
+}
+
+platform::Routine<> GUIScript::SendMailOfferFresh(platform::Ref<OfferSystem> offer) {
+    Ref<GUIScript> self(this);
+    if (offer) co_await offer->RebuildStaleLines();
+    if (self) self->SendMailOfferNow();
+}
+
+void GUIScript::SendMailOfferNow() {
     hangimailSablonu = 2;
     GameObject* scripts = GameObject::Find("SCRIPTS");
     if (auto* offer = scripts ? scripts->GetComponent<OfferSystem>() : nullptr) {

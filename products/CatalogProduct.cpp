@@ -13,6 +13,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UiDriver.h"
 #include "products/ObjectProperties.h"
+#include "projects/Repository.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "surfaces/TextureProperties.h"
 
 using platform::GameObject;
@@ -92,8 +94,15 @@ GameObject* CardFor(const std::string& package, const std::string& code, int ver
         if (r && r->kodu == code && r->urunSayfaURL == package && r->Version == version && fabrics.empty()) return c;
     }
     Assets::HOQIntegration::DataModel::NodeObject entry;
+    // The catalog's own entry when the code is in the object catalog: its names, preview and
+    // offer flag, as a card pressed in the catalog would carry them.
+    Repository* store = Repository::Find();
+    auto tree = store ? store->State().MorvelaObjectLibraryTree : nullptr;
+    MorvelaTreeNode* node = tree ? MorvelaTreeNode::findNode(tree.get(), code) : nullptr;
+    const bool inCatalog = node && node->NodeObject;
+    if (inCatalog) entry = *node->NodeObject;
     entry.ID = code;
-    entry.Name = code;
+    if (!inCatalog) entry.Name = code;
     entry.ObjectURL = package;
     entry.Version = version;
     // The fabric lists of the entry's slots, as a catalog entry with its own filter has them.
@@ -102,7 +111,7 @@ GameObject* CardFor(const std::string& package, const std::string& code, int ver
                                             &entry.TextureField6, &entry.TextureField7, &entry.TextureField8,
                                             &entry.TextureField9};
     for (size_t i = 0; i < fabrics.size() && i < std::size(fields); ++i) *fields[i] = fabrics[i];
-    entry.TextureFilter = !fabrics.empty();
+    if (!fabrics.empty() || !inCatalog) entry.TextureFilter = !fabrics.empty();
     // The product's own fabric list: the swatch cards of all its slots.
     if (!fabrics.empty()) {
         std::string all;
@@ -111,7 +120,7 @@ GameObject* CardFor(const std::string& package, const std::string& code, int ver
         entry.TextureFilterActivate = true;
     }
     // The demo catalog's products are all offered.
-    entry.IncludeToProposal = true;
+    if (!inCatalog) entry.IncludeToProposal = true;
     return MakeProductCard(entry, holder);
 }
 

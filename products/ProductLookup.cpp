@@ -84,4 +84,6 @@ platform::Routine<> ObjectProperties::ExternalSystemConnectionGameObject() {
     if (!found.error.empty()) platform::Log::Warning("request error: " + found.error);
     if (!self || !found.product) co_return;
     self->FillFromProduct(*found.product, false, true);
+    // The offer line shows the backend's preview when the catalog has none for the code.
+    co_await self->GetPreviewImage(found.product->PreviewUrl.value_or(""));
 }

@@ -47,8 +47,8 @@ struct OfferMailHeader {
 
 // One row of the offer table, with its amounts as the offer screen shows them.
 struct OfferMailLine {
-    std::string objeninIsmi;  // the product (code)
-    std::string aciklamasi;   // its name or description
+    std::string objeninIsmi;  // the product's name
+    std::string aciklamasi;   // its description
     std::int32_t adet = 0;
     std::string birimFiyat;  // unit price text
     std::string tutar;       // line total text

@@ -33,9 +33,9 @@ platform::Text* Left(platform::Text* t) {
 
 // The line card: also the search result card.
 void LineCard(GameObject* card) {
-    GameObject* picture = MakeRect(card, "OfferObjectTexture", {5, 5, 100, 100}, true);
-    // Clear: it only takes the presses; the picture shows through the raw image.
-    picture->GetComponent<platform::Image>()->color = platform::Color(1, 1, 1, 0);
+    // The raw image alone: it shows the preview and takes the presses (a second picture on
+    // the same object would be drawn in its place).
+    GameObject* picture = MakeRect(card, "OfferObjectTexture", {5, 5, 100, 100}, false);
     picture->AddComponent<platform::RawImage>();
     Left(MakeLabel(card, "OfferObjectNameText", {115, 58, 270, 45}, "", 26));
     Left(MakeLabel(card, "OfferObjectMarkaText", {115, 10, 130, 40}, "", 20));
@@ -311,9 +311,7 @@ OfferSystem* AddOfferPanels(GameObject* canvas, GameObject* scripts, bool offerS
         if (editor) editor->SetDiscount(text);
     });
     changeType->onClick.AddListener([editor] {
-        if (!editor) return;
-        editor->ChangeDiscount();
-        editor->CalculateDiscountedPrice();
+        if (editor) editor->ChangeDiscount();
     });
     removeSelected->onClick.AddListener([editor] {
         if (editor) editor->RemoveSelected();

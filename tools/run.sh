@@ -72,7 +72,8 @@ mkdir -p "$out"
 qrencode -o "$work/qr.png" -s 8 -m 4 "1"
 { for name in $(grep -v '^#' tools/demo/road.txt); do grep -v '^quit$' "tools/demo/$name.script"; done; echo quit; } \
   >"$work/road.script"
-# The room photo the demo picks from the gallery comes with the built demo content.
+# The room photo the demo picks from the gallery comes with the built demo content. The
+# app runs as on a Turkish store's tablet: its dates and numbers in the tr-TR culture.
 # The road prints its own lines; the application's log goes to a file, whose end is shown
 # when a step fails.
 log="$out/morvela.log"
@@ -81,8 +82,8 @@ show_log_end() {
   echo "the last lines of the application's log ($1):" >&2
   tail -n 40 "$1" >&2
 }
-if ! WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela --data-dir "$work/data" \
-  --backend "$base" --content "$base/content" --script "$work/road.script" --log "$log"; then
+if ! LC_ALL=tr_TR.UTF-8 WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela \
+  --data-dir "$work/data" --backend "$base" --content "$base/content" --script "$work/road.script" --log "$log"; then
   show_log_end "$log"
   exit 1
 fi
@@ -140,8 +141,8 @@ PY
 # The language screen once more, from a fresh data folder: the same home screen in English.
 mkdir -p "$work/data-en"
 log_en="$out/morvela-en.log"
-if ! OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" --content "$base/content" \
-  --script tools/demo/login-en.script --log "$log_en"; then
+if ! LC_ALL=tr_TR.UTF-8 OUT="$out" ./build/app/main/morvela --data-dir "$work/data-en" --backend "$base" \
+  --content "$base/content" --script tools/demo/login-en.script --log "$log_en"; then
   show_log_end "$log_en"
   exit 1
 fi

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/AppConfiguration.h"
+#include "platform/culture/Culture.h"
 #include "app/AppStartup.h"
 #include "app/PackageTypes.h"
 #include "platform/core/Engine.h"
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     app::AppConfiguration::Install(std::move(*config));
+    // Dates and numbers as the device writes them.
+    platform::Culture::SetCurrent(platform::Culture::FromDevice());
     if (opt.quiet) platform::Log::SetConsoleEnabled(false);
     LogFile logFile;
     if (!opt.logFile.empty() && !logFile.Open(opt.logFile)) {

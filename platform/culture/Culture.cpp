@@ -1,5 +1,7 @@
 #include "platform/culture/Culture.h"
 
+#include <cstdlib>
+
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
@@ -164,6 +166,22 @@ const Culture& Culture::Invariant() { return *CultureRegistry::All().front(); }
 const Culture& Culture::Current() {
     const Culture* c = CurrentSlot().load();
     return c ? *c : Invariant();
+}
+
+const Culture& Culture::FromLocaleName(std::string_view locale) {
+    // language_TERRITORY, then the codeset after "." and the modifier after "@".
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale.size() != 5 || (locale[2] != '_' && locale[2] != '-')) return Invariant();
+    std::string name(locale);
+    name[2] = '-';
+    const Culture* c = Find(name);
+    return c ? *c : Invariant();
+}
+
+const Culture& Culture::FromDevice() {
+    for (const char* variable : {"LC_ALL", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value) return FromLocaleName(value);
+    return Invariant();
 }
 
 void Culture::SetCurrent(const Culture& culture) { CurrentSlot().store(&culture); }

@@ -85,6 +85,11 @@ public:
     static const Culture& Current();
     static void SetCurrent(const Culture& culture);
     static void SetCurrent(std::string_view name);
+    // The culture of a POSIX locale name ("tr_TR.UTF-8", "de_DE@euro", "tr-TR"); the
+    // invariant culture for "", "C", "POSIX" and every locale without a culture here.
+    static const Culture& FromLocaleName(std::string_view locale);
+    // The device's culture: the process locale as LC_ALL, else LANG, names it.
+    static const Culture& FromDevice();
 
     ~Culture();
     Culture(const Culture&) = delete;

@@ -2,7 +2,6 @@
 // from the designer, the proposal lists, the PDF and the mail. Every request leaves its
 // answer in a SalesReply of its own caller.
 #include <algorithm>
-#include <regex>
 
 #include "backend/ReplyEnvelope.h"
 #include "backend/ZAVConnectionPool.h"
@@ -14,20 +13,24 @@
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
 #include "platform/culture/CultureValues.h"
+#include "platform/culture/Regex.h"
 #include "platform/device/Device.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/web/Url.h"
 #include "products/ObjectProperties.h"
 #include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
 #include "sales/ProposalRecords.h"
+#include "sales/offer/OfferCards.h"
 #include "sales/offer/OfferSystem.h"
 
 #ifndef MORVELA_ANONYMOUS_CUSTOMER_EMAIL
 #define MORVELA_ANONYMOUS_CUSTOMER_EMAIL ""
 #endif
 
+using platform::Decimal;
 using platform::GameObject;
 using platform::Ref;
 using ZAV::Integration::ReplyEnvelope;
@@ -39,6 +42,8 @@ std::string OfferSystem::AnonymousCustomerEmail = MORVELA_ANONYMOUS_CUSTOMER_EMA
 namespace {
 
 std::string Base() { return ZAV::Integration::ZAV_URL::baseURL(); }
+
+std::string CodeOf(const std::optional<std::string>& c) { return c && !c->empty() ? *c : "TRY"; }
 
 void Show(GameObject* g, bool on) {
     if (g) g->SetActive(on);
@@ -72,6 +77,15 @@ std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
 }
 
 }  // namespace
+
+platform::Routine<> OfferSystem::Refuse(std::string tr, std::string en) {
+    SayOnPanel(tr, en);
+    Show(SaveMaskPanel.get(), false);
+    co_await platform::WaitForSeconds{1.5f};
+    // A later flow may have put its own message up meanwhile.
+    if (ErrorMessages && ErrorMessages->text != (Dil() == "EN" ? en : tr)) co_return;
+    Show(ErrorMessagePanel.get(), false);
+}
 
 void OfferSystem::SayOnPanel(const std::string& tr, const std::string& en) {
     Show(ErrorMessagePanel.get(), true);
@@ -186,7 +200,7 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
     Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(TextOf(MailAddress));
     if (!found) {
-        SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");
+        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
         co_return;
     }
     if (!found->empty()) {
@@ -223,7 +237,7 @@ void OfferSystem::SaveProposalAnonymously(bool offerScene) { StartRoutine(SaveAn
 
 platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
     if (AnonymousCustomerEmail.empty()) {
-        SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
+        co_await Refuse("Teklif oluşturulamadı.", "Creating proposal failed.");
         co_return;
     }
     // Another customer: the earlier proposal is not this one's to mail.
@@ -232,7 +246,7 @@ platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
     Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(AnonymousCustomerEmail);
     if (!found) {
-        SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");
+        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
         co_return;
     }
     std::string id = *found;
@@ -267,7 +281,7 @@ platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
 
 void OfferSystem::SaveProposal() {
     if (!CurrentCustomerID || CurrentCustomerID->empty()) {
-        SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
+        StartRoutine(Refuse("Teklif oluşturulamadı.", "Creating proposal failed."));
         return;
     }
     StartRoutine(SaveProposalRoutine(false, *CurrentCustomerID));
@@ -290,7 +304,13 @@ platform::Routine<> OfferSystem::SaveProposalRoutine(bool designer, std::string 
     Show(SendMailButton.get(), false);
     // A loaded proposal is saved as a new one.
     const bool fromLoaded = LoadedProposal && !designer;
-    if (!CheckSingleCurrency()) co_return;
+    // The proposal is made from the room as it is now.
+    co_await RebuildStaleLines();
+    if (!CheckSingleCurrency()) {
+        if (designer) CloseSavePanel();
+        co_await Refuse("Teklifte birden fazla para birimi var", "The offer holds more than one currency");
+        co_return;
+    }
     SalesReply reply = co_await CreateRequest(Base() + "/api/Proposal/add",
                                               ProposalBody(designer ? "TestTeklif" : "Lirvo Teklif", customerId));
     if (!designer) platform::Log::Info(reply.text);
@@ -361,8 +381,7 @@ platform::Routine<> OfferSystem::StaffCheckRoutine() {
     Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(TextOf(MailAddress));
     if (!found) {
-        SayOnPanel("Müşteri bilgisi alınamadı", "The customer could not be looked up");
-        Show(SaveMaskPanel.get(), false);
+        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
         co_return;
     }
     // The kept project list reply lacks the new project.
@@ -378,6 +397,14 @@ platform::Routine<> OfferSystem::StaffCheckRoutine() {
 
 platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
     Repository* store = Repository::Find();
+    // A proposal that would be refused makes no project, room or design either.
+    if (!SaveProjectOnly) {
+        co_await RebuildStaleLines();
+        if (!CheckSingleCurrency()) {
+            co_await Refuse("Teklifte birden fazla para birimi var", "The offer holds more than one currency");
+            co_return;
+        }
+    }
     dm::AddQuickProject quick;
     std::string description;
     if (endUser) {
@@ -397,14 +424,15 @@ platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
         quick.CustomerMail = TextOf(MailAddress);
         Show(ErrorMessagePanel.get(), true);
         Show(ExistingUserWarningPanel.get(), false);
-        static const std::regex mail(R"(^([\w\.\-]+)@([\w\-]+)((\.(\w){2,3})+)$)");
-        static const std::regex phonePattern(R"(^(0(\d{10}))$)");
-        if (!std::regex_match(*quick.CustomerMail, mail)) {
+        // Letters of every script: "çağla.öztürk@firma.com" and "ayse@şirket.com.tr" are addresses.
+        static const platform::Regex mail(R"(^([\w\.\-]+)@([\w\-]+)((\.(\w){2,3})+)$)");
+        static const platform::Regex phonePattern(R"(^(0(\d{10}))$)");
+        if (!mail.IsMatch(*quick.CustomerMail)) {
             SayOnPanel("Geçersiz mail adresi", "Invalid mail address");
             Show(SaveMaskPanel.get(), false);
             co_return;
         }
-        if (!std::regex_match(*quick.CustomerPhone, phonePattern)) {
+        if (!phonePattern.IsMatch(*quick.CustomerPhone)) {
             SayOnPanel("Geçersiz telefon numarası", "Invalid phone number");
             Show(SaveMaskPanel.get(), false);
             co_return;
@@ -419,7 +447,16 @@ platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
             SayOnPanel("Proje Oluşturulamadı", "Creating Project Failed");
         } else {
             SayOnPanel("Proje oluşturulamadı. Admin mail adresinize proje oluşturamazsınız", "Creating Project Failed !");
-            if (Dil() == "TR" || Dil() == "EN") co_await platform::WaitForSeconds{3.f};
+            const std::string dil = Dil();
+            if (dil == "TR" || dil == "EN") {
+                // Red for the 3 s of the message (the Turkish one in a smaller font), then as before.
+                auto* image = ErrorMessagePanel ? ErrorMessagePanel->GetComponent<platform::Image>() : nullptr;
+                if (image) image->color = platform::Color(1, 0, 0, 1);
+                if (dil == "TR" && ErrorMessages) ErrorMessages->fontSize = 10;
+                co_await platform::WaitForSeconds{3.f};
+                if (image) image->color = platform::Color::white();
+                if (dil == "TR" && ErrorMessages) ErrorMessages->fontSize = 12;
+            }
             OpenSavePanel();
         }
         Show(SaveMaskPanel.get(), false);
@@ -709,6 +746,17 @@ platform::Routine<> OfferSystem::AddProposal(std::string id) {
         auto* line = card ? card->GetComponent<OfferSceneItem>() : nullptr;
         if (!line) continue;
         line->LoadedLine = true;
+        // A line saved at a full discount has no sales price: it stays at 0, as saved.
+        if (item.SalesPrice.IsZero() && item.TotalPrice.IsZero() && !item.Price.IsZero()) {
+            line->SalesPriced = true;
+            line->SalesPrice = Decimal();
+            offercards::SetPlaceholder(card, "OfferObjectDiscount", "İndirimli");
+            offercards::SetInteractable(card, "OfferObjectDiscount", false);
+            offercards::ShowDiscountMark(card, true);
+            offercards::SetText(card, "OfferObjectIskontoFiyat", Money(Decimal(), CodeOf(line->CurrencyCode)));
+            RecomputeLine(card, *line);
+            CalculateTotalPrice();
+        }
         if (item.Quantity > 1) {
             if (auto* count = card->transform()->Find("OfferObjectCountText"))
                 if (auto* field = count->gameObject()->GetComponent<platform::InputField>())

@@ -42,6 +42,8 @@ void Say(platform::Text* message, const char* tr, const char* en) {
 
 std::string Plain(const Decimal& d) { return platform::FormatDecimal(platform::Culture::Current(), d); }
 
+std::string Tl(float amount) { return platform::Culture::Current().Format(amount) + " TL"; }
+
 std::string CodeOf(const std::optional<std::string>& c) { return c && !c->empty() ? *c : "TRY"; }
 
 GameObject* FoundContent() { return GameObject::Find("FoundObjectsContent"); }
@@ -153,8 +155,12 @@ void OfferSystem::AddObjectSearchPanel(ObjectProperties* object, OnWall*) {
     StripClone(card);
     card->SetName(object->objeninIsmi.value_or(card->name()));
     MakeCardTexts(card, *object);
-    if (auto* picture = ChildComponent<platform::RawImage>(card, "OfferObjectTexture"))
-        picture->texture = object->onizlemesi ? object->onizlemesi : PreviewImage;
+    if (auto* picture = ChildComponent<platform::RawImage>(card, "OfferObjectTexture")) {
+        const std::string catalogPreview = object->onizlemesi ? std::string() : CatalogPreviewURL(object->kodu);
+        if (object->onizlemesi) picture->texture = object->onizlemesi;
+        else if (!catalogPreview.empty()) StartRoutine(GetPreviewImage(catalogPreview, Ref<platform::RawImage>(picture)));
+        else picture->texture = PreviewImage;
+    }
     Decimal L = object->Price.value_or(Decimal::FromFloat(object->birimFiyat));
     Decimal S = object->SalesPrice.value_or(Decimal::FromFloat(object->fiyat1));
     std::string suffix = " " + CodeOf(object->currencyCode);
@@ -223,6 +229,7 @@ void OfferSystem::CloseSearchPanel() {
 }
 
 platform::Routine<> OfferSystem::AddObjectWithCode(std::string id) {
+    ++pendingAdds_;
     products::ProductLookup found = co_await products::FetchProductByCode(id, products::ProductLanguage());
     if (!found.error.empty()) platform::Log::Warning("request error: " + found.error);
     if (found.product) {
@@ -231,10 +238,24 @@ platform::Routine<> OfferSystem::AddObjectWithCode(std::string id) {
         co_await GetPreviewImage(r->PreviewURL.value_or(""), Ref<ObjectProperties>(r));
         AddObject(r);
     }
+    --pendingAdds_;
     ShowPanel(SearchMessagePanel.get(), false);
 }
 
 void OfferSystem::ApplyErpPrice(GameObject* card, const Decimal& price) {
+    for (size_t i = 0; i < legacyCards_.size() && i < offerList.size(); ++i) {
+        if (legacyCards_[i].get() != card) continue;
+        // A card of the older list: its own price texts, its record and the list total.
+        ::Offer& o = offerList[i];
+        o.birimFiyat = price.ToFloat();
+        o.tutar = o.birimFiyat * static_cast<float>(o.adet);
+        SetText(card, "OfferPriceText", Tl(o.birimFiyat));
+        SetText(card, "OfferObjectIskontoFiyat", Tl(o.birimFiyat));
+        SetText(card, "OfferCountyPriceText", Tl(o.tutar));
+        ShowDiscountMark(card, false);
+        LegacyTotal();
+        return;
+    }
     if (auto* item = card->GetComponent<OfferSceneItem>()) {
         std::string code = CodeOf(item->CurrencyCode);
         // The ERP's price replaces the product's own sales price on the line.
@@ -244,9 +265,7 @@ void OfferSystem::ApplyErpPrice(GameObject* card, const Decimal& price) {
             SetInteractable(card, "OfferObjectDiscount", !EndUser());
         }
         item->Price = price;
-        item->SalesPrice = item->DiscountPercent.IsZero()
-                               ? price
-                               : (price - price * item->DiscountPercent / Decimal(100)).Round(2, platform::MidpointRounding::AwayFromZero);
+        item->SalesPrice = DiscountedUnitPrice(price, item->DiscountPercent);
         SetText(card, "OfferPriceText", Money(price, code));
         SetText(card, "OfferObjectIskontoFiyat", Money(item->SalesPrice, code));
         ShowDiscountMark(card, !item->DiscountPercent.IsZero());
@@ -271,15 +290,17 @@ void OfferSystem::ApplyErpPrice(GameObject* card, const Decimal& price) {
 
 // ---- The older offer list
 
-namespace {
-
-std::string Tl(float amount) { return platform::Culture::Current().Format(amount) + " TL"; }
-
-}  // namespace
+void OfferSystem::LegacyTotal() {
+    float total = 0;
+    for (const ::Offer& o : offerList) total += o.tutar;
+    if (GameObject* t = GameObject::Find("OfferTotalPriceText"))
+        if (auto* text = t->GetComponent<platform::Text>()) text->text = Tl(total);
+}
 
 void OfferSystem::LegacyShowOffer() {
     kacTaneVarSayac = 0;
     offerList.clear();
+    legacyCards_.clear();
     if (GameObject* so = GameObject::Find("SceneObjects"))
         if (auto* touch = so->GetComponent<TouchControl>(); touch && touch->IsObjectSelected) return;
     sahnedekiObjeler.clear();
@@ -298,7 +319,6 @@ void OfferSystem::LegacyShowOffer() {
     }
     OpenOfferPanel();
     platform::Log::Info(std::to_string(sahnedekiObjeler.size()));
-    float total = 0;
     for (size_t i = 0; i < sahnedekiObjeler.size(); ++i) {
         GameObject* g = sahnedekiObjeler[i].get();
         auto* r = g ? g->GetComponent<ObjectProperties>() : nullptr;
@@ -336,7 +356,6 @@ void OfferSystem::LegacyShowOffer() {
             o.birimFiyat = p;
             o.tutar = p * static_cast<float>(count);
             SetText(card, "OfferObjectIskontoText", r->SalesType.value_or(""));
-            total += p * static_cast<float>(count);
             Ref<GameObject> self(card);
             Ref<OfferSystem> editor(this);
             if (auto* code = ChildComponent<platform::InputField>(card, "AlternativeCode"))
@@ -367,11 +386,11 @@ void OfferSystem::LegacyShowOffer() {
             }
             if (OfferedObjectContentGO) card->transform()->SetParent(OfferedObjectContentGO.get(), false);
             offerList.push_back(o);
+            legacyCards_.emplace_back(card);
         }
         kacTaneVarSayac = 0;
     }
-    if (GameObject* t = GameObject::Find("OfferTotalPriceText"))
-        if (auto* text = t->GetComponent<platform::Text>()) text->text = Tl(total);
+    LegacyTotal();
 }
 
 std::string OfferSystem::FindMalzemeAdi(const std::string& targetKod) {

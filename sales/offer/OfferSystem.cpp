@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/MorvelaConfiguration.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
@@ -99,6 +100,23 @@ std::string Measurement(const ObjectProperties& o) {
 }
 
 }  // namespace
+
+std::string OfferSystem::CatalogPreviewURL(const std::optional<std::string>& code) {
+    Repository* store = Repository::Find();
+    auto tree = store ? store->State().MorvelaObjectLibraryTree : nullptr;
+    MorvelaTreeNode* node = tree && code && !code->empty() ? MorvelaTreeNode::findNode(tree.get(), code) : nullptr;
+    if (!node || !node->NodeObject || !node->NodeObject->PreviewURL || node->NodeObject->PreviewURL->empty()) return {};
+    return Assets::MorvelaConfiguration::GetPreviewURL() + *node->NodeObject->PreviewURL + ".jpg";
+}
+
+Decimal OfferSystem::DiscountedUnitPrice(const Decimal& price, const Decimal& percent) {
+    return LessPercent(price, percent);
+}
+
+Decimal OfferSystem::LineTotal(const OfferSceneItem& item) {
+    const bool discounted = item.SalesPriced || !item.DiscountPercent.IsZero();
+    return (discounted ? item.SalesPrice : item.Price) * Decimal(item.Quantity);
+}
 
 std::string OfferSystem::Money(const Decimal& amount, const std::string& currencyCode) {
     return platform::FormatDecimal(Tr(), amount, "N") + " " + (currencyCode.empty() ? "TRY" : currencyCode);
@@ -202,20 +220,66 @@ void OfferSystem::ShowOffer() {
         for (auto& d : DiscountTexts)
             if (d) d->SetActive(false);
     OpenOfferPanel();
-    OfferSceneObjects.clear();
-    DestroyChildren(OfferedObjectContentGO.get());
+    std::vector<GameObject*> placed;
     for (auto& g : sahnedekiObjeler) {
         auto* r = g ? g->GetComponent<ObjectProperties>() : nullptr;
-        if (!r || !r->teklifeDahilEdilecekMi) continue;
-        if (r->GuestUser) AddObject(r);
-        else StartRoutine(GetObjectPropertiesAndAddToOffer(g));
+        if (r && r->teklifeDahilEdilecekMi) placed.push_back(g.get());
     }
+    BuildLinesFrom(placed);
+}
+
+void OfferSystem::BuildLinesFrom(const std::vector<GameObject*>& placed) {
+    OfferSceneObjects.clear();
+    DestroyChildren(OfferedObjectContentGO.get());
+    linesFrom_.clear();
+    for (GameObject* g : placed) {
+        linesFrom_.emplace_back(g);
+        auto* r = g->GetComponent<ObjectProperties>();
+        if (r->GuestUser) AddObject(r);
+        else StartRoutine(GetObjectPropertiesAndAddToOffer(Ref<GameObject>(g)));
+    }
+    CalculateTotalPrice();
+    CalculateDiscountedPrice();
+}
+
+std::vector<GameObject*> OfferSystem::OfferedPlacedProducts() const {
+    std::vector<GameObject*> out;
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("SceneObject")) {
+        auto* r = g->GetComponent<ObjectProperties>();
+        if (r && !g->IsDestroyRequested() && r->teklifeDahilEdilecekMi) out.push_back(g);
+    }
+    return out;
+}
+
+bool OfferSystem::LinesStale() const {
+    // The offer screen's lines and a loaded proposal's are the offer itself, not a room's.
+    if (InOfferScene() || LoadedProposal) return false;
+    std::vector<GameObject*> now = OfferedPlacedProducts(), then;
+    for (const auto& g : linesFrom_)
+        if (g && !g->IsDestroyRequested()) then.push_back(g.get());
+    if (then.size() != linesFrom_.size()) return true;
+    std::sort(now.begin(), now.end());
+    std::sort(then.begin(), then.end());
+    return now != then;
+}
+
+platform::Routine<> OfferSystem::RebuildStaleLines() {
+    if (LinesStale()) {
+        sahnedekiObjeler.clear();
+        std::vector<GameObject*> placed = OfferedPlacedProducts();
+        for (GameObject* g : placed) sahnedekiObjeler.emplace_back(g);
+        BuildLinesFrom(placed);
+    }
+    // Refreshes and grouped members arrive in their own routines.
+    while (pendingAdds_ > 0) co_await platform::WaitForNextFrame{};
 }
 
 platform::Routine<> OfferSystem::GetObjectPropertiesAndAddToOffer(Ref<GameObject> object) {
     auto* r = object ? object->GetComponent<ObjectProperties>() : nullptr;
     if (!r) co_return;
+    ++pendingAdds_;
     co_await r->ExternalSystemConnectionGameObject();
+    --pendingAdds_;
     r = object ? object->GetComponent<ObjectProperties>() : nullptr;
     if (r) AddObject(r);
 }
@@ -263,7 +327,11 @@ void OfferSystem::AddObject(ObjectProperties* object, OnWall*) {
             SetInteractable(card, "OfferObjectDiscount", false);
         }
         auto* picture = ChildComponent<platform::RawImage>(card, "OfferObjectTexture");
+        // The catalog's preview of the code first; the record's own address only without one.
+        const std::string catalogPreview = CatalogPreviewURL(object->kodu);
         if (InOfferScene() && object->onizlemesi && picture) picture->texture = object->onizlemesi;
+        else if (!catalogPreview.empty() && picture)
+            StartRoutine(GetPreviewImage(catalogPreview, Ref<platform::RawImage>(picture)));
         else if (object->PreviewURL && !object->PreviewURL->empty() && picture)
             StartRoutine(GetPreviewImage(*object->PreviewURL, Ref<platform::RawImage>(picture)));
 
@@ -314,9 +382,7 @@ std::vector<GameObject*> OfferSystem::CardsNamed(const std::string& name) const 
 }
 
 void OfferSystem::RecomputeLine(GameObject* card, OfferSceneItem& item) {
-    Decimal unit = item.SalesPriced ? item.SalesPrice : item.Price;
-    Decimal x = unit * Decimal(item.Quantity);
-    item.TotalPrice = item.SalesPriced ? x : LessPercent(x, item.DiscountPercent);
+    item.TotalPrice = LineTotal(item);
     SetText(card, "OfferCountyPriceText", Money(item.TotalPrice, CodeOf(item.CurrencyCode)));
 }
 
@@ -361,7 +427,7 @@ void OfferSystem::ChangeDiscountOn(const std::vector<GameObject*>& cards) {
         if (kept != *d) SetText(card, "OfferObjectDiscount", platform::FormatDecimal(Tr(), kept));
         item->DiscountPercent = kept;
         ShowDiscountMark(card, !kept.IsZero());
-        item->SalesPrice = LessPercent(item->Price, kept);
+        item->SalesPrice = DiscountedUnitPrice(item->Price, kept);
         SetText(card, "OfferObjectIskontoFiyat", Money(item->SalesPrice, CodeOf(item->CurrencyCode)));
         RecomputeLine(card, *item);
     }
@@ -410,9 +476,11 @@ void OfferSystem::SetDiscount(const std::string& text) {
 }
 
 void OfferSystem::CalculateDiscountedPrice() {
-    if (EndUser()) return;
+    // An end user has no global discount and no grand total text, but the proposal saved
+    // for them still carries the total they were shown.
+    const bool endUser = EndUser();
     std::optional<Decimal> g = Decimal();
-    if (Discount.find_first_not_of(" \t") != std::string::npos) g = platform::ParseDecimalIn(Tr(), Discount);
+    if (!endUser && Discount.find_first_not_of(" \t") != std::string::npos) g = platform::ParseDecimalIn(Tr(), Discount);
     auto restore = [&] {
         Discount = globalDiscount_.IsZero() ? "" : platform::FormatDecimal(Tr(), globalDiscount_);
         if (DiscountAmountText) DiscountAmountText->SetTextWithoutNotify(Discount);
@@ -445,16 +513,18 @@ void OfferSystem::CalculateDiscountedPrice() {
             if (c == code) own = s;
         Decimal r = plain;
         if (DiscountPercentage) r = LessPercent(plain, *g);
-        else if (applyAmount) r = std::max(plain - *g, Decimal(0));
+        else if (applyAmount) r = std::max(Cents(plain - *g), Decimal(0));
         grandByCurrency.Add(code, own + r);
     }
     discountedSalePrice = grandByCurrency.Single();
-    if (DiscountedPriceText) DiscountedPriceText->text = MoneyText(grandByCurrency);
+    if (DiscountedPriceText && !endUser) DiscountedPriceText->text = MoneyText(grandByCurrency);
 }
 
 void OfferSystem::ChangeDiscount() {
     DiscountPercentage = !DiscountPercentage;
     if (DiscountType) DiscountType->text = DiscountPercentage ? "%" : "-";
+    // The typed value means something else now: the grand total follows at once.
+    CalculateDiscountedPrice();
 }
 
 void OfferSystem::OpenCloseDiscountText() {
@@ -580,7 +650,7 @@ std::vector<OfferMailLine> OfferSystem::MailLines() const {
         GameObject* card = item->gameObject();
         std::string code = CodeOf(item->CurrencyCode);
         Decimal unit = item->SalesPriced || !item->DiscountPercent.IsZero() ? item->SalesPrice : item->Price;
-        out.push_back({TextOf(card, "OfferObjectCodeText"), TextOf(card, "OfferObjectNameText"), item->Quantity,
+        out.push_back({TextOf(card, "OfferObjectNameText"), TextOf(card, "OfferObjectAciklamaText"), item->Quantity,
                        Money(unit, code), Money(item->TotalPrice, code)});
     }
     return out;

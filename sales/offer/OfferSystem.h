@@ -209,6 +209,8 @@ public:
     void OpenSendProposalPanelNonAR();
     void CloseSendProposalPanelNonAR();
     void SayOnPanel(const std::string& tr, const std::string& en);
+    // A refused step: its reason on the panel, which then goes (and the save mask with it).
+    platform::Routine<> Refuse(std::string tr, std::string en);
 
     platform::Routine<> CreateCustomerRoutine();
     platform::Routine<> SaveAnonymousRoutine(bool offerScene);
@@ -229,6 +231,12 @@ public:
 
     // Opening the offer from the placed products.
     void ShowOffer();
+    // The designer's lines were built from other placed products than the room holds now
+    // (or never built): a save or a mail would send another room.
+    bool LinesStale() const;
+    // Builds the lines again from the placed products when they are stale, and waits until
+    // every product (and grouped member) has its line.
+    platform::Routine<> RebuildStaleLines();
     platform::Routine<> GetObjectPropertiesAndAddToOffer(platform::Ref<platform::GameObject> object);
     void AddObject(ObjectProperties* object, OnWall* onWall = nullptr);
     void AddScript(platform::GameObject* offerItem, ObjectProperties* object);
@@ -278,6 +286,15 @@ public:
     static std::string Money(const platform::Decimal& amount, const std::string& currencyCode);
     // Sums per currency joined by " + "; an empty list shows 0 in `currency`.
     std::string MoneyText(const CurrencyAmounts& amounts) const;
+    // GetPreviewURL() + the catalog tree node's PreviewURL + ".jpg" for a product code; empty
+    // when the code is not in the object catalog or its node has no preview.
+    static std::string CatalogPreviewURL(const std::optional<std::string>& code);
+    // The one pricing rule of a line with a discount of its own: its unit price less the
+    // percent is rounded to kuruş (halves away from zero), and its total is that unit price
+    // times the count, never rounded apart. A saved line's SalesPrice x Quantity is thus its
+    // TotalPrice, and a proposal reopened adds up to the totals it was saved with.
+    static platform::Decimal DiscountedUnitPrice(const platform::Decimal& price, const platform::Decimal& percent);
+    static platform::Decimal LineTotal(const OfferSceneItem& item);
     // The line records in card order.
     std::vector<OfferSceneItem*> Lines() const;
     // The lines hold more than one currency.
@@ -301,6 +318,14 @@ public:
 private:
     // While a saved proposal loads: every item a line of its own.
     bool separateLines_ = false;
+    // The placed products the lines were built from, and the adds by code still running.
+    std::vector<platform::Ref<platform::GameObject>> linesFrom_;
+    int pendingAdds_ = 0;
+    // The older list's cards, in the order of offerList.
+    std::vector<platform::Ref<platform::GameObject>> legacyCards_;
+    void LegacyTotal();
+    std::vector<platform::GameObject*> OfferedPlacedProducts() const;
+    void BuildLinesFrom(const std::vector<platform::GameObject*>& placed);
     bool EndUser() const;
     bool InOfferScene() const;
     std::vector<platform::GameObject*> CardsNamed(const std::string& name) const;

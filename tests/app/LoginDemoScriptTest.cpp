@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/culture/Culture.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +47,15 @@ protected:
     void Configure(devserver::DevServerOptions& options) override {
         options.seedFile = std::filesystem::path(MORVELA_SOURCE_DIR) / "tools/devserver/demo-seed.json";
         options.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
+    }
+    // The road's tablet is Turkish, as in the main job: its dates and numbers in tr-TR.
+    void SetUp() override {
+        platform::Culture::SetCurrent("tr-TR");
+        AppFixture::SetUp();
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        platform::Culture::SetCurrent(platform::Culture::Invariant());
     }
 };
 
@@ -191,7 +202,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     const bool ok = run(whole.substr(0, saveAt));
     ASSERT_TRUE(ok);
     const std::string text = printed.str();
-    EXPECT_NE(text.find("15.00m²"), std::string::npos);
+    EXPECT_NE(text.find("15,00m²"), std::string::npos);
 
     // Opened on the stored walls of "Salon", then the L room saved and rebuilt the same.
     const std::string l = "walls (cm), height 280: (0, 0) (500, 0) (500, 200) (250, 200) (250, 400) (0, 400)";
@@ -246,7 +257,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     }
     // The offer of the placed products, with the changed count and discount.
     EXPECT_NE(text.find("capture " + (out / "offer.png").string()), std::string::npos);
-    for (const char* line : {"offer line KLT-001 | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
+    for (const char* line : {"offer line Üçlü Koltuk | Üç kişilik kadife koltuk | count 2 | discount 0% | unit 27.499,90 TRY | "
                              "total 54.999,80 TRY",
                              // The table came from its catalog card, which names it.
                              "offer line Orta Sehpa | Cam tablalı ceviz sehpa | count 1 | discount 10% | unit 4.750,50 TRY | "
@@ -464,7 +475,7 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
 
     // The milestones of the road, in its order.
     const std::vector<std::string> milestones = {
-        "15.00m²",                          // the sketched room's area
+        "15,00m²",                          // the sketched room's area
         "room-reopened.png",                // the sketch saved and reopened
         "photo.png",                        // the furnished room over its photo
         "design-reopened.png",              // the second save reopened

@@ -74,20 +74,41 @@ TEST_F(ProposalListTest, TheSwitchShowsTheProposalsLastFirstAndBringsTheProjects
     EXPECT_EQ(Texts(kProjectCards, "ProposalID"), std::vector<std::string>(5, "<missing>"));
 }
 
-TEST_F(ProposalListTest, AFailedListShowsNoProposalsAndTheProjectsComeBack) {
-    ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff, "EN"));
-    ASSERT_NO_FATAL_FAILURE(OpenProjectList(5));
-    devserver::Fault fault;
-    fault.status = 500;
-    Server().ScriptFault("/api/Proposal/MyProposals/", fault);
-    ASSERT_NO_FATAL_FAILURE(SwitchList());
-    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Proposal/MyProposals/").size() == 1; }));
-    Context().RunFrames(5);
-    EXPECT_TRUE(VisibleCards(kProjectCards).empty());
-    EXPECT_EQ(TextAt("RepoCanvas/ProjectsPanel/ProjectPanelText"), "My Proposals");
-    ASSERT_NO_FATAL_FAILURE(SwitchList());
-    EXPECT_EQ(VisibleCards(kProjectCards).size(), 5u);
-    EXPECT_EQ(TextAt("RepoCanvas/ProjectsPanel/SwitchProjectProposalButton/Text"), "Proposal List");
+// A failed list says so on the error panel, as the project list does, until dismissed.
+TEST_F(ProposalListTest, AFailedListSaysSoShowsNoProposalsAndTheProjectsComeBack) {
+    struct Case {
+        const char* lang;
+        int status;
+        const char* body;
+        const char* message;
+        const char* caption;
+        const char* button;
+    };
+    for (const Case& k : {Case{"EN", 500, "{}", "Proposals could not be listed.", "My Proposals", "Proposal List"},
+                          Case{"TR", 200, "{\"Result\":\"liste\"}", "Teklifler listelenirken hata oluştu.", "Tekliflerim",
+                               "Teklif Listesi"}}) {
+        SCOPED_TRACE(k.lang);
+        Server().ClearFaults();
+        Server().ClearRequests();
+        ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff, k.lang));
+        ASSERT_NO_FATAL_FAILURE(OpenProjectList(5));
+        devserver::Fault fault;
+        fault.status = k.status;
+        fault.body = k.body;
+        Server().ScriptFault("/api/Proposal/MyProposals/", fault);
+        ASSERT_NO_FATAL_FAILURE(SwitchList());
+        ASSERT_TRUE(WaitFor([&] { return IsVisible("LoginPanel/LoadingAndError/Error"); }));
+        EXPECT_EQ(TextAt("LoginPanel/LoadingAndError/Error/ErrorMessage"), k.message);
+        Context().RunFrames(5);
+        EXPECT_TRUE(IsVisible("LoginPanel/LoadingAndError/Error")) << "the message stays until dismissed";
+        EXPECT_TRUE(VisibleCards(kProjectCards).empty());
+        EXPECT_EQ(TextAt("RepoCanvas/ProjectsPanel/ProjectPanelText"), k.caption);
+        ASSERT_TRUE(Ui().Click("LoginPanel/LoadingAndError/Error/ErrorCloseButton").ok);
+        ASSERT_NO_FATAL_FAILURE(SwitchList());
+        EXPECT_EQ(VisibleCards(kProjectCards).size(), 5u);
+        EXPECT_EQ(TextAt("RepoCanvas/ProjectsPanel/SwitchProjectProposalButton/Text"), k.button);
+        StopApp();
+    }
 }
 
 TEST_F(ProposalListTest, AProposalCardOpensTheOfferScreenOnAnEmptySelection) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "platform/culture/Culture.h"
+#include "platform/culture/CultureValues.h"
 #include "platform/culture/Regex.h"
+#include "platform/data/DateTime.h"
 
 using namespace platform;
 
@@ -519,3 +522,45 @@ TEST(CultureTest, RegexCapturesAndReplacement) {
     EXPECT_FALSE(opt.groups[1].has_value());
     EXPECT_EQ(opt.Group(2), "b");
 }
+
+namespace {
+
+// The device's culture comes from its locale; an unset or unknown one is invariant.
+TEST(CultureTest, TheDeviceCultureComesFromItsLocale) {
+    struct Case {
+        const char* locale;
+        const char* culture;
+    };
+    for (const Case& k : {Case{"tr_TR.UTF-8", "tr-TR"}, Case{"tr_TR", "tr-TR"}, Case{"de_DE@euro", "de-DE"},
+                          Case{"en_US.ISO-8859-1", "en-US"}, Case{"ru-RU", "ru-RU"}, Case{"C", ""}, Case{"POSIX", ""},
+                          Case{"C.UTF-8", ""}, Case{"", ""}, Case{"tr", ""}, Case{"xx_YY.UTF-8", ""},
+                          Case{"tr_TRX", ""}}) {
+        SCOPED_TRACE(k.locale);
+        EXPECT_EQ(Culture::FromLocaleName(k.locale).Name(), k.culture);
+    }
+    struct Env {
+        const char* all;
+        const char* lang;
+        const char* culture;
+    };
+    const char* savedAll = std::getenv("LC_ALL");
+    const char* savedLang = std::getenv("LANG");
+    const std::string keptAll = savedAll ? savedAll : "", keptLang = savedLang ? savedLang : "";
+    for (const Env& k : {Env{nullptr, nullptr, ""}, Env{nullptr, "tr_TR.UTF-8", "tr-TR"},
+                         Env{"de_DE.UTF-8", "tr_TR.UTF-8", "de-DE"}, Env{"", "tr_TR.UTF-8", "tr-TR"},
+                         Env{"xx_XX", "tr_TR.UTF-8", ""}}) {
+        SCOPED_TRACE(std::string(k.all ? k.all : "-") + " " + (k.lang ? k.lang : "-"));
+        k.all ? setenv("LC_ALL", k.all, 1) : unsetenv("LC_ALL");
+        k.lang ? setenv("LANG", k.lang, 1) : unsetenv("LANG");
+        EXPECT_EQ(Culture::FromDevice().Name(), k.culture);
+    }
+    savedAll ? setenv("LC_ALL", keptAll.c_str(), 1) : unsetenv("LC_ALL");
+    savedLang ? setenv("LANG", keptLang.c_str(), 1) : unsetenv("LANG");
+    // A Turkish tablet writes a proposal's date day first.
+    CurrentCultureGuard guard;
+    Culture::SetCurrent(Culture::FromLocaleName("tr_TR.UTF-8"));
+    EXPECT_EQ(platform::FormatDateTime(Culture::Current(), platform::DateTime(2026, 12, 28, 3, 32, 44), "G"),
+              "28.12.2026 03:32:44");
+}
+
+}  // namespace

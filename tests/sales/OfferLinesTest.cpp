@@ -132,11 +132,11 @@ TEST_F(OfferLinesTest, CountsAndDiscountsAreCheckedAndTotalsStayExact) {
     const char* count = "OfferObjectCountText";
     const char* disc = "OfferObjectDiscount";
     for (const Step& k : {Step{count, "3", 3, "0", "3703703.67", "3.703.703,67 TRY", "3", false},
-                          Step{disc, "12,5", 3, "12.5", "3240740.71", "3.240.740,71 TRY", "12,5", false},
-                          Step{count, "0", 3, "12.5", "3240740.71", "3.240.740,71 TRY", "3", true},
-                          Step{count, "iki", 3, "12.5", "3240740.71", "3.240.740,71 TRY", "3", true},
-                          Step{count, "2,5", 3, "12.5", "3240740.71", "3.240.740,71 TRY", "3", true},
-                          Step{count, "-1", 3, "12.5", "3240740.71", "3.240.740,71 TRY", "3", true},
+                          Step{disc, "12,5", 3, "12.5", "3240740.70", "3.240.740,70 TRY", "12,5", false},
+                          Step{count, "0", 3, "12.5", "3240740.70", "3.240.740,70 TRY", "3", true},
+                          Step{count, "iki", 3, "12.5", "3240740.70", "3.240.740,70 TRY", "3", true},
+                          Step{count, "2,5", 3, "12.5", "3240740.70", "3.240.740,70 TRY", "3", true},
+                          Step{count, "-1", 3, "12.5", "3240740.70", "3.240.740,70 TRY", "3", true},
                           Step{disc, "150", 3, "100", "0", "0,00 TRY", "100", false},
                           Step{disc, "abc", 3, "100", "0", "0,00 TRY", "100", true},
                           Step{disc, "-5", 3, "0", "3703703.67", "3.703.703,67 TRY", "0", false},
@@ -199,19 +199,23 @@ TEST_F(OfferLinesTest, SubtotalsSplitByOwnDiscountAndTheGlobalDiscountWorksInPer
         const char* message;
     };
     for (const Case& k : {Case{false, "10", "29907.45", "29.907,45 TRY", "10", ""},
-                          Case{true, "10", "32745.45", "32.745,45 TRY", "10", ""},
+                          // The switch alone recomputes: the typed 10 is an amount now.
+                          Case{true, nullptr, "32745.45", "32.745,45 TRY", "10", ""},
+                          Case{false, "10", "32745.45", "32.745,45 TRY", "10", ""},
                           Case{false, "30000", "4275.45", "4.275,45 TRY", "30000", ""},
                           Case{false, "-3", "4275.45", "4.275,45 TRY", "30000", "Geçersiz değer"},
                           Case{true, "150", "4275.45", "4.275,45 TRY", "100", ""},
                           Case{false, "yüzde", "4275.45", "4.275,45 TRY", "100", "Geçersiz değer"},
                           Case{false, "", "32755.45", "32.755,45 TRY", "", ""}}) {
-        SCOPED_TRACE(k.typed);
+        SCOPED_TRACE(k.typed ? k.typed : "(switch)");
         RunFor(2.1);
         if (k.switchMode) {
             ASSERT_TRUE(ui_->Click(form + "ChangeDiscountType").ok);
         }
-        auto typed = ui_->Type(form + "DiscountAmountText", k.typed);
-        ASSERT_TRUE(typed.ok || typed.message.find("but the field holds") != std::string::npos) << typed.message;
+        if (k.typed) {
+            auto typed = ui_->Type(form + "DiscountAmountText", k.typed);
+            ASSERT_TRUE(typed.ok || typed.message.find("but the field holds") != std::string::npos) << typed.message;
+        }
         Step(2);
         EXPECT_EQ(Offer()->discountedSalePrice, Decimal::Parse(k.grand));
         EXPECT_EQ(TextAt(form + "DiscountedPriceText"), k.grandText);
@@ -306,9 +310,14 @@ TEST_F(OfferLinesTest, OfferMailTableComesFromTheCurrentLinesWithTheDiscountedTo
     Step(2);
     ASSERT_TRUE(Offer()->CalculateOfferMail({"Satış", "T-1", "Ayşe", "555", ""}));
     const std::string& mail = GameObject::Find("SCRIPTS")->GetComponent<myEmailTemplateStringOffer>()->myMailTemplate;
-    for (const char* part : {"KLT-001", "Koltuk", "24.999,90 TRY", "SHP-001", "Sehpa &lt;b&gt;", "4.275,45 TRY",
-                             "4.275,45 TRY", "26.775,36 TRY"})
+    // Each row: the name, the description, the count, the unit price and the line total.
+    for (const char* part : {"<td>Koltuk</td>\n\t<td>Üç kişilik kadife koltuk</td>\n\t<td>1</td>\n\t<td>24.999,90 TRY</td>"
+                             "\n\t<td>24.999,90 TRY</td>",
+                             "<td>Sehpa &lt;b&gt;</td>\n\t<td>Cam tablalı ceviz sehpa</td>\n\t<td>1</td>\n\t<td>4.275,45 TRY</td>"
+                             "\n\t<td>4.275,45 TRY</td>",
+                             "26.775,36 TRY"})
         EXPECT_NE(mail.find(part), std::string::npos) << part;
+    EXPECT_EQ(mail.find("KLT-001"), std::string::npos);
     EXPECT_EQ(mail.find("Sehpa <b>"), std::string::npos);
     EXPECT_EQ(mail.find("29.275,35"), std::string::npos);  // not the total before the global discount
 }

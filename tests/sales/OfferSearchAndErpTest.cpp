@@ -2,6 +2,9 @@
 // demo's offer run through its scripts, against the devserver.
 #include "tests/sales/OfferTestSupport.h"
 
+#include "catalog/MorvelaTreeNode.h"
+#include "projects/Repository.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -186,6 +189,25 @@ TEST_F(OfferErpTest, StockNumberPriceBecomesTheLinesPriceWithCountAndDiscountKep
     EXPECT_EQ(Item("Koltuk")->TotalPrice, Decimal::Parse("8998.20"));
 }
 
+// A card of the older list takes its ERP price too; its line and the list total follow.
+TEST_F(OfferErpTest, OlderListCardTakesTheErpPriceAndKeepsTheListTotal) {
+    Start();
+    for (int i = 0; i < 2; ++i) Place("SHP-001", "Sehpa")->birimFiyat = 4750.5f;
+    Step(2);
+    Offer()->LegacyShowOffer();
+    Step(1);
+    const std::string total = "InGameUI/OfferPanel/OfferFormPanel/OfferTotalPriceText";
+    ASSERT_EQ(TextAt(total), "9501 TL");
+    TypeInto("OfferItem", "AlternativeCode", "5001");
+    ASSERT_TRUE(Until([&] { return Text("OfferItem", "OfferPriceText") == "27499,9 TL"; }));
+    EXPECT_EQ(Text("OfferItem", "OfferObjectIskontoFiyat"), "27499,9 TL");
+    EXPECT_EQ(Text("OfferItem", "OfferCountyPriceText"), "54999,8 TL");
+    ASSERT_EQ(Offer()->offerList.size(), 1u);
+    EXPECT_FLOAT_EQ(Offer()->offerList[0].birimFiyat, 27499.9f);
+    EXPECT_FLOAT_EQ(Offer()->offerList[0].tutar, 54999.8f);
+    EXPECT_EQ(TextAt(total), "54999,8 TL");
+}
+
 TEST_F(OfferErpTest, UnreadablePricesAndBadStockNumbersKeepTheOldPricesWithAMessage) {
     Start();
     Place("SHP-001", "Sehpa");
@@ -246,3 +268,69 @@ TEST(SalesPriceRepositoryTest, StockNumberTextIsAWholeNumberWithBlanksAround) {
 }
 
 }  // namespace
+
+namespace {
+
+// Offer lines and search cards show the catalog's preview of their code: the object
+// catalog tree's node names it under the preview address.
+class OfferPreviewTest : public OfferFixture {
+protected:
+    // The screen loaded again over a selection store, which downloads the demo catalog.
+    void StartWithCatalog(bool offerScreen) {
+        Start(offerScreen);
+        GameObject* g = GameObject::Create("Repository");
+        platform::DontDestroyOnLoad(g);
+        g->AddComponent<RoomRepository>();
+        g->AddComponent<WallRepository>();
+        g->AddComponent<MorvelaObjectRepository>();
+        g->AddComponent<RoomDesignRepository>();
+        app::AppConfiguration c = app::AppConfiguration::Current();
+        c.previewUrl = Server().ContentUrl() + "pre/Quarlin/onizleme/";
+        app::AppConfiguration::Install(c);
+        Assets::MorvelaConfiguration::SetBaseUrl(Server().ContentUrl() + "pre/Quarlin/furnitureapp_2018/");
+        engine_->Scenes().LoadScene(offerScreen ? "OfferScene" : "Non_AR_Morvela");
+        Step(3);
+        ASSERT_TRUE(Until([] { return !OfferSystem::CatalogPreviewURL(std::string("SHP-001")).empty(); }));
+        EXPECT_EQ(OfferSystem::CatalogPreviewURL(std::string("SHP-001")), Server().ContentUrl() + "pre/Quarlin/onizleme/shp-001.jpg");
+        Server().ClearRequests();
+    }
+    static std::shared_ptr<platform::Texture> Picture(GameObject* card) {
+        auto* image = offercards::ChildComponent<platform::RawImage>(card, "OfferObjectTexture");
+        return image ? image->texture : nullptr;
+    }
+};
+
+TEST_F(OfferPreviewTest, OfferLinesShowTheCatalogPreviewOfTheirCode) {
+    ASSERT_NO_FATAL_FAILURE(StartWithCatalog(false));
+    Place("SHP-001", "Sehpa");
+    Place("MSA-001", "Masa");  // not in the catalog and without a backend preview
+    Step(2);
+    const auto before = Picture(Offer()->offerSceneItem.get());
+    OpenOffer(2);
+    ASSERT_TRUE(Until([&] {
+        auto p = Picture(Line("Sehpa"));
+        return p && p != before && p != Offer()->PreviewImage && p->width() > 10;
+    }));
+    EXPECT_EQ(Picture(Line("Masa")), before);
+}
+
+TEST_F(OfferPreviewTest, SearchCardsShowTheCatalogPreviewOfTheirCode) {
+    ASSERT_NO_FATAL_FAILURE(StartWithCatalog(true));
+    ASSERT_TRUE(ui_->Click("InGameUI/OfferPanel/OfferFormPanel/SearchProductsButton").ok);
+    ASSERT_TRUE(ui_->Type(std::string(kSearch) + "/SearchField", "Sehpa").ok);
+    auto card = [&]() -> GameObject* {
+        GameObject* content = platform::UiDriver::Resolve(kFound);
+        for (int i = 0; content && i < content->transform()->childCount(); ++i)
+            if (GameObject* g = content->transform()->GetChild(i)->gameObject();
+                !g->IsDestroyRequested() && offercards::TextOf(g, "OfferObjectCodeText") == "SHP-001")
+                return g;
+        return nullptr;
+    };
+    ASSERT_TRUE(Until([&] {
+        auto p = card() ? Picture(card()) : nullptr;
+        return p && p != Offer()->PreviewImage && p->width() > 10;
+    }));
+}
+
+}  // namespace
+

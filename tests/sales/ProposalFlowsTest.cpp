@@ -2,6 +2,7 @@
 // against the devserver's demo seed through the UI driver.
 #include <nlohmann/json.hpp>
 
+#include "editor/GUIScript.h"
 #include "platform/device/Device.h"
 #include "projects/Repository.h"
 #include "tests/sales/OfferTestSupport.h"
@@ -466,5 +467,346 @@ TEST_F(ProposalFlowsTest, SendProposalPanelsAndTheWarningOpenAndCloseByTheirButt
     Click("ExistingUserWarningPanel/CloseExistingUserButton");
     EXPECT_FALSE(Shows(Canvas() + "ExistingUserWarningPanel"));
 }
+
+}  // namespace
+
+namespace {
+
+using platform::Decimal;
+
+class ProposalTotalsTest : public ProposalFlowsTest {
+protected:
+    void Designer() {
+        Assets::ModuleConfiguration::OFFER_Scene = false;
+        engine_->Scenes().LoadScene("Non_AR_Morvela");
+        Step(3);
+        if (platform::GameObject* sketch = platform::UiDriver::Resolve("InGameUI/SketchAppartment")) sketch->SetActive(false);
+        Step(2);
+    }
+    // A placed product at an exact price (a guest placement: no refresh changes it).
+    static void PlaceAt(const std::string& name, const char* price, std::int32_t productId) {
+        ObjectProperties* r = Place("", name);
+        r->GuestUser = true;
+        r->Price = Decimal::Parse(price);
+        r->ProductId = productId;
+        r->currencyCode = "TRY";
+    }
+    static Decimal Amount(const json& record, const char* key) {
+        return record.contains(key) ? Decimal::Parse(record[key].dump()) : Decimal();
+    }
+};
+
+// Whatever the prices, counts and discounts, a line's total is its rounded unit price times
+// its count, so a proposal saved and opened again shows the very totals it was saved with.
+TEST_F(ProposalTotalsTest, SavedProposalsReopenWithExactlyTheTotalsTheyWereSavedWith) {
+    Begin(false);
+    struct Line {
+        const char* price;
+        std::int32_t productId;
+        const char* count;
+        const char* discount;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        const char* global;
+        bool amount;
+        const char* firstSales;  // the first line's saved unit price after its discount
+        const char* firstTotal;
+        const char* grandText;
+    };
+    const std::string form = "InGameUI/OfferPanel/OfferFormPanel/";
+    for (const Case& k :
+         {Case{"a third off a hundred", {{"33.33", 1001, "3", "10"}}, "", false, "30.00", "90.00", "90,00 TRY"},
+          Case{"a thousand of a million",
+               {{"1234567.89", 1011, "1000", "12,5"}, {"0.01", 1003, "1000", ""}},
+               "7,5",
+               false,
+               "1080246.90",
+               "1080246900.00",
+               "1.080.246.909,25 TRY"},
+          Case{"full discount and an amount",
+               {{"999999.99", 1007, "7", "33,33"}, {"19.99", 1008, "1000", "100"}, {"4750.5", 1009, "3", ""}},
+               "1000,5",
+               true,
+               "666699.99",
+               "4666899.93",
+               "4.680.150,93 TRY"}}) {
+        SCOPED_TRACE(k.name);
+        Designer();
+        for (size_t i = 0; i < k.lines.size(); ++i) PlaceAt("L" + std::to_string(i), k.lines[i].price, k.lines[i].productId);
+        Step(2);
+        OpenOffer(k.lines.size());
+        for (size_t i = 0; i < k.lines.size(); ++i) {
+            TypeInto("L" + std::to_string(i), "OfferObjectCountText", k.lines[i].count);
+            if (*k.lines[i].discount) TypeInto("L" + std::to_string(i), "OfferObjectDiscount", k.lines[i].discount);
+        }
+        if (*k.global) {
+            ASSERT_TRUE(ui_->Click(form + "DiscountButton").ok);
+            if (k.amount) {
+                ASSERT_TRUE(ui_->Click(form + "ChangeDiscountType").ok);
+            }
+            ASSERT_TRUE(ui_->Type(form + "DiscountAmountText", k.global).ok);
+            Step(2);
+        }
+        const std::string subtotalText = TextAt(form + "OfferTotalPriceText");
+        const std::string grandText = TextAt(form + "DiscountedPriceText");
+        EXPECT_EQ(grandText, k.grandText);
+
+        Server().ClearRequests();
+        Offer()->CurrentCustomerID = "1001";
+        Offer()->SaveProposal();
+        ASSERT_TRUE(WaitMessage("Teklif kaydedildi."));
+        ASSERT_TRUE(Idle());
+        auto adds = Bodies("/api/Proposal/add");
+        ASSERT_EQ(adds.size(), 1u);
+        const json body = adds[0];
+        ASSERT_EQ(body["ProposalItems"].size(), k.lines.size());
+        Decimal sum;
+        for (const json& item : body["ProposalItems"]) {
+            Decimal sales = Amount(item, "SalesPrice"), price = Amount(item, "Price");
+            const bool discounted = !sales.IsZero() && sales != price;
+            const Decimal unit = discounted ? sales : (Amount(item, "TotalPrice").IsZero() ? Decimal() : price);
+            EXPECT_EQ(Amount(item, "TotalPrice"), unit * Decimal(item["Quantity"].get<int>())) << item.dump();
+            sum += Amount(item, "TotalPrice");
+        }
+        EXPECT_EQ(Amount(body["ProposalItems"][0], "SalesPrice"), Decimal::Parse(k.firstSales));
+        EXPECT_EQ(Amount(body["ProposalItems"][0], "TotalPrice"), Decimal::Parse(k.firstTotal));
+        EXPECT_EQ(Amount(body, "TotalPrice"), sum);
+        EXPECT_EQ(OfferSystem::Money(Amount(body, "TotalPrice"), "TRY"), subtotalText);
+        EXPECT_EQ(OfferSystem::Money(Amount(body, "TotalSalesPrice"), "TRY"), grandText);
+
+        // Opened again from the saved proposal.
+        RepositoryState& s = Store();
+        s.Proposal = true;
+        s.ProposalID = Offer()->ProposalID;
+        Assets::ModuleConfiguration::OFFER_Scene = true;
+        engine_->Scenes().LoadScene("OfferScene");
+        Step(2);
+        ASSERT_TRUE(Until([&] {
+            return Offer() && Offer()->LoadedProposal && Offer()->Lines().size() == k.lines.size() &&
+                   !Shows("InGameUI/SearchMessagePanel") && !Offer()->DiscountedPriceText->text.empty();
+        }));
+        Step(3);
+        auto lines = Offer()->Lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const json& saved = body["ProposalItems"][i];
+            EXPECT_EQ(lines[i]->Quantity, saved["Quantity"].get<int>()) << i;
+            EXPECT_EQ(lines[i]->TotalPrice, Amount(saved, "TotalPrice")) << i;
+            EXPECT_EQ(offercards::TextOf(lines[i]->gameObject(), "OfferCountyPriceText"),
+                      OfferSystem::Money(Amount(saved, "TotalPrice"), "TRY"))
+                << i;
+        }
+        auto subtotal = [] { return platform::GameObject::Find("OfferTotalPriceText")->GetComponent<platform::Text>()->text; };
+        EXPECT_EQ(subtotal(), subtotalText);
+        EXPECT_EQ(Offer()->DiscountedPriceText->text, grandText);
+        // A change that changes nothing keeps the lines' sum.
+        platform::GameObject* first = lines[0]->gameObject();
+        auto typed = ui_->Type(std::string(kLines) + "/" + first->name() + "/OfferObjectCountText",
+                               std::to_string(lines[0]->Quantity));
+        ASSERT_TRUE(typed.ok) << typed.message;
+        Step(2);
+        EXPECT_EQ(subtotal(), subtotalText);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The room changed after the offer was last opened: the save and the mail list the
+// products placed now, not the lines of the last opened offer.
+TEST_F(ProposalTotalsTest, SaveAndMailAreMadeFromTheRoomAsItIsNow) {
+    Begin(false);
+    Place("SHP-001", "Sehpa");
+    Step(2);
+    OpenOffer(1);
+    Click("OfferPanel/OfferFormPanel/CloseOfferButton");
+    platform::Object::Destroy(platform::GameObject::Find("SHP-001"));
+    Place("MSA-001", "Masa");
+    Step(2);
+    Offer()->CurrentCustomerID = "1001";
+    Offer()->SaveProposal();
+    ASSERT_TRUE(WaitMessage("Teklif kaydedildi."));
+    ASSERT_TRUE(Idle());
+    auto adds = Bodies("/api/Proposal/add");
+    ASSERT_EQ(adds.size(), 1u);
+    ASSERT_EQ(adds[0]["ProposalItems"].size(), 1u);
+    EXPECT_EQ(adds[0]["ProposalItems"][0]["ProductId"], 1007);
+    EXPECT_EQ(adds[0]["TotalPrice"].dump(), "12500");
+
+    // A grouped product placed since: each member has its line in the mail.
+    auto* group = Place("GRP-001", "Grup");
+    group->GroupedObject = true;
+    group->GroupedObjects = std::vector<std::string>{"SND-001", "KLT-001"};
+    Step(2);
+    ASSERT_TRUE(Offer()->LinesStale());
+    platform::GameObject::Find("SCRIPTS")->GetComponent<GUIScript>()->SendMailOffer();
+    auto* mail = platform::GameObject::Find("SCRIPTS")->GetComponent<myEmailTemplateStringOffer>();
+    ASSERT_TRUE(Until([&] {
+        mail = platform::GameObject::Find("SCRIPTS")->GetComponent<myEmailTemplateStringOffer>();
+        return mail && !mail->myMailTemplate.empty();
+    }));
+    for (const char* part : {"Masa", "Sandalye", "Kadife Koltuk", "12.500,00 TRY", "24.999,90 TRY"})
+        EXPECT_NE(mail->myMailTemplate.find(part), std::string::npos) << part;
+    EXPECT_EQ(mail->myMailTemplate.find("Sehpa"), std::string::npos);
+    EXPECT_FALSE(Offer()->LinesStale());
+}
+
+// An end user's proposal carries the total it was shown, though no global discount applies.
+TEST_F(ProposalTotalsTest, EndUserProposalCarriesItsTotal) {
+    Begin(false);
+    Store().User = true;
+    Place("SHP-001", "Sehpa");
+    Place("MSA-001", "Masa");
+    Step(2);
+    OpenOffer(2);
+    Offer()->CurrentCustomerID = "1001";
+    Offer()->SaveProposal();
+    ASSERT_TRUE(WaitMessage("Teklif kaydedildi."));
+    ASSERT_TRUE(Idle());
+    auto adds = Bodies("/api/Proposal/add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0]["TotalPrice"].dump(), "17250.5");
+    EXPECT_EQ(adds[0]["TotalSalesPrice"].dump(), "17250.5");
+}
+
+}  // namespace
+
+namespace {
+
+// Every refused save says why and then takes its panel down; nothing is sent, and in the
+// designer a refused proposal makes no quick project either.
+TEST_F(ProposalFlowsTest, RefusedSavesSayWhyAndTakeTheirPanelDown) {
+    Begin(true);
+    StartRoutineOn(Offer()->AddObjectWithCode("KLT-001"));
+    StartRoutineOn(Offer()->AddObjectWithCode("KTP-001"));
+    ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == 2; }));
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        const char* message;
+    };
+    OfferSystem::AnonymousCustomerEmail = "";
+    for (const Case& k : {Case{"several currencies",
+                               [&] {
+                                   Offer()->CurrentCustomerID = "1001";
+                                   Offer()->SaveProposal();
+                               },
+                               "Teklifte birden fazla para birimi var"},
+                          Case{"no customer",
+                               [&] {
+                                   Offer()->CurrentCustomerID.reset();
+                                   Offer()->SaveProposal();
+                               },
+                               "Teklif oluşturulamadı."},
+                          Case{"anonymous without an address",
+                               [&] {
+                                   Click("SaveProposalButton");
+                                   Click(std::string(kForm) + "/AnonymousButton");
+                               },
+                               "Teklif oluşturulamadı."},
+                          Case{"failed customer lookup", [&] {
+                                   Click("SaveProposalButton");
+                                   Type("MailAddress", "yeni@ornek.com");
+                                   Server().ScriptFault("/api/customer/FindByEmail/", {.status = 500, .body = "{}", .times = 1});
+                                   Click(std::string(kForm) + "/NewCustomerButton");
+                               },
+                               "Müşteri bilgisi alınamadı"}}) {
+        SCOPED_TRACE(k.name);
+        Server().ClearRequests();
+        k.start();
+        ASSERT_TRUE(WaitMessage(k.message)) << Msg();
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+        if (Shows(Canvas() + "SavePanel")) Click("SavePanel/CloseSaveButton");
+    }
+}
+
+TEST_F(ProposalFlowsTest, DesignerQuickProjectOfARefusedProposalMakesNothing) {
+    Begin(false, false);
+    Place("KLT-001");
+    Place("KTP-001");
+    Step(2);
+    OpenOffer(2);
+    Click("OfferPanel/OfferFormPanel/CloseOfferButton");
+    Click("SaveProjectButton");
+    Type("Firstname", "Ece");
+    Type("MailAddress", "ece@ornek.com");
+    Click(std::string(kForm) + "/NewCustomerSaveButton");
+    ASSERT_TRUE(WaitMessage("Teklifte birden fazla para birimi var")) << Msg();
+    ASSERT_TRUE(Idle());
+    for (const char* path : {"/api/Projects/AddQuick", "/api/Projects/AddRoom", "/api/Projects/AddRoomDesign", "/api/Proposal/add"})
+        EXPECT_EQ(RequestsTo(path), 0u) << path;
+    EXPECT_FALSE(Store().Project);
+}
+
+}  // namespace
+
+namespace {
+
+// The quick project's address check takes letters of every script.
+TEST_F(ProposalFlowsTest, QuickProjectAddressCheckTakesLettersOfEveryScript) {
+    Begin(false, false);
+    struct Case {
+        const char* mail;
+        bool ok;
+    };
+    for (const Case& k : {Case{"çağla.öztürk@firma.com", true}, Case{"ayse@şirket.com.tr", true},
+                          Case{"Øystein-Ås@døme.no", true}, Case{"a@b.comm", false}, Case{"çağla@firma", false},
+                          Case{"iki@@firma.com", false}}) {
+        SCOPED_TRACE(k.mail);
+        Server().ClearRequests();
+        if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
+        Type("Firstname", "Çağla");
+        Type("MailAddress", k.mail);
+        Type("PhoneNumber", "05321234567");
+        Offer()->CreateProject();
+        if (k.ok) {
+            ASSERT_TRUE(Until([&] { return RequestsTo("/api/Projects/AddQuick") == 1; }));
+            ASSERT_TRUE(Idle());
+            EXPECT_EQ(Bodies("/api/Projects/AddQuick").at(0)["CustomerMail"], k.mail);
+        } else {
+            ASSERT_TRUE(WaitMessage("Geçersiz mail adresi")) << Msg();
+            EXPECT_EQ(RequestsTo("/api/Projects/AddQuick"), 0u);
+        }
+        Store().Project = false;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Staff whose project is refused see the red message for 3 s (the Turkish one smaller),
+// then the panel as it was and the save dialog again.
+class StaffProjectRefusalTest : public ProposalFlowsTest {
+protected:
+    void Run(const char* lang, const char* message, int fontDuring, int fontAfter) {
+        Begin(false, false);
+        platform::StoredSettings::Instance().SetString("Dil", lang);
+        if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
+        Type("MailAddress", "ece@ornek.com");
+        Type("PhoneNumber", "05321234567");
+        Server().ScriptFault("/api/Projects/AddQuick/", {.status = 500, .body = "{}", .times = 1});
+        Offer()->CreateProject();
+        ASSERT_TRUE(WaitMessage(message)) << Msg();
+        auto* image = Offer()->ErrorMessagePanel->GetComponent<platform::Image>();
+        EXPECT_EQ(image->color, platform::Color(1, 0, 0, 1));
+        EXPECT_EQ(Offer()->ErrorMessages->fontSize, fontDuring);
+        RunFor(2.8);
+        EXPECT_EQ(image->color, platform::Color(1, 0, 0, 1));
+        ASSERT_TRUE(Until([&] { return !Shows("InGameUI/SaveMaskPanel"); }));
+        EXPECT_EQ(image->color, platform::Color::white());
+        EXPECT_EQ(Offer()->ErrorMessages->fontSize, fontAfter);
+        EXPECT_TRUE(Shows("InGameUI/SavePanel/CreateCustomerPanel"));
+    }
+};
+
+TEST_F(StaffProjectRefusalTest, InTurkishRedAndSmallForThreeSecondsThenWhiteAtTwelve) {
+    Run("TR", "Proje oluşturulamadı. Admin mail adresinize proje oluşturamazsınız", 10, 12);
+}
+
+TEST_F(StaffProjectRefusalTest, InEnglishRedForThreeSecondsThenWhite) { Run("EN", "Creating Project Failed !", 26, 26); }
 
 }  // namespace
