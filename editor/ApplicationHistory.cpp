@@ -185,9 +185,42 @@ void ApplicationHistoryStack::Push(Entry e) {
     redo.clear();
 }
 
+ApplicationHistoryStack::AddObjectCommand::AddObjectCommand(GameObject* placed, std::string productCode) {
+    kind = "AddObject";
+    target = placed;
+    code = std::move(productCode);
+}
+
+ApplicationHistoryStack::RemoveObjectCommand::RemoveObjectCommand(std::string productCode) {
+    kind = "RemoveObject";
+    code = std::move(productCode);
+}
+
+ApplicationHistoryStack::MovementCommand::MovementCommand(GameObject* moved) {
+    kind = "Movement";
+    target = moved;
+}
+
+ApplicationHistoryStack::AddMaterialCommand::AddMaterialCommand(GameObject* owner, std::string oldCode,
+                                                                std::string newCode) {
+    kind = "AddMaterial";
+    target = owner;
+    code = newCode;
+    oldMaterialCode = std::move(oldCode);
+    newMaterialCode = std::move(newCode);
+}
+
+ApplicationHistoryStack::ChangeColorCommand::ChangeColorCommand(GameObject* owner, platform::Color before,
+                                                                platform::Color after) {
+    kind = "ChangeColor";
+    target = owner;
+    oldColor = before;
+    newColor = after;
+}
+
 void ApplicationHistoryStack::AddObject(GameObject* placed, const std::string& code) {
     if (!placed) return;
-    Entry e{"AddObject", placed, code};
+    AddObjectCommand e(placed, code);
     if (auto* r = RecordOf(placed)) e.objectID = r->ObjectID;
     e.instanceId = InstanceOf(placed);
     Push(std::move(e));
@@ -196,7 +229,7 @@ void ApplicationHistoryStack::AddObject(GameObject* placed, const std::string& c
 void ApplicationHistoryStack::RemoveObject(platform::Transform* removed, const std::string& code) {
     if (!removed) return;
     GameObject* g = removed->gameObject();
-    Entry e{"RemoveObject", nullptr, code};
+    RemoveObjectCommand e(code);
     if (auto* r = RecordOf(g)) {
         e.objectID = r->ObjectID;
         e.package = r->urunSayfaURL.value_or("");
@@ -213,7 +246,7 @@ void ApplicationHistoryStack::RemoveObject(platform::Transform* removed, const s
 void ApplicationHistoryStack::Movement(platform::Transform* moved) {
     if (!moved) return;
     GameObject* g = moved->gameObject();
-    Entry e{"Movement", g, ""};
+    MovementCommand e(g);
     if (auto* r = RecordOf(g)) e.objectID = r->ObjectID;
     e.instanceId = InstanceOf(g);
     auto* wall = g->GetComponent<OnWall>();
@@ -241,9 +274,7 @@ void ApplicationHistoryStack::AddMaterial(const std::string& oldMaterialCode, co
                                           std::vector<int> childIndexes, std::int32_t objectID,
                                           GameObject* sceneObject, std::shared_ptr<platform::Material> oldMaterial,
                                           std::shared_ptr<platform::Material> newMaterial) {
-    Entry e{"AddMaterial", sceneObject, newMaterialCode};
-    e.oldMaterialCode = oldMaterialCode;
-    e.newMaterialCode = newMaterialCode;
+    AddMaterialCommand e(sceneObject, oldMaterialCode, newMaterialCode);
     e.oldMaterial = std::move(oldMaterial);
     e.newMaterial = std::move(newMaterial);
     e.childIndexes = std::move(childIndexes);
@@ -254,10 +285,8 @@ void ApplicationHistoryStack::AddMaterial(const std::string& oldMaterialCode, co
 
 void ApplicationHistoryStack::ColorChange(platform::Color newColor, platform::Color oldColor, std::int32_t objectID,
                                           GameObject* sceneObject) {
-    Entry e{"ChangeColor", sceneObject, ""};
+    ChangeColorCommand e(sceneObject, oldColor, newColor);
     e.objectID = objectID;
-    e.oldColor = oldColor;
-    e.newColor = newColor;
     if (RecordOf(sceneObject)) e.instanceId = InstanceOf(sceneObject);
     Push(std::move(e));
 }

@@ -43,6 +43,22 @@ public:
         struct Kept;
         std::shared_ptr<const Kept> kept;
     };
+    // The records by the command that makes each: what each keeps is in Entry.
+    struct AddObjectCommand : Entry {
+        AddObjectCommand(platform::GameObject* placed, std::string productCode);
+    };
+    struct RemoveObjectCommand : Entry {
+        explicit RemoveObjectCommand(std::string productCode);
+    };
+    struct MovementCommand : Entry {
+        explicit MovementCommand(platform::GameObject* moved);
+    };
+    struct AddMaterialCommand : Entry {
+        AddMaterialCommand(platform::GameObject* owner, std::string oldCode, std::string newCode);
+    };
+    struct ChangeColorCommand : Entry {
+        ChangeColorCommand(platform::GameObject* owner, platform::Color before, platform::Color after);
+    };
     std::vector<Entry> undo;
     std::vector<Entry> redo;
     // A re-creation waits for its package; Undo and Redo are ignored meanwhile, so the

@@ -125,7 +125,7 @@ void Repository::SaveRoom(bool SaveAndClose) {
     ShowSaveMask(true);
     CloseSavePanels();
     if (s.UploadMessage) s.UploadMessage->text = "Proje Kaydediliyor";
-    StartRoutine(SaveRoomRoutine(SaveAndClose));
+    StartRoutine(SaveRoomCoroutine(SaveAndClose));
 }
 
 bool Repository::LastSaveSucceeded() { return State().SavingDesign && State().SavingWalls; }
@@ -169,7 +169,7 @@ platform::Routine<> Repository::SaveSteps(bool) {
     }
 }
 
-platform::Routine<> Repository::SaveRoomRoutine(bool SaveAndClose) {
+platform::Routine<> Repository::SaveRoomCoroutine(bool SaveAndClose) {
     platform::Ref<Repository> self(this);
     co_await SaveSteps(true);
     if (!self) co_return;

@@ -151,7 +151,7 @@ public:
     void RefreshSelectedRoomAndDesign();
     // The walls, then the design (SaveAndClose: then leave the screen once both went through).
     void SaveRoom(bool SaveAndClose);
-    platform::Routine<> SaveRoomRoutine(bool SaveAndClose);
+    platform::Routine<> SaveRoomCoroutine(bool SaveAndClose);
     // The save without closing that a proposal of a new quick project waits for.
     platform::Routine<> SaveAndSendProposal();
     // Leaves the design screen once both save steps succeeded; the screen's own close

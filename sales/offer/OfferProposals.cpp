@@ -494,7 +494,7 @@ platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
         Show(SaveMaskPanel.get(), false);
         co_return;
     }
-    if (store) co_await store->SaveRoomRoutine(false);
+    if (store) co_await store->SaveRoomCoroutine(false);
     Show(ExistingUserWarningPanel.get(), false);
     if (!SaveProjectOnly) co_await ProposalListDesignRoutine();
     if (endUser) CloseSavePanel();
