@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,11 +71,20 @@ public:
         envp.push_back(nullptr);
         return ::posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
     }
+    // Asks the child to end, and ends it when it has not within ten seconds.
     void Stop() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGTERM);
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            ::usleep(10000);
+        }
         pid_ = -1;
     }
     bool Running() {
@@ -88,7 +98,7 @@ private:
 };
 
 // Output of a command, or nullopt when it failed.
-std::optional<std::string> Run(const std::string& command) {
+std::optional<std::string> Shell(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
     if (!p) return std::nullopt;
     std::string out;
@@ -105,7 +115,7 @@ class VirtualDisplay {
 public:
     // Empty when it started, else why not.
     std::string Start() {
-        for (const char* program : {"Xvfb", "xdotool", "xwd"})
+        for (const char* program : {"Xvfb", "xdotool", "xwd", "setxkbmap"})
             if (!OnPath(program)) return std::string(program) + " is not installed (tools/setup.sh installs it)";
         int fds[2];
         if (::pipe(fds) != 0) return "no pipe";
@@ -150,7 +160,7 @@ uint32_t Be32(const std::string& s, size_t at) {
 
 // The window's pixels from the X server, through xwd's dump format (32-bit ZPixmap).
 std::optional<Picture> ReadWindow(const std::string& display, const std::string& window) {
-    auto dump = Run("xwd -silent -display " + display + " -id " + window);
+    auto dump = Shell("xwd -silent -display " + display + " -id " + window);
     if (!dump || dump->size() < 100) return std::nullopt;
     const std::string& d = *dump;
     uint32_t header = Be32(d, 0), width = Be32(d, 16), height = Be32(d, 20), byteOrder = Be32(d, 28),
@@ -245,13 +255,17 @@ protected:
                                 log_.string()},
                                {"DISPLAY=" + x_.display(), "HOME=" + temp_.Path().string()}));
         // --sync waits for the window to be mapped.
-        auto found = Run("timeout 60 xdotool search --sync --onlyvisible --name '^Morvela$' 2>/dev/null");
+        auto found = Shell("DISPLAY=" + x_.display() + " timeout 60 xdotool search --sync --onlyvisible --name '^Morvela$' 2>/dev/null");
         ASSERT_TRUE(found && !found->empty()) << "no window appeared; log:\n" << LogText();
         window_ = found->substr(0, found->find('\n'));
+        // A Turkish keyboard, as in the store; and the keyboard's focus on the window, which a
+        // window manager would give it.
+        ASSERT_TRUE(Shell("setxkbmap -display " + x_.display() + " tr")) << "setxkbmap";
+        X("windowfocus --sync " + window_);
     }
 
     std::string LogText() const {
-        auto t = Run("cat '" + log_.string() + "' 2>/dev/null");
+        auto t = Shell("cat '" + log_.string() + "' 2>/dev/null");
         return t ? *t : "";
     }
 
@@ -274,7 +288,7 @@ protected:
     }
 
     void X(const std::string& args) {
-        ASSERT_TRUE(Run("xdotool " + args + " >/dev/null 2>&1 && true").has_value()) << "xdotool " << args;
+        ASSERT_TRUE(Shell("DISPLAY=" + x_.display() + " xdotool " + args + " >/dev/null 2>&1 && true").has_value()) << "xdotool " << args;
     }
     void Click(std::pair<int, int> at) {
         ASSERT_GE(at.first, 0);
