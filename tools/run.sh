@@ -19,8 +19,22 @@
 # into the gallery (showcase-list.png, showcase-qr.png, screenshot.png); and lists the field
 # tasks and makes one (tasks.png). A last run from a fresh data folder picks English and
 # captures the English home screen (home-en.png). The pictures stay in build/run-output.
+#
+# With --window the same servers start with the demo data, and the application opens in a
+# window at the language screen for a person to use with the mouse, a touch screen and the
+# keyboard; the demo login is printed. Closing the window ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+window=0
+case "${1:-}" in
+  --window) window=1 ;;
+  "") ;;
+  *) echo "usage: bash tools/run.sh [--window]" >&2; exit 2 ;;
+esac
+if [ "$window" = 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "no display to open the window on (DISPLAY is not set)" >&2
+  exit 1
+fi
 bash tools/setup.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -66,6 +80,19 @@ done
 echo "devserver at $base"
 out="$PWD/build/run-output"
 mkdir -p "$out"
+if [ "$window" = 1 ]; then
+  log="$out/morvela-window.log"
+  echo "the demo login: user name satis@morvela.test, password Satis-Demo-2024"
+  echo "the application's log: $log"
+  status=0
+  ./build/app/main/morvela --window --data-dir "$work/data" --backend "$base" --content "$base/content" \
+    --log "$log" || status=$?
+  if [ "$status" != 0 ]; then
+    echo "the last lines of the application's log ($log):" >&2
+    tail -n 40 "$log" >&2
+  fi
+  exit "$status"
+fi
 # The whole road in one session, as a salesperson walks it (tools/demo/road.txt): each part
 # goes on where the one before stopped. The QR picture the camera reads holds the id of
 # showcase 1.

@@ -8,6 +8,10 @@
 # fonts-dejavu-core: the typeface captures draw text with (rasterised by stb_truetype from
 # libstb-dev).
 # qrencode: makes the QR-code pictures the QR reader's tests and the demo show the camera.
+# libsdl2-dev: the desktop window (morvela --window). xvfb, xdotool and x11-apps (xwd): the
+# window's tests run it under a virtual X server, drive it with real X events and read its
+# pixels back; xauth lets xvfb-run start one; x11-xkb-utils (setxkbmap) sets a Turkish
+# keyboard layout there, so Turkish letters are typed through the layout as on a real keyboard.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
@@ -18,6 +22,7 @@ packages=(
   clang libclang-rt-14-dev
   python3-aiosmtpd openssl
   qrencode
+  libsdl2-dev xvfb xauth xdotool x11-apps x11-xkb-utils
 )
 missing=()
 for p in "${packages[@]}"; do

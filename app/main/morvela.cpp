@@ -1,5 +1,5 @@
 // The Morvela application: runs the engine on the real clock at the target frame
-// rate, headless; a script drives it between frames.
+// rate, headless or, with --window, in a desktop window; a script drives it between frames.
 #include <termios.h>
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptRunner.h"
+#include "platform/input/InputInjector.h"
+#include "platform/ui/UiDriver.h"
+#include "platform/window/Window.h"
 #include "platform/device/DesktopOpener.h"
 #include "platform/device/Device.h"
 #include "platform/storage/CredentialStore.h"
@@ -35,12 +39,16 @@ struct Options {
     std::string logFile;
     long frames = -1;
     bool quiet = false;
+    bool window = false;
+    int width = 1280, height = 800;
+    bool sized = false;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: morvela [--data-dir DIR] [--frames N] [--script FILE] [--quiet]\n"
                  "               [--backend URL] [--content ROOT] [--config FILE] [--log FILE]\n"
+                 "               [--window] [--size WIDTHxHEIGHT]\n"
                  "  --data-dir DIR  where settings, caches and credentials live\n"
                  "  --backend URL   the backend's base address (replaces the selected preset)\n"
                  "  --content ROOT  the content server's root address\n"
@@ -49,6 +57,9 @@ void Usage() {
                  "  --script FILE   run a line-based script between frames\n"
                  "  --log FILE      write the log to FILE instead of the terminal\n"
                  "  --quiet         no log on the terminal\n"
+                 "  --window        show the application in a window on the desktop, with its\n"
+                 "                  mouse, touch screen and keyboard (also with --script)\n"
+                 "  --size WxH      the window's size (default 1280x800); headless, the screen's\n"
                  "       morvela set-smtp-password [--data-dir DIR]\n"
                  "  stores the store's SMTP password, read from standard input, in the device's\n"
                  "  credential store\n");
@@ -119,6 +130,16 @@ bool Parse(int argc, char** argv, Options& o) {
             }
         } else if (a == "--log") {
             if (!value(o.logFile)) return false;
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0) return false;
+            o.width = w;
+            o.height = h;
+            o.sized = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {
@@ -162,10 +183,12 @@ private:
     int sink_ = 0;
 };
 
-// Feeds real time to the engine, one frame per target frame period.
+// Feeds real time to the engine, one frame per target frame period; with a window, its
+// events go in before each frame and the frame's picture is shown after it.
 class RealClock {
 public:
-    explicit RealClock(platform::Engine& e) : engine_(e), last_(Clock::now()) {}
+    explicit RealClock(platform::Engine& e, platform::Window* window = nullptr)
+        : engine_(e), window_(window), start_(Clock::now()), last_(start_) {}
     void Frame() {
         int fps = engine_.targetFrameRate() > 0 ? engine_.targetFrameRate() : 60;
         auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -180,14 +203,53 @@ public:
         now = Clock::now();
         double dt = std::chrono::duration<double>(now - last_).count();
         last_ = now;
+        if (window_) {
+            window_->PumpEvents(std::chrono::duration<double>(now - start_).count());
+            while (window_->TakeCloseRequest()) AskToClose();
+        }
         engine_.Step(static_cast<float>(std::min(dt, 0.25)));
+        if (window_) {
+            if (closeCheck_ > 0 && --closeCheck_ == 0 && !ExitQuestionShown()) engine_.Quit();
+            window_->Present();
+        }
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // The screens' exit question: the back key brings it up.
+    static bool ExitQuestionShown() {
+        for (platform::GameObject* g : platform::GameObject::FindAllNamed("ApplicationExitPanel", false))
+            if (platform::UiDriver::IsVisible(g)) return true;
+        return false;
+    }
+    // Closing the window goes the application's way out: the back key asks whether to quit,
+    // and the answer quits. Asked again while the question shows, or on a screen that has
+    // no question, the window closes.
+    void AskToClose() {
+        if (ExitQuestionShown()) {
+            engine_.Quit();
+            return;
+        }
+        platform::InputInjector::KeyPress(platform::KeyCode::Escape);
+        closeCheck_ = 4;  // the key's down and up frames, then the panel's
+    }
+
     platform::Engine& engine_;
-    Clock::time_point last_;
+    platform::Window* window_;
+    Clock::time_point start_, last_;
+    int closeCheck_ = 0;
 };
+
+// The desktop's own services for a person at it: pages open in the browser, and in a
+// window the gallery is a folder of the user's pictures. Scripted runs keep the stand-ins,
+// which record what was asked and keep pictures in the data folder.
+void UseDesktopServices(bool window) {
+    platform::Device::Current().SetBrowserHandoff([](const std::string& url) { platform::OpenInDesktopBrowser(url); });
+    if (!window) return;
+    auto pictures = platform::DesktopPicturesFolder();
+    if (!pictures.empty()) platform::Device::SetGalleryFolder(pictures / "Morvela");
+}
 
 }  // namespace
 
@@ -226,9 +288,24 @@ int main(int argc, char** argv) {
     app::RegisterPackageComponentTypes();
     platform::Device::SetApplicationVersion(app::ApplicationVersion);
     platform::Engine engine;
+    std::unique_ptr<platform::Window> window;
+    if (opt.window) {
+        platform::Window::Options wo;
+        wo.width = opt.width;
+        wo.height = opt.height;
+        window = platform::Window::Open(wo, &error);
+        if (!window) {
+            std::fprintf(stderr, "cannot open a window: %s\n", error.c_str());
+            return 1;
+        }
+        platform::ApplyWindowSize(window->drawableWidth(), window->drawableHeight());
+        if (opt.script.empty()) UseDesktopServices(true);
+    } else if (opt.sized) {
+        platform::InputInjector::SetScreenSize(opt.width, opt.height);
+    }
     scenes::RegisterScenes(engine.Scenes());
     engine.Scenes().LoadScene(scenes::kLanguageScreen);
-    RealClock clock(engine);
+    RealClock clock(engine, window.get());
     clock.Frame();  // scene 0 is in place after the first frame
 
     if (!opt.script.empty()) {
@@ -246,7 +323,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Only a person at the desktop wants pages opened; scripted runs just record them.
-    platform::Device::Current().SetBrowserHandoff([](const std::string& url) { platform::OpenInDesktopBrowser(url); });
+    if (!window) UseDesktopServices(false);
     while (!engine.quitRequested()) clock.Frame();
     return 0;
 }

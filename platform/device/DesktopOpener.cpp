@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -64,6 +67,31 @@ bool OpenInDesktopBrowser(const std::string& url) {
     }
     Children().push_back(pid);
     return true;
+}
+
+std::filesystem::path DesktopPicturesFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    std::filesystem::path config;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c)
+        config = c;
+    else
+        config = std::filesystem::path(home) / ".config";
+    // A line XDG_PICTURES_DIR="$HOME/Resimler", as xdg-user-dirs writes it.
+    std::ifstream in(config / "user-dirs.dirs");
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.empty() || value.back() != '"') break;
+        value.pop_back();
+        if (value.rfind("$HOME", 0) == 0) value = std::string(home) + value.substr(5);
+        // A folder set to the home folder itself means none was chosen.
+        if (!value.empty() && value.front() == '/' && std::filesystem::path(value) != std::filesystem::path(home))
+            return value;
+        break;
+    }
+    return std::filesystem::path(home) / "Pictures";
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // schemes (file:, custom handlers) would let such a record open local files or programs.
 // The opener runs as a separate program given the address as its one argument (no shell),
 // with its input and output on /dev/null; it is not waited for.
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -13,5 +14,9 @@ bool OpenInDesktopBrowser(const std::string& url);
 
 // Whether OpenInDesktopBrowser would pass the address on.
 bool IsWebAddress(const std::string& url);
+
+// The user's pictures folder: XDG_PICTURES_DIR of the user's folder settings
+// ($XDG_CONFIG_HOME/user-dirs.dirs), else ~/Pictures; empty without a home folder.
+std::filesystem::path DesktopPicturesFolder();
 
 }  // namespace platform

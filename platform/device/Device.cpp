@@ -59,7 +59,18 @@ Device& Device::Current() { return Engine::Current().GetSubsystem<Device>(); }
 
 // ---- gallery ----
 
-std::filesystem::path Device::GalleryFolder() { return DataFolder::Path() / "gallery"; }
+namespace {
+std::filesystem::path& GalleryOverride() {
+    static std::filesystem::path folder;
+    return folder;
+}
+}  // namespace
+
+std::filesystem::path Device::GalleryFolder() {
+    return GalleryOverride().empty() ? DataFolder::Path() / "gallery" : GalleryOverride();
+}
+
+void Device::SetGalleryFolder(std::filesystem::path folder) { GalleryOverride() = std::move(folder); }
 
 PermissionResult Device::PickPicture(GalleryPick pick, std::function<void(std::optional<PickedPicture>)> done) {
     picks_.push_back(pick);

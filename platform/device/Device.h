@@ -94,6 +94,9 @@ public:
     // The album and the file name must be plain names.
     GallerySave SavePngToAlbum(const Texture2D& picture, const std::string& album, const std::string& fileNamePattern);
     static std::filesystem::path GalleryFolder();
+    // Puts the gallery elsewhere (the desktop's pictures folder); empty: back in the data
+    // folder. Process-wide.
+    static void SetGalleryFolder(std::filesystem::path folder);
 
     // ---- Share sheet ----
     void Share(SharedItem item);

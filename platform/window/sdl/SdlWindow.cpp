@@ -1,0 +1,199 @@
+// The desktop window over SDL2: the screen's pictures go to a streaming texture, the
+// desktop's events go through DesktopInput into the input queue.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/input/KeyCode.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/window/DesktopInput.h"
+#include "platform/window/Window.h"
+
+namespace platform {
+
+namespace {
+
+KeyCode KeyFromSdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    switch (k) {
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
+class SdlWindow final : public Window {
+public:
+    ~SdlWindow() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(const Options& o, std::string* error) {
+        // Touches come as finger events only, and the mouse only from a mouse.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // A terminating signal ends the program as headless; only the window's close asks.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "no display");
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return Fail(error, "no window");
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return Fail(error, "no renderer");
+        SDL_StartTextInput();
+        UpdateSize();
+        return true;
+    }
+
+    void PumpEvents(double now) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e, now);
+        UpdateSize();
+        input_.Flush(now);
+    }
+
+    void Present() override {
+        auto picture = ScreenCapture::RenderScreen();
+        if (!picture) return;
+        int w = picture->width(), h = picture->height();
+        if (!texture_ || w != textureWidth_ || h != textureHeight_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (!texture_) return;
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+            textureWidth_ = w;
+            textureHeight_ = h;
+        }
+        pixels_ = picture->GetPixels32();
+        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        // The picture's rows run from the bottom, the window's from the top.
+        SDL_Rect dest{0, 0, w, h};
+        SDL_RenderCopyEx(renderer_, texture_, nullptr, &dest, 0, nullptr, SDL_FLIP_VERTICAL);
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool TakeCloseRequest() override {
+        if (closeRequests_ == 0) return false;
+        --closeRequests_;
+        return true;
+    }
+    int drawableWidth() const override { return drawableWidth_; }
+    int drawableHeight() const override { return drawableHeight_; }
+
+private:
+    static bool Fail(std::string* error, const char* what) {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return false;
+    }
+
+    void UpdateSize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+        if (w <= 0 || h <= 0 || (w == drawableWidth_ && h == drawableHeight_)) return;
+        // Only a change of the window's size sets the screen's, so a script may set its own.
+        drawableWidth_ = w;
+        drawableHeight_ = h;
+        ApplyWindowSize(w, h);
+    }
+
+    // Desktop units (y down) to screen pixels (y up), at a pixel's centre.
+    Vector2 ToScreen(float x, float y) const {
+        float sx = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth_) : 1.f;
+        float sy = windowHeight_ > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight_) : 1.f;
+        return {(x + 0.5f) * sx, static_cast<float>(drawableHeight_) - (y + 0.5f) * sy};
+    }
+    Vector2 FingerToScreen(float nx, float ny) const {
+        return {nx * static_cast<float>(drawableWidth_), (1.f - ny) * static_cast<float>(drawableHeight_)};
+    }
+
+    void Handle(const SDL_Event& e, double now) {
+        switch (e.type) {
+            case SDL_QUIT: ++closeRequests_; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.ReleaseAll();
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    input_.MouseMoved(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                DesktopInput::Button b = e.button.button == SDL_BUTTON_LEFT    ? DesktopInput::Button::Left
+                                         : e.button.button == SDL_BUTTON_RIGHT ? DesktopInput::Button::Right
+                                                                               : DesktopInput::Button::Middle;
+                Vector2 p = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    input_.MouseDown(b, p, (SDL_GetModState() & KMOD_SHIFT) != 0);
+                else
+                    input_.MouseUp(b, p);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                float steps = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                input_.Wheel(steps, ToScreen(static_cast<float>(x), static_cast<float>(y)), now);
+                break;
+            }
+            case SDL_FINGERDOWN: input_.FingerDown(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERMOTION: input_.FingerMoved(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERUP: input_.FingerUp(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                input_.Key(KeyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
+                break;
+            case SDL_TEXTINPUT: input_.Text(e.text.text); break;
+            default: break;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    int closeRequests_ = 0;
+    std::vector<Color32> pixels_;
+    DesktopInput input_;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const Options& options, std::string* error) {
+    auto w = std::make_unique<SdlWindow>();
+    if (!w->Open(options, error)) return nullptr;
+    return w;
+}
+
+}  // namespace platform
