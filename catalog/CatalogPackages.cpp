@@ -68,9 +68,10 @@ std::vector<std::optional<PackageEntry>> ParsePackageList(std::string_view text)
         }
         auto version = Whole(e.substr(a + 1, b - a - 1));
         auto size = Whole(e.substr(b + 1));
-        // A nameless entry ("-0-2") names no package to fetch.
+        // A nameless entry ("-0-2") names no package to fetch; a version or size below zero
+        // ("b-1--1") is no package's.
         const bool nameless = e.substr(0, a).find_first_not_of(" \t\r\n") == std::string_view::npos;
-        if (!version || !size || nameless) out.emplace_back();
+        if (!version || !size || *version < 0 || *size < 0 || nameless) out.emplace_back();
         else out.push_back(PackageEntry{std::string(e.substr(0, a)), *version, *size});
     }
     return out;

@@ -29,7 +29,7 @@ TEST(CatalogPackageListTest, EntriesAreNameVersionAndSize) {
     EXPECT_EQ(list[1]->sizeMb, 20);
     EXPECT_EQ(list[2]->version, 3);
     EXPECT_TRUE(catalog::ParsePackageList("").empty());
-    for (const char* bad : {"a", "a-1", "a-x-1", "a-1-1.5", "a--1", "-0-2", " -0-2"})
+    for (const char* bad : {"a", "a-1", "a-x-1", "a-1-1.5", "a--1", "-0-2", " -0-2", "b-1--1", "b--1-1"})
         EXPECT_FALSE(catalog::ParsePackageList(bad).at(0).has_value()) << bad;
     struct Case {
         const char* text;
