@@ -590,8 +590,9 @@ TEST_F(WallCopyTest, RepeatCountsStepsAndFinalWidthAndARefusedOverlap) {
         {"300", "", 1, 0, 0, ""},
     };
     for (const Case& c : cases) {
-        // A fresh curtain each time: the repeat parents its copies to it.
-        GameObject* p = Hang(centre_.x, centre_.z - 6);
+        // A fresh curtain each time: the repeat parents its copies to it. Near the wall's left
+        // end, so that a row of 300 cm stays inside the wall.
+        GameObject* p = Hang(centre_.x - 8, centre_.z - 6);
         ASSERT_NE(p, nullptr);
         auto* w = p->GetComponent<OnWall>();
         w->size = {0.6f, 2.5f, 0.04f};
@@ -639,10 +640,11 @@ TEST_F(WallCopyTest, ATurnedProductIsRepeatedAndResizedAlongItsOwnWidth) {
     struct Case {
         float yaw;
         bool turned;
-    } cases[] = {{0, false}, {90, true}};
+        float x, z;  // where it hangs from the floor's centre: the row of 300 cm fits its wall
+    } cases[] = {{0, false, -8, -8}, {90, true, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yaw);
-        GameObject* p = Hang(centre_.x, centre_.z);
+        GameObject* p = Hang(centre_.x + c.x, centre_.z + c.z);
         ASSERT_NE(p, nullptr);
         // Selected before it turns: turned round its edge it may stand where a tap meets a
         // wall first.
