@@ -56,8 +56,6 @@ void OnWall::Start() {
                 app = c;
                 break;
             }
-    // Its size is what it shows, to the millimetre, whatever its package's size figure says.
-    if (GetComponent<platform::BoxCollider>()) size = ToMillimetres(MeasuredSize());
     WallHost* host = Host();
     if (!host) return;
     host->AddOnWall(this);
@@ -70,6 +68,14 @@ void OnWall::Start() {
         Move(host->PlacingRay());
         if (!gameObject()->IsDestroyRequested()) Placed();
     }
+    if (auto* box = GetComponent<platform::BoxCollider>()) {
+        const float z = box->bounds().size().z / 5.f;
+        size.z = std::nearbyint(z * 1000.f) / 1000.f;
+    }
+}
+
+void OnWall::TakeShownSize() {
+    if (GetComponent<platform::BoxCollider>()) size = ToMillimetres(MeasuredSize());
 }
 
 void OnWall::Move(const platform::Ray& ray) {

@@ -347,8 +347,7 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
     t->SetLocalScale(scale);
     // Its size is what it shows at the stored scale: the package's own size figure need
     // not match its model's scale.
-    if (auto* wall = obj->GetComponent<OnWall>(); wall && obj->GetComponent<platform::BoxCollider>())
-        wall->size = wall->MeasuredSize();
+    if (auto* wall = obj->GetComponent<OnWall>()) wall->TakeShownSize();
     // A loaded product stands where it was saved, as a placed one does.
     if (auto* record = obj->GetComponent<ObjectProperties>()) record->positioned = true;
 
