@@ -1,6 +1,7 @@
 // Copying, repeating and placing next to a reference product.
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <random>
 
@@ -716,4 +717,27 @@ void ObjectFunctionalities::repeatObject() {
     for (size_t i = 1; i < Grouped.size(); ++i)
         if (Grouped[i]) Grouped[i]->transform()->SetParent(product->transform(), true);
     gameObjectTransformProperty(k != 0 ? static_cast<float>(*total / k) : 0, 0, 0);
+    if (!wall->MeasureDistances()) return;
+    // Wider now, the product may reach past its wall's end: snapped back inside, its copies
+    // with it.
+    if (wall->l < 0 || wall->r < 0) {
+        platform::Transform* pt = product->transform();
+        wall->Move(platform::Ray(pt->TransformPoint({0, 0, -1}), pt->forward()));
+        if (!wall->MeasureDistances()) return;
+    }
+    // Each copy at its new width must hang on the product's own wall inside its ends, or the
+    // re-snap of a reopened design would move or drop it: the first that does not, and those
+    // beyond it, are taken away again.
+    const std::int32_t span = wall->l + wall->r;
+    for (size_t i = 1; i < Grouped.size(); ++i) {
+        auto* copied = Grouped[i] ? Grouped[i]->GetComponent<OnWall>() : nullptr;
+        if (copied && copied->MeasureDistances() && copied->l >= 0 && copied->r >= 0 &&
+            std::abs(copied->l + copied->r - span) <= 1)
+            continue;
+        for (size_t j = i; j < Grouped.size(); ++j)
+            if (Grouped[j]) platform::Object::Destroy(Grouped[j].get());
+        Grouped.resize(i);
+        Say(ErrorTextOnWall.get(), "Ürün yerleşimi yapılamadı.", "Product couldn't be placed.");
+        break;
+    }
 }

@@ -424,10 +424,11 @@ void ObjectFunctionalities::ResizeOne(GameObject* P, float width, float height, 
     ObjectFirstSize = first;
     ObjecSizeHelper::ObjectScaleChange(P, width, height, depth);
     // The wall product's size is its size after the change: holes and distances use it.
+    // Along its own axes: a product turned onto a side wall is as wide as before.
     if (auto* wall = P->GetComponent<OnWall>()) {
-        const Vector3 now = box->bounds().size();
-        wall->size = Vector3(static_cast<float>(Round(now.x / 5.0, 3)), static_cast<float>(Round(now.y / 5.0, 3)),
-                             static_cast<float>(Round(now.z / 5.0, 3)));
+        const Vector3 now = wall->MeasuredSize();
+        wall->size = Vector3(static_cast<float>(Round(now.x, 3)), static_cast<float>(Round(now.y, 3)),
+                             static_cast<float>(Round(now.z, 3)));
     }
     SetText(ObjectPropertiesText, "Obje Özellikleri:\nGenişlik:" + Decimals(W) + " m\nYükseklik:" + Decimals(Hm) +
                                       " m\nDerinlik:" + Decimals(D) + " m");

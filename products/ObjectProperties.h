@@ -371,6 +371,8 @@ public:
     bool MeasureDistances();
     // The product's extent along its own width, height and depth, in metres.
     platform::Vector3 MeasuredSize() const;
+    // Its size becomes what it shows, to the millimetre, whatever its package's size says.
+    void TakeShownSize();
     void wallChanged();
     WallHost* Host() const;
 

@@ -23,6 +23,11 @@ std::int32_t RoundEven(float v) { return static_cast<std::int32_t>(std::nearbyin
 
 bool Near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 
+Vector3 ToMillimetres(Vector3 m) {
+    auto mm = [](float v) { return std::nearbyint(v * 1000.f) / 1000.f; };
+    return {mm(m.x), mm(m.y), mm(m.z)};
+}
+
 void SetLabel(platform::Text* label, std::int32_t cm) {
     if (label) label->text = platform::Culture::Current().Format(cm / 100.0) + "m";
 }
@@ -67,6 +72,10 @@ void OnWall::Start() {
         const float z = box->bounds().size().z / 5.f;
         size.z = std::nearbyint(z * 1000.f) / 1000.f;
     }
+}
+
+void OnWall::TakeShownSize() {
+    if (GetComponent<platform::BoxCollider>()) size = ToMillimetres(MeasuredSize());
 }
 
 void OnWall::Move(const platform::Ray& ray) {
@@ -290,7 +299,22 @@ void OnWall::JoinWallPieces(GameObject* a, float wa, GameObject* b, float wb) {
 
 void OnWall::wallChanged() {
     if (gameObject()->IsDestroyRequested()) return;
+    const Vector3 before = transform()->position();
     Move(platform::Ray(transform()->TransformPoint({0, 0, -1}), transform()->forward()));
+    // The snap keeps a margin from the wall's ends while dragging; a product that already
+    // hangs inside the ends of its wall stays where it was put.
+    if (Transform* wall = WallBehind(); wall && wall->localScale().x > size.x) {
+        const float lx = wall->localScale().x;
+        const Vector3 was = wall->InverseTransformPoint(before);
+        const Vector3 now = wall->InverseTransformPoint(transform()->position());
+        if (std::fabs(was.x) <= 0.5f - size.x / (2 * lx) + 1e-4f && !Near(was.x, now.x)) {
+            transform()->SetPosition(wall->TransformPoint({was.x, now.y, now.z}));
+            WallHost* host = Host();
+            const float h = host ? host->RoomHeight() : wall->localScale().y;
+            ShowDistances(0.5f - (size.x + 0.1f) / (2 * lx), was.x, lx, 0.5f - size.y / (2 * h), now.y, h,
+                          Quaternion::Angle(transform()->rotation(), wall->rotation()) > 170.f);
+        }
+    }
     Placed();
 }
 

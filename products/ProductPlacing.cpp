@@ -315,6 +315,7 @@ void ObjectProperties::InstantiateObject(ObjectProperties* objProperty) {
             copy->transform()->SetParent(root, false);
             copy->transform()->SetLocalPosition({});
         }
+        if (auto* wall = copy->GetComponent<OnWall>()) wall->TakeShownSize();
         if (Assets::MorvelaConfiguration::ARMode) {
             ScaleBy(copy, 80);
             if (onWall && !copy->GetComponent<TBDragToMove>()) copy->AddComponent<TBDragToMove>();
@@ -382,6 +383,7 @@ platform::Routine<> ObjectProperties::InstantiatePoint(ObjectProperties* objProp
             copy->transform()->SetParent(root, false);
             copy->transform()->SetLocalPosition({});
         }
+        if (auto* wall = copy->GetComponent<OnWall>()) wall->TakeShownSize();
         RebuildMaterials(copy, bump, false);
         Select(copy);
         OpenSidePanel(gui, *gameObject());

@@ -321,16 +321,11 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
     }
     obj->SetName(entry.ClientObjectId.value_or(""));
     const platform::Vector3 scale = entry.GetLocalScale();
-    // The stored scale is the product's local scale, its model's own scale included.
-    const platform::Vector3 own = obj->transform()->localScale();
-    auto relative = [](float stored, float model) { return model != 0 ? stored / model : stored; };
     if (auto* wall = obj->GetComponent<OnWall>()) {
         designio::SetWallLineId(*wall, std::to_string(entry.Id));
         wall->turu = "1";
         wall->urunSayfaURL = entry.ProductUrl;
         wall->ObjectRepeatingMode = true;
-        wall->size = {wall->size.x * relative(scale.x, own.x), wall->size.y * relative(scale.y, own.y),
-                      wall->size.z * relative(scale.z, own.z)};
         wall->UniqueID = std::to_string(RandomNumber());
     } else if (auto* record = obj->GetComponent<ObjectProperties>()) {
         record->turu = std::to_string(entry.Id);
@@ -350,6 +345,9 @@ GameObject* Repository::InstantiateRoomObj(const DesignObjectDTO& entry, const p
     t->SetEulerAngles({entry.RotationX / 1000.f, entry.RotationY / 1000.f, entry.RotationZ / 1000.f});
     if (GameObject* start = GameObject::Find("SceneObjects/StartScene")) t->SetParent(start->transform(), true);
     t->SetLocalScale(scale);
+    // Its size is what it shows at the stored scale: the package's own size figure need
+    // not match its model's scale.
+    if (auto* wall = obj->GetComponent<OnWall>()) wall->TakeShownSize();
     // A loaded product stands where it was saved, as a placed one does.
     if (auto* record = obj->GetComponent<ObjectProperties>()) record->positioned = true;
 

@@ -228,8 +228,10 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
                              "Walls/1: colour 214 160 60", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
                              "placed KPI-001 at", "removed SHP-001", "SHP-001 is back"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
-    // Two table copies kept, the curtain repeated to three, the sofa measured in top view.
-    for (const char* line : {"products SHP-001: 3", "products PRD-001: 3"})
+    // Two table copies kept; the curtain, 2.24 m wide as it shows, widened to 240 cm by the
+    // repeat, and no copy, as a second would reach past the 4 m wall's end; the sofa measured
+    // in top view.
+    for (const char* line : {"products SHP-001: 3", "products PRD-001: 1"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_TRUE(std::filesystem::exists(out / "measure.png"));
     if (platform::GameObject* measured = products::FindPlacedProduct("KLT-001"))
@@ -307,7 +309,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         }
     }
     EXPECT_EQ(codes, (std::map<std::string, int>{
-                         {"KLT-001", 1}, {"KPI-001", 1}, {"KTP-001", 1}, {"PNC-001", 1}, {"PRD-001", 3}, {"SHP-001", 3}}));
+                         {"KLT-001", 1}, {"KPI-001", 1}, {"KTP-001", 1}, {"PNC-001", 1}, {"PRD-001", 1}, {"SHP-001", 3}}));
     // Every saved line got its id back.
     for (const auto& line : designio::SavedProductLines()) EXPECT_EQ(line.find("| id 0"), std::string::npos) << line;
     const auto rooms = RequestsTo("/api/Projects/UpdateCustomerRoom");
@@ -397,10 +399,11 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
     unsetenv("OUT");
     ASSERT_TRUE(first);
     const auto saved = Lines(out / "saved-products.txt");
-    // The furnished room's twelve products: the sofa, the table and its copies, the three
-    // curtains, the door, the window and the widened bookcase of the first session, the
-    // armchair and the picture of the second.
-    ASSERT_EQ(saved.size(), 12u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
+    // The furnished room's ten products: the sofa, the table and its copies, the curtain (its
+    // repeat along 480 cm leaves no copy that would hang past its wall's end), the door, the
+    // window and the widened bookcase of the first session, the armchair and the picture of
+    // the second.
+    ASSERT_EQ(saved.size(), 10u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
     EXPECT_EQ(Lines(out / "reopened-products.txt"), saved);
     // What the first session gave them comes back through both saves: the window's turn
     // onto its wall, the bookcase's 150 cm width and its turn with the table's group, the
@@ -493,7 +496,7 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
     }
 
     const auto saved = Lines(out / "saved-products.txt");
-    EXPECT_EQ(saved.size(), 12u);
+    EXPECT_EQ(saved.size(), 10u);
     EXPECT_EQ(Lines(out / "reopened-products.txt"), saved);
     // The fabric list reached the store's SMTP server; the proposal mail and the task
     // reached the backend.

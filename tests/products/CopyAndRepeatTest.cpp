@@ -590,8 +590,9 @@ TEST_F(WallCopyTest, RepeatCountsStepsAndFinalWidthAndARefusedOverlap) {
         {"300", "", 1, 0, 0, ""},
     };
     for (const Case& c : cases) {
-        // A fresh curtain each time: the repeat parents its copies to it.
-        GameObject* p = Hang(centre_.x, centre_.z - 6);
+        // A fresh curtain each time: the repeat parents its copies to it. Near the wall's left
+        // end, so that a row of 300 cm stays inside the wall.
+        GameObject* p = Hang(centre_.x - 8, centre_.z - 6);
         ASSERT_NE(p, nullptr);
         auto* w = p->GetComponent<OnWall>();
         w->size = {0.6f, 2.5f, 0.04f};
@@ -639,10 +640,11 @@ TEST_F(WallCopyTest, ATurnedProductIsRepeatedAndResizedAlongItsOwnWidth) {
     struct Case {
         float yaw;
         bool turned;
-    } cases[] = {{0, false}, {90, true}};
+        float x, z;  // where it hangs from the floor's centre: the row of 300 cm fits its wall
+    } cases[] = {{0, false, -8, -8}, {90, true, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yaw);
-        GameObject* p = Hang(centre_.x, centre_.z);
+        GameObject* p = Hang(centre_.x + c.x, centre_.z + c.z);
         ASSERT_NE(p, nullptr);
         // Selected before it turns: turned round its edge it may stand where a tap meets a
         // wall first.
@@ -676,6 +678,86 @@ TEST_F(WallCopyTest, ATurnedProductIsRepeatedAndResizedAlongItsOwnWidth) {
         EXPECT_NEAR((copies[0]->transform()->position() - first).magnitude(), 3, 1e-2f);
         Press(kWallPanel + "CopyWallClose");
         Object::Destroy(p);
+        Touch()->DeselectObject();
+        Step(2);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo curtain is a 1.6 m model at scale 7: it shows 2.24 m, whatever its package's size
+// figure says. Repeated from near the left end of the 5 m wall, each curtain at its final width
+// hangs inside the wall's ends, and the re-snap a rebuilt room (or a reopened design) runs on
+// each one on its own leaves every one where it was put.
+TEST_F(WallCopyTest, ARepeatedCurtainHangsInsideItsWallAndStaysThereWhenTheWallsAreRebuilt) {
+    struct Case {
+        float along;  // where on the wall it is hung, in the wall's own x (-0.5 .. 0.5)
+        size_t hung;  // curtains on the wall after the repeat
+    } cases[] = {{0.3f, 1}, {-0.3f, 2}};
+    Object::Destroy(curtain_);
+    Touch()->DeselectObject();
+    Step(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.along);
+        // Hung from its card onto the wall the camera faces.
+        HangFromCard("perde_01", "PRD-001");
+        GameObject* p = nullptr;
+        ASSERT_TRUE(Until([&] {
+            for (GameObject* g : All("PRD-001"))
+                if (g->GetComponent<OnWall>()->positioned) p = g;
+            return p != nullptr;
+        }));
+        Touch()->DeselectObject();
+        Step(3);
+        platform::RaycastHit hit;
+        ASSERT_TRUE(platform::Physics::Raycast(
+            platform::Ray(p->transform()->position() - p->transform()->forward() * 8.f, p->transform()->forward()), hit,
+            16.f, 1 << 10));
+        platform::Transform* wt = hit.collider->transform();
+        ASSERT_NEAR(wt->localScale().x, 5, 1e-3f);
+        auto* w = p->GetComponent<OnWall>();
+        EXPECT_NEAR(w->size.x, 2.24f, 1e-3f);
+        EXPECT_NEAR(w->size.x * 100, ShownWidthCm(p), 0.1f);
+        const Vector3 origin(centre_.x, wt->position().y, centre_.z);
+        Vector3 to = wt->TransformPoint({c.along, 0, 0}) - origin;
+        to.y = 0;
+        w->Move(platform::Ray(origin, to.normalized()));
+        Step(2);
+        Select(p);
+        Press("InGameUI/ustbar/CopyButton");
+        Press("InGameUI/CopySubButtons/CopyButtton");
+        ASSERT_TRUE(Ui().Type(kWallPanel + "TekrarMiktari", "480").ok);
+        ASSERT_TRUE(Ui().Type(kWallPanel + "RepeatBackAmount", "20").ok);
+        Press(kWallPanel + "RepeatButton");
+        Press(kWallPanel + "CopyWallClose");
+        Step(2);
+        // 480 cm over curtains 224 cm wide: two of 240 cm, as many as hang inside the wall.
+        std::vector<GameObject*> row{p};
+        for (int i = 0; i < p->transform()->childCount(); ++i)
+            if (GameObject* g = p->transform()->GetChild(i)->gameObject(); g->GetComponent<OnWall>()) row.push_back(g);
+        ASSERT_EQ(row.size(), c.hung);
+        // Each one on its own under the room, as a reopened design has them.
+        platform::Transform* room = p->transform()->parent();
+        std::vector<Vector3> at;
+        for (GameObject* g : row) {
+            g->transform()->SetParent(room, true);
+            auto* o = g->GetComponent<OnWall>();
+            EXPECT_NEAR(ShownWidthCm(g), 240, 0.1f);
+            EXPECT_NEAR(o->size.x * 100, 240, 0.1f);
+            ASSERT_TRUE(o->MeasureDistances());
+            EXPECT_GE(o->l, 0);
+            EXPECT_GE(o->r, 0);
+            at.push_back(g->transform()->position());
+        }
+        for (GameObject* g : row) g->GetComponent<OnWall>()->wallChanged();
+        Step(2);
+        for (size_t i = 0; i < row.size(); ++i) {
+            ASSERT_FALSE(row[i]->IsDestroyRequested()) << i;
+            Near(row[i]->transform()->position(), at[i], "curtain " + std::to_string(i));
+        }
+        for (GameObject* g : row) Object::Destroy(g);
         Touch()->DeselectObject();
         Step(2);
     }
