@@ -234,6 +234,19 @@ std::pair<int, int> CentreOf(const std::string& path) {
     return {static_cast<int>(at.x), kHeight - 1 - static_cast<int>(at.y)};
 }
 
+// The sanitizers' build of the application draws each frame many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kInstrumented = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kInstrumented = true;
+#else
+constexpr bool kInstrumented = false;
+#endif
+#else
+constexpr bool kInstrumented = false;
+#endif
+
 class WindowTest : public testsupport::AppFixture {
 protected:
     void Configure(devserver::DevServerOptions& options) override {
@@ -304,6 +317,9 @@ protected:
 
 TEST_F(WindowTest, TurkishLoginTypedInTheWindowShowsTheHomePanelAsTheHeadlessCapture) {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "no X server for the window: Xvfb is not installed (tools/setup.sh)";
+    if (kInstrumented)
+        GTEST_SKIP() << "the sanitizers' build draws a window's frame too slowly for typed keys to be read "
+                        "back in time; the ordinary build runs this test";
     // The same road headless, at the window's size: its pictures and where its controls are.
     StartApp();
     platform::InputInjector::SetScreenSize(kWidth, kHeight);
