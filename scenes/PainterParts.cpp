@@ -25,14 +25,9 @@ GameObject* Hide(GameObject* g) {
 }
 
 platform::Slider* PainterSlider(GameObject* parent, const std::string& name, platform::Rect r, float min, float max,
-                                float value) {
-    GameObject* g = ui::MakeRect(parent, name, r, true);
-    g->GetComponent<platform::Image>()->color = Color32(60, 62, 70, 200).ToColor();
-    auto* s = g->AddComponent<platform::Slider>();
-    s->SetMinValue(min);
-    s->SetMaxValue(max);
-    s->SetWholeNumbers(true);
-    s->SetValueWithoutNotify(value);
+                             float value) {
+    platform::Slider* s = ui::MakeSlider(parent, name, r, min, max, value);
+    s->gameObject()->GetComponent<platform::Image>()->color = Color32(60, 62, 70, 200).ToColor();
     return s;
 }
 

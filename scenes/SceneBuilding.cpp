@@ -91,6 +91,17 @@ platform::InputField* MakeInput(GameObject* parent, const std::string& name, pla
     return field;
 }
 
+platform::Slider* MakeSlider(GameObject* parent, const std::string& name, platform::Rect r, float min, float max,
+                             float value) {
+    GameObject* g = MakeRect(parent, name, r, true);
+    auto* s = g->AddComponent<platform::Slider>();
+    s->SetMinValue(min);
+    s->SetMaxValue(max);
+    s->SetWholeNumbers(true);
+    s->SetValueWithoutNotify(value);
+    return s;
+}
+
 platform::Toggle* MakeToggle(GameObject* parent, const std::string& name, platform::Rect r, const std::string& caption,
                              bool on) {
     GameObject* g = MakeRect(parent, name, r, true);

@@ -13,6 +13,7 @@
 #include "platform/math/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
@@ -38,6 +39,9 @@ platform::InputField* MakeInput(platform::GameObject* parent, const std::string&
 // A toggle with its tick "Checkmark" and caption "Label".
 platform::Toggle* MakeToggle(platform::GameObject* parent, const std::string& name, platform::Rect r,
                              const std::string& caption, bool on);
+// A whole-number slider from min to max on a picture, at value (no listener told).
+platform::Slider* MakeSlider(platform::GameObject* parent, const std::string& name, platform::Rect r, float min,
+                             float max, float value);
 // The object at a path below root, inactive ones included; throws when it is missing.
 platform::GameObject* Child(platform::GameObject* root, const std::string& path);
 // The button at a path below root with its listeners removed, ready to be bound anew.

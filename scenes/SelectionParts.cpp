@@ -48,17 +48,6 @@ GameObject* FindProduct(GameObject* g) {
     return nullptr;
 }
 
-platform::Slider* MakeSlider(GameObject* parent, const std::string& name, platform::Rect r, float min, float max,
-                             float value) {
-    GameObject* g = ui::MakeRect(parent, name, r, true);
-    auto* s = g->AddComponent<platform::Slider>();
-    s->SetMinValue(min);
-    s->SetMaxValue(max);
-    s->SetWholeNumbers(true);
-    s->SetValueWithoutNotify(value);
-    return s;
-}
-
 }  // namespace
 
 void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, TBOrbit* orbit) {
@@ -190,7 +179,7 @@ void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, T
     palette->rIF = ui::MakeInput(panel, "R", {20, 260, 120, 60}, "R");
     palette->gIF = ui::MakeInput(panel, "G", {160, 260, 120, 60}, "G");
     palette->bIF = ui::MakeInput(panel, "B", {300, 260, 120, 60}, "B");
-    palette->opacitySlider = MakeSlider(panel, "OpacitySlider", {20, 200, 400, 40}, 0, 1, 1);
+    palette->opacitySlider = ui::MakeSlider(panel, "OpacitySlider", {20, 200, 400, 40}, 0, 1, 1);
     palette->opacitySlider->SetWholeNumbers(false);
     palette->opacitySlider->SetValueWithoutNotify(1);
     // While the opacity is being set the swatch follows the wheel's colour with it.

@@ -19,15 +19,10 @@ namespace {
 const platform::Rect kOpen{180, 140, 560, 840};
 constexpr float kClosedX = -600;
 
-platform::Slider* MakeSlider(GameObject* parent, const std::string& name, platform::Rect r, float min, float max,
+platform::Slider* DetailSlider(GameObject* parent, const std::string& name, platform::Rect r, float min, float max,
                              float value) {
-    GameObject* g = ui::MakeRect(parent, name, r, true);
-    g->GetComponent<platform::Image>()->color = platform::Color32(200, 204, 212, 255).ToColor();
-    auto* s = g->AddComponent<platform::Slider>();
-    s->SetMinValue(min);
-    s->SetMaxValue(max);
-    s->SetWholeNumbers(true);
-    s->SetValueWithoutNotify(value);
+    platform::Slider* s = ui::MakeSlider(parent, name, r, min, max, value);
+    s->gameObject()->GetComponent<platform::Image>()->color = platform::Color32(200, 204, 212, 255).ToColor();
     return s;
 }
 
@@ -76,13 +71,13 @@ void AddTextureDetailPanel(GameObject* ui, GUIScript* g) {
         if (screen) screen->SetUseTilingToggle();
     });
     GameObject* tiling = ui::MakeRect(panel, "TilingSlider", {20, 170, 520, 40});
-    g->tilingSlider = MakeSlider(tiling, "Slider", {0, 5, 360, 30}, 1, 50, 10);
+    g->tilingSlider = DetailSlider(tiling, "Slider", {0, 5, 360, 30}, 1, 50, 10);
     g->sliderValueText = ui::MakeLabel(tiling, "NavigationText 1", {370, 0, 150, 40}, "1", 20);
     GameObject* offsetX = ui::MakeRect(panel, "OffsetXSlider", {20, 125, 520, 40});
-    g->offsetXSlider = MakeSlider(offsetX, "Slider", {0, 5, 360, 30}, 0, 10, 0);
+    g->offsetXSlider = DetailSlider(offsetX, "Slider", {0, 5, 360, 30}, 0, 10, 0);
     g->sliderXValueText = ui::MakeLabel(offsetX, "NavigationText 1", {370, 0, 150, 40}, "0.0", 20);
     GameObject* offsetY = ui::MakeRect(panel, "OffsetYSlider", {20, 80, 520, 40});
-    g->offsetYSlider = MakeSlider(offsetY, "Slider", {0, 5, 360, 30}, 0, 10, 0);
+    g->offsetYSlider = DetailSlider(offsetY, "Slider", {0, 5, 360, 30}, 0, 10, 0);
     g->sliderYValueText = ui::MakeLabel(offsetY, "NavigationText 1", {370, 0, 150, 40}, "0.0", 20);
     g->tilingSlider->onValueChanged.AddListener([screen](float) {
         if (screen) screen->SetSliderValueText();
