@@ -3,20 +3,17 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ChildText.h"
 
 namespace {
 
-platform::Text* ChildText(platform::GameObject* g, std::string_view name) {
-    platform::Transform* t = g ? g->transform()->Find(name) : nullptr;
-    return t ? t->gameObject()->GetComponent<platform::Text>() : nullptr;
-}
 
 }  // namespace
 
 void LoadingAndError::LoadingPanelActive() {
     if (!Loading) return;
     Loading->SetActive(true);
-    if (platform::Text* text = ChildText(Loading.get(), "LoadingMessage")) text->text = LoadingMessage;
+    if (platform::Text* text = platform::OwnChildText(Loading.get(), "LoadingMessage")) text->text = LoadingMessage;
 }
 
 void LoadingAndError::ErrorPanelActive() {

@@ -9,16 +9,13 @@
 #include "platform/core/Transform.h"
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ChildText.h"
 #include "projects/Repository.h"
 
 using platform::GameObject;
 
 namespace {
 
-platform::Text* ChildText(GameObject* card, std::string_view name) {
-    platform::Transform* t = card->transform()->Find(name);
-    return t ? t->gameObject()->GetComponent<platform::Text>() : nullptr;
-}
 
 bool FirstChildHasChildren(const MorvelaTreeNode& node) {
     return node.Count() > 0 && node.Children().front().second->Count() > 0;
@@ -73,9 +70,9 @@ void CatalogActivationSystem::CategoryCard(List list, const MorvelaTreeNode& nod
         props->KategorininIsmi = node.ID;
         if ((!hasLanguage || *language != "TR") && english) props->KategorininIsmiEN = *english;
     }
-    if (platform::Text* text = ChildText(card, "Text")) text->text = node.ID.value_or("");
-    if (platform::Text* count = ChildText(card, "txtNumberOfItem")) count->text = std::to_string(node.Count());
-    if (platform::Text* label = ChildText(card, "lblNumberOfItem"))
+    if (platform::Text* text = platform::OwnChildText(card, "Text")) text->text = node.ID.value_or("");
+    if (platform::Text* count = platform::OwnChildText(card, "txtNumberOfItem")) count->text = std::to_string(node.Count());
+    if (platform::Text* label = platform::OwnChildText(card, "lblNumberOfItem"))
         label->text = catalog::LevelLabel(hasLanguage ? std::optional<std::string>(*language) : std::nullopt,
                                           FirstChildHasChildren(node));
 }

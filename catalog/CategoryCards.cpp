@@ -8,6 +8,7 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ChildText.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/TextureProperties.h"
 
@@ -15,10 +16,6 @@ using platform::GameObject;
 
 namespace {
 
-platform::Text* ChildText(GameObject* card, std::string_view name) {
-    platform::Transform* t = card->transform()->Find(name);
-    return t ? t->gameObject()->GetComponent<platform::Text>() : nullptr;
-}
 
 // The first text of the card in hierarchy order (the card, then its children depth-first).
 platform::Text* FirstText(GameObject* g, bool activeOnly = false) {
@@ -96,7 +93,7 @@ void FillCategoryCard(GameObject* card, const MorvelaTreeNode& k, const std::opt
         c->KategorininIsmi = k.ID;
         if ((!language || *language != "TR") && english) c->KategorininIsmiEN = *english;
         c->DownloadPreview = true;
-        if (platform::Text* label = ChildText(card, "lblNumberOfItem"))
+        if (platform::Text* label = platform::OwnChildText(card, "lblNumberOfItem"))
             label->text = catalog::LevelLabel(language, k.Count() > 0 && k.Children().front().second->Count() > 0);
     } else if (auto* s = card->GetComponent<SubCategoryProperties>()) {
         if (preview) s->PreviewURL = *preview;
@@ -177,8 +174,8 @@ void OpenLevel(Script& script, bool texture) {
         if (!k->morvelaLibraryItem) continue;
         GameObject* x = platform::Instantiate(*k->morvelaLibraryItem, content->transform(), false);
         x->SetActive(script.ObjectCount <= script.MaximumObjectCount);
-        if (platform::Text* count = ChildText(x, "txtNumberOfItem")) count->text = std::to_string(k->Count());
-        platform::Text* name = ChildText(x, "Text");
+        if (platform::Text* count = platform::OwnChildText(x, "txtNumberOfItem")) count->text = std::to_string(k->Count());
+        platform::Text* name = platform::OwnChildText(x, "Text");
         if (name) name->text = texture && k->Node ? k->Node->Name.value_or("") : k->ID.value_or("");
         bool item = false;
         if (auto* p = x->GetComponent<ObjectProperties>(); p && k->NodeObject) {
@@ -186,7 +183,7 @@ void OpenLevel(Script& script, bool texture) {
             item = true;
         } else if (auto* t = x->GetComponent<TextureProperties>(); t && k->Node) {
             const auto& r = *k->Node;
-            if (platform::Text* tn = ChildText(x, "textureName"))
+            if (platform::Text* tn = platform::OwnChildText(x, "textureName"))
                 tn->text = ((language && *language == "TR") || !NotEmpty(r.Name_EN) ? r.Name : r.Name_EN).value_or("");
             t->Dokular = static_cast<decltype(t->Dokular)>(r.Textures);
             t->dokuAdi = r.Name;
@@ -204,7 +201,7 @@ void OpenLevel(Script& script, bool texture) {
             // package name: either mark shows (the card was enabled before its code was set).
             if ((r.ObjectURL && settings.GetString(*r.ObjectURL) == "cached") ||
                 (k->ID && settings.GetString(*k->ID) == "cached"))
-                Tint(ChildText(x, "textureName"));
+                Tint(platform::OwnChildText(x, "textureName"));
             textureCard = true;
         } else {
             FillCategoryCard(x, *k, language);
@@ -220,7 +217,7 @@ void OpenLevel(Script& script, bool texture) {
                                                                       : nullptr;
             text->text = language && *language == "TR" ? n->ID.value_or("") : (english ? english->value_or("") : "");
         }
-    if (platform::Text* count = ChildText(script.gameObject(), "txtNumberOfItem")) count->text = std::to_string(n->Count());
+    if (platform::Text* count = platform::OwnChildText(script.gameObject(), "txtNumberOfItem")) count->text = std::to_string(n->Count());
     // The pictures of the cards just destroyed go with them.
     platform::AssetCache::Get().UnloadUnusedAssets();
 }
@@ -271,7 +268,7 @@ void LocalizeCategory(GameObject* card, const std::string& language) {
     if (language == "EN") {
         auto* en = card->GetComponent<CategoryProperitesEN>();
         if (!en) return;
-        if (platform::Text* text = ChildText(card, "Text")) text->text = en->KategorininIsmi.value_or("");
+        if (platform::Text* text = platform::OwnChildText(card, "Text")) text->text = en->KategorininIsmi.value_or("");
         if (NotEmpty(en->KategorininIsmi))
             if (auto* props = card->GetComponent<CategoryProperties>()) props->KategorininIsmiEN = en->KategorininIsmi;
     } else if (language == "DE" || language == "RU") {
@@ -291,7 +288,7 @@ void LocalizeSubCategory(GameObject* card, const std::string& language) {
     if (language == "EN") {
         auto* en = card->GetComponent<SubCategoryPropertiesEN>();
         if (!en) return;
-        if (platform::Text* text = ChildText(card, "Text")) text->text = en->AltKategorininIsmi.value_or("");
+        if (platform::Text* text = platform::OwnChildText(card, "Text")) text->text = en->AltKategorininIsmi.value_or("");
         if (NotEmpty(en->AltKategorininIsmi))
             if (auto* props = card->GetComponent<SubCategoryProperties>()) props->AltKategorininIsmiEN = en->AltKategorininIsmi;
     } else if (language == "DE" || language == "RU") {

@@ -10,6 +10,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ChildText.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/TextureProperties.h"
 
@@ -108,10 +109,6 @@ platform::Text* FirstText(GameObject* g) {
     return nullptr;
 }
 
-platform::Text* OwnChildText(GameObject* card, std::string_view name) {
-    platform::Transform* t = card->transform()->Find(name);
-    return t ? t->gameObject()->GetComponent<platform::Text>() : nullptr;
-}
 
 void Switch(const std::vector<platform::Ref<GameObject>>& cards, bool on) {
     for (const auto& c : cards)
@@ -199,8 +196,8 @@ void Count(GameObject* card, bool texture, bool& pending) {
     if (GameObject* g = GameObject::Find("SCRIPTS/TranslationPackage"))
         if (auto* l = g->GetComponent<Localization>()) language = l->DefaultLanguage;
     auto show = [&](int n, const char* turkish, const char* english) {
-        if (platform::Text* t = OwnChildText(card, "txtNumberOfItem")) t->text = std::to_string(n);
-        if (platform::Text* t = OwnChildText(card, "lblNumberOfItem")) {
+        if (platform::Text* t = platform::OwnChildText(card, "txtNumberOfItem")) t->text = std::to_string(n);
+        if (platform::Text* t = platform::OwnChildText(card, "lblNumberOfItem")) {
             if (language == "TR") t->text = turkish;
             else if (language == "EN") t->text = english;
         }

@@ -148,7 +148,7 @@ void PriceOfTexture(GameObject* product, const std::string& code) {
 void ChangeMaterialFromImage(ApplicationHistoryStack::Entry& r) {
     GameObject* target = ApplicationHistoryStack::FindProduct(r);
     if (!target) return;
-    const std::string& path = r.oldMaterialCode;
+    const std::string& path = r.OldMaterialCode;
     auto bytes = platform::DataFolder::ReadBytes(path);
     auto picture = platform::Texture2D::Create(2, 2);
     if (!bytes || !picture->LoadImage(*bytes)) {
@@ -160,7 +160,7 @@ void ChangeMaterialFromImage(ApplicationHistoryStack::Entry& r) {
     material->SetColor(platform::Color(1, 1, 1, 1));
     material->SetMainTexture(picture);
     platform::Transform* t = target->transform();
-    for (int index : r.childIndexes)
+    for (int index : r.ChildIndexes)
         if (index >= 0 && index < t->childCount())
             MaterialConvertion::ChangeMaterial(t->GetChild(index)->gameObject(), material, -1);
     if (auto* rec = RecordOf(target)) rec->rengi = path;
@@ -181,19 +181,19 @@ GameObject* ApplicationHistoryStack::FindProduct(Entry& e) {
 }
 
 void ApplicationHistoryStack::Push(Entry e) {
-    undo.push_back(std::move(e));
-    redo.clear();
+    undoStack.push_back(std::move(e));
+    redoStack.clear();
 }
 
 ApplicationHistoryStack::AddObjectCommand::AddObjectCommand(GameObject* placed, std::string productCode) {
     kind = "AddObject";
     target = placed;
-    code = std::move(productCode);
+    ObjectCode = std::move(productCode);
 }
 
 ApplicationHistoryStack::RemoveObjectCommand::RemoveObjectCommand(std::string productCode) {
     kind = "RemoveObject";
-    code = std::move(productCode);
+    ObjectCode = std::move(productCode);
 }
 
 ApplicationHistoryStack::MovementCommand::MovementCommand(GameObject* moved) {
@@ -205,23 +205,23 @@ ApplicationHistoryStack::AddMaterialCommand::AddMaterialCommand(GameObject* owne
                                                                 std::string newCode) {
     kind = "AddMaterial";
     target = owner;
-    code = newCode;
-    oldMaterialCode = std::move(oldCode);
-    newMaterialCode = std::move(newCode);
+    ObjectCode = newCode;
+    OldMaterialCode = std::move(oldCode);
+    NewMaterialCode = std::move(newCode);
 }
 
 ApplicationHistoryStack::ChangeColorCommand::ChangeColorCommand(GameObject* owner, platform::Color before,
                                                                 platform::Color after) {
     kind = "ChangeColor";
     target = owner;
-    oldColor = before;
-    newColor = after;
+    OldColor = before;
+    NewColor = after;
 }
 
 void ApplicationHistoryStack::AddObject(GameObject* placed, const std::string& code) {
     if (!placed) return;
     AddObjectCommand e(placed, code);
-    if (auto* r = RecordOf(placed)) e.objectID = r->ObjectID;
+    if (auto* r = RecordOf(placed)) e.ObjectID = r->ObjectID;
     e.instanceId = InstanceOf(placed);
     Push(std::move(e));
 }
@@ -231,14 +231,14 @@ void ApplicationHistoryStack::RemoveObject(platform::Transform* removed, const s
     GameObject* g = removed->gameObject();
     RemoveObjectCommand e(code);
     if (auto* r = RecordOf(g)) {
-        e.objectID = r->ObjectID;
+        e.ObjectID = r->ObjectID;
         e.package = r->urunSayfaURL.value_or("");
         e.version = r->Version;
     }
     e.instanceId = InstanceOf(g);
-    e.position = removed->localPosition();
-    e.scale = removed->localScale();
-    e.eulerAngles = removed->localEulerAngles();
+    e.ObjectPosition = removed->localPosition();
+    e.ObjectScale = removed->localScale();
+    e.EularAngles = removed->localEulerAngles();
     e.kept = Keep(g);
     Push(std::move(e));
 }
@@ -247,13 +247,13 @@ void ApplicationHistoryStack::Movement(platform::Transform* moved) {
     if (!moved) return;
     GameObject* g = moved->gameObject();
     MovementCommand e(g);
-    if (auto* r = RecordOf(g)) e.objectID = r->ObjectID;
+    if (auto* r = RecordOf(g)) e.ObjectID = r->ObjectID;
     e.instanceId = InstanceOf(g);
     auto* wall = g->GetComponent<OnWall>();
-    if (auto* drag = g->GetComponent<TBDragToMove>(); drag && !wall) e.firstPosition = drag->FirstPosition;
-    else if (wall) e.firstPosition = wall->FirstPosition;
-    e.lastPosition = moved->localPosition();
-    e.eulerAngles = wall ? wall->FirstRotation : moved->localEulerAngles();
+    if (auto* drag = g->GetComponent<TBDragToMove>(); drag && !wall) e.FirstPosition = drag->FirstPosition;
+    else if (wall) e.FirstPosition = wall->FirstPosition;
+    e.LastPosition = moved->localPosition();
+    e.EularAngles = wall ? wall->FirstRotation : moved->localEulerAngles();
     Push(std::move(e));
 }
 
@@ -265,8 +265,8 @@ bool ApplicationHistoryStack::MovedSinceDrag(GameObject* product) {
     const Vector3 now = product->transform()->localPosition();
     if ((now - first).magnitude() < 1e-4f) return false;
     const std::uint64_t id = InstanceOf(product);
-    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
-        if (it->kind == "Movement" && it->instanceId == id) return (it->lastPosition - now).magnitude() >= 1e-4f;
+    for (auto it = undoStack.rbegin(); it != undoStack.rend(); ++it)
+        if (it->kind == "Movement" && it->instanceId == id) return (it->LastPosition - now).magnitude() >= 1e-4f;
     return true;
 }
 
@@ -277,8 +277,8 @@ void ApplicationHistoryStack::AddMaterial(const std::string& oldMaterialCode, co
     AddMaterialCommand e(sceneObject, oldMaterialCode, newMaterialCode);
     e.oldMaterial = std::move(oldMaterial);
     e.newMaterial = std::move(newMaterial);
-    e.childIndexes = std::move(childIndexes);
-    e.objectID = objectID;
+    e.ChildIndexes = std::move(childIndexes);
+    e.ObjectID = objectID;
     if (RecordOf(sceneObject)) e.instanceId = InstanceOf(sceneObject);
     Push(std::move(e));
 }
@@ -286,13 +286,13 @@ void ApplicationHistoryStack::AddMaterial(const std::string& oldMaterialCode, co
 void ApplicationHistoryStack::ColorChange(platform::Color newColor, platform::Color oldColor, std::int32_t objectID,
                                           GameObject* sceneObject) {
     ChangeColorCommand e(sceneObject, oldColor, newColor);
-    e.objectID = objectID;
+    e.ObjectID = objectID;
     if (RecordOf(sceneObject)) e.instanceId = InstanceOf(sceneObject);
     Push(std::move(e));
 }
 
-void ApplicationHistoryStack::Undo() { Step(undo, redo, true); }
-void ApplicationHistoryStack::Redo() { Step(redo, undo, false); }
+void ApplicationHistoryStack::Undo() { Step(undoStack, redoStack, true); }
+void ApplicationHistoryStack::Redo() { Step(redoStack, undoStack, false); }
 
 void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>& to, bool undoing) {
     if (busy || from.empty()) return;
@@ -301,8 +301,8 @@ void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>&
     if (r.kind == "AddObject") {
         GameObject* product = FindProduct(r);
         if (!product) return;
-        Entry inverse{"RemoveObject", nullptr, r.code};
-        inverse.objectID = r.objectID;
+        Entry inverse{"RemoveObject", nullptr, r.ObjectCode};
+        inverse.ObjectID = r.ObjectID;
         inverse.instanceId = r.instanceId;
         if (auto* rec = RecordOf(product)) {
             inverse.package = rec->urunSayfaURL.value_or("");
@@ -318,9 +318,9 @@ void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>&
         // An opening closes its wall before it goes.
         if (auto* wall = product->GetComponent<OnWall>()) wall->Taken();
         platform::Transform* t = product->transform();
-        inverse.position = t->localPosition();
-        inverse.scale = t->localScale();
-        inverse.eulerAngles = t->localEulerAngles();
+        inverse.ObjectPosition = t->localPosition();
+        inverse.ObjectScale = t->localScale();
+        inverse.EularAngles = t->localEulerAngles();
         to.push_back(std::move(inverse));
         if (platform::Camera* cam = platform::Camera::main())
             if (auto* orbit = cam->GetComponent<TBOrbit>()) orbit->objectSelected = false;
@@ -332,42 +332,46 @@ void ApplicationHistoryStack::Step(std::vector<Entry>& from, std::vector<Entry>&
         platform::Object::Destroy(product);
         platform::AssetCache::Get().UnloadUnusedAssets();
     } else if (r.kind == "RemoveObject") {
-        if (r.package.empty()) return;
-        busy = true;
-        ShowBusy();
-        StartRoutine(DownloadRemovedObject(std::move(r), undoing));
+        InstantiateRemovedObject(std::move(r), undoing);
     } else if (r.kind == "Movement") {
         GameObject* product = FindProduct(r);
         if (!product) return;
         Entry inverse{"Movement", product, ""};
-        inverse.objectID = r.objectID;
+        inverse.ObjectID = r.ObjectID;
         inverse.instanceId = r.instanceId;
-        inverse.firstPosition = r.lastPosition;
-        inverse.lastPosition = r.firstPosition;
-        inverse.eulerAngles = product->transform()->localEulerAngles();
+        inverse.FirstPosition = r.LastPosition;
+        inverse.LastPosition = r.FirstPosition;
+        inverse.EularAngles = product->transform()->localEulerAngles();
         to.push_back(std::move(inverse));
         StartRoutine(MoveObject(std::move(r)));
     } else if (r.kind == "AddMaterial") {
         Entry inverse = r;
-        inverse.oldMaterialCode = r.newMaterialCode;
-        inverse.newMaterialCode = r.oldMaterialCode;
+        inverse.OldMaterialCode = r.NewMaterialCode;
+        inverse.NewMaterialCode = r.OldMaterialCode;
         inverse.oldMaterial = r.newMaterial;
         inverse.newMaterial = r.oldMaterial;
-        inverse.code = inverse.newMaterialCode;
+        inverse.ObjectCode = inverse.NewMaterialCode;
         to.push_back(std::move(inverse));
-        if (IsPicturePath(r.oldMaterialCode)) ChangeMaterialFromImage(r);
+        if (IsPicturePath(r.OldMaterialCode)) ChangeMaterialFromImage(r);
         else StartRoutine(ChangeMaterial(std::move(r)));
     } else if (r.kind == "ChangeColor") {
         Entry inverse = r;
-        std::swap(inverse.oldColor, inverse.newColor);
+        std::swap(inverse.OldColor, inverse.NewColor);
         to.push_back(std::move(inverse));
         GameObject* target = Alive(r.target) ? r.target.get() : FindProduct(r);
         if (auto* renderer = target ? target->GetComponent<platform::Renderer>() : nullptr)
             if (auto m = renderer->material()) {
-                m->SetColor(r.oldColor);
+                m->SetColor(r.OldColor);
                 MaterialConvertion::ChangeMaterial(target, m, -1);
             }
     }
+}
+
+void ApplicationHistoryStack::InstantiateRemovedObject(Entry r, bool undoing) {
+    if (r.package.empty()) return;
+    busy = true;
+    ShowBusy();
+    StartRoutine(DownloadRemovedObject(std::move(r), undoing));
 }
 
 platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool undoing) {
@@ -412,13 +416,13 @@ platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool
         co_return;
     }
     platform::Transform* t = made->transform();
-    t->SetLocalPosition(r.position);
-    t->SetLocalScale(r.scale);
-    t->SetLocalEulerAngles(r.eulerAngles);
+    t->SetLocalPosition(r.ObjectPosition);
+    t->SetLocalScale(r.ObjectScale);
+    t->SetLocalEulerAngles(r.EularAngles);
     // Back as it was removed: fabrics, prices, saved line; then its ids.
     if (r.kept) GiveBack(made.get(), *r.kept);
     if (auto* rec = RecordOf(made.get())) {
-        rec->ObjectID = r.objectID;
+        rec->ObjectID = r.ObjectID;
         rec->AdoptInstanceId(r.instanceId);
     }
     MaterialAdjustments(made.get());
@@ -430,10 +434,10 @@ platform::Routine<> ApplicationHistoryStack::DownloadRemovedObject(Entry r, bool
     }
     // The deletion counted it out; back in the room, it counts again.
     if (GUIScript* gui = Gui(); gui && undoing) ++gui->ObjectCount;
-    Entry inverse{"AddObject", made.get(), r.code};
-    inverse.objectID = r.objectID;
+    Entry inverse{"AddObject", made.get(), r.ObjectCode};
+    inverse.ObjectID = r.ObjectID;
     inverse.instanceId = r.instanceId;
-    (undoing ? redo : undo).push_back(std::move(inverse));
+    (undoing ? redoStack : undoStack).push_back(std::move(inverse));
     platform::AssetCache::Get().UnloadUnusedAssets();
     done();
 }
@@ -446,10 +450,10 @@ platform::Routine<> ApplicationHistoryStack::MoveObject(Entry r) {
     auto* wall = product->GetComponent<OnWall>();
     const bool opening = wall && wall->needHole;
     if (opening) wall->Taken();
-    product->transform()->SetLocalPosition(r.firstPosition);
+    product->transform()->SetLocalPosition(r.FirstPosition);
     co_await platform::WaitForEndOfFrame{};
     if (!ref) co_return;
-    ref->transform()->SetLocalEulerAngles(r.eulerAngles);
+    ref->transform()->SetLocalEulerAngles(r.EularAngles);
     if (!opening) co_return;
     // The pieces the close destroyed are gone only after this frame.
     co_await platform::WaitForNextFrame{};
@@ -460,7 +464,7 @@ platform::Routine<> ApplicationHistoryStack::MoveObject(Entry r) {
 platform::Routine<> ApplicationHistoryStack::ChangeMaterial(Entry r) {
     Ref<GameObject> target(Alive(r.target) ? r.target.get() : FindProduct(r));
     // The code as the load reads it: the package of the store's texture entry it names.
-    std::string code = r.oldMaterialCode;
+    std::string code = r.OldMaterialCode;
     std::int32_t version = 1;
     bool known = false;
     if (MorvelaTreeNode* entry = GUIScript::FindSavedTexture(code)) {
@@ -486,11 +490,11 @@ platform::Routine<> ApplicationHistoryStack::ChangeMaterial(Entry r) {
     if (!material) material = r.oldMaterial;
     if (!target) co_return;
     if (!material) {
-        platform::Log::Warning("Geri alınacak doku bulunamadı: " + r.oldMaterialCode);
+        platform::Log::Warning("Geri alınacak doku bulunamadı: " + r.OldMaterialCode);
         co_return;
     }
     auto renderers = RenderersOf(target.get());
-    for (int index : r.childIndexes) {
+    for (int index : r.ChildIndexes) {
         if (index < 0 || index >= static_cast<int>(renderers.size())) continue;
         GameObject* part = renderers[index]->gameObject();
         MaterialConvertion::ChangeMaterial(part, material, -1);

@@ -20,24 +20,25 @@ public:
     // "ChangeColor", and undo and redo act by it.
     struct Entry {
         std::string kind;
-        // The product (or the walls' parent) the record is about.
+        // The product (or the walls' parent) the record is about: the added object of an
+        // AddObjectCommand, the moved object of a MovementCommand, the scene object of the others.
         platform::Ref<platform::GameObject> target;
         // The product code.
-        std::string code;
-        std::string oldMaterialCode, newMaterialCode;
+        std::string ObjectCode;
+        std::string OldMaterialCode, NewMaterialCode;
         // The looks themselves, for a code that names no package (a model's own material).
         std::shared_ptr<platform::Material> oldMaterial, newMaterial;
         // Positions of the parts that took a texture among the owner's renderers.
-        std::vector<int> childIndexes;
-        std::int32_t objectID = 0;
+        std::vector<int> ChildIndexes;
+        std::int32_t ObjectID = 0;
         std::uint64_t instanceId = 0;
         // Removed product: its package and version, and its local pose. Move: the position
-        // before (firstPosition) and after (lastPosition), the angles to restore.
+        // before (FirstPosition) and after (LastPosition), the angles to restore.
         std::string package;
         std::int32_t version = 0;
-        platform::Vector3 position, scale, eulerAngles;
-        platform::Vector3 firstPosition, lastPosition;
-        platform::Color oldColor, newColor;
+        platform::Vector3 ObjectPosition, ObjectScale, EularAngles;
+        platform::Vector3 FirstPosition, LastPosition;
+        platform::Color OldColor, NewColor;
         // A removed product as it was: its record, saved line, parts' looks (made by
         // RemoveObject, given back by the re-creation).
         struct Kept;
@@ -59,8 +60,8 @@ public:
     struct ChangeColorCommand : Entry {
         ChangeColorCommand(platform::GameObject* owner, platform::Color before, platform::Color after);
     };
-    std::vector<Entry> undo;
-    std::vector<Entry> redo;
+    std::vector<Entry> undoStack;
+    std::vector<Entry> redoStack;
     // A re-creation waits for its package; Undo and Redo are ignored meanwhile, so the
     // stacks keep their order.
     bool busy = false;
@@ -94,6 +95,8 @@ public:
 private:
     void Push(Entry e);
     void Step(std::vector<Entry>& from, std::vector<Entry>& to, bool undoing);
+    // Brings a removed product back from its package; the inverse record is pushed when it stands.
+    void InstantiateRemovedObject(Entry e, bool undoing);
     platform::Routine<> DownloadRemovedObject(Entry e, bool undoing);
     platform::Routine<> MoveObject(Entry e);
     platform::Routine<> ChangeMaterial(Entry e);

@@ -13,6 +13,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ChildText.h"
 #include "products/ObjectProperties.h"
 #include "surfaces/ColorPaletteScript.h"
 #include "surfaces/TextureProperties.h"
@@ -93,10 +94,6 @@ void SlideOut(GameObject* g) {
     if (platform::Animator* a = AnimatorOf(g)) a->SetBool("Open", false);
 }
 
-Text* ChildText(GameObject* card, std::string_view name) {
-    platform::Transform* t = card ? card->transform()->Find(name) : nullptr;
-    return t ? t->gameObject()->GetComponent<Text>() : nullptr;
-}
 
 Text* FindText(const char* name) {
     GameObject* g = GameObject::Find(name);
@@ -249,8 +246,8 @@ void GUIScript::BackCategory(CatalogList list) {
         if (!c->morvelaLibraryItem) continue;
         GameObject* card = platform::Instantiate(*c->morvelaLibraryItem, content->transform(), false);
         card->SetActive(true);
-        if (Text* t = ChildText(card, "Text")) t->text = c->ID.value_or("");
-        if (Text* t = ChildText(card, "txtNumberOfItem")) t->text = std::to_string(c->Count());
+        if (Text* t = platform::OwnChildText(card, "Text")) t->text = c->ID.value_or("");
+        if (Text* t = platform::OwnChildText(card, "txtNumberOfItem")) t->text = std::to_string(c->Count());
         if (auto* props = card->GetComponent<CategoryProperties>()) {
             const std::optional<std::string>* preview = nullptr;
             const std::optional<std::string>* id = nullptr;
@@ -262,7 +259,7 @@ void GUIScript::BackCategory(CatalogList list) {
             props->KategorininIsmi = list == CatalogList::Texture ? c->ID : (id ? *id : std::nullopt);
             if (language != "TR" && english) props->KategorininIsmiEN = *english;
             props->DownloadPreview = true;
-            if (Text* label = ChildText(card, "lblNumberOfItem")) {
+            if (Text* label = platform::OwnChildText(card, "lblNumberOfItem")) {
                 const bool deeper = c->Count() > 0 && c->Children().front().second->Count() > 0;
                 label->text = catalog::LevelLabel(language, deeper);
             }
@@ -317,15 +314,15 @@ void GUIScript::Search(CatalogList list, Text* searchCriteria) {
         ++number;
         if (!h->morvelaLibraryItem) continue;
         GameObject* card = platform::Instantiate(*h->morvelaLibraryItem, content->transform(), false);
-        if (Text* t = ChildText(card, "txtNumberOfItem")) t->text = std::to_string(h->Count());
-        Text* caption = ChildText(card, "Text");
+        if (Text* t = platform::OwnChildText(card, "txtNumberOfItem")) t->text = std::to_string(h->Count());
+        Text* caption = platform::OwnChildText(card, "Text");
         if (caption) caption->text = list == CatalogList::Texture && h->Node ? h->Node->Name.value_or("") : h->ID.value_or("");
         card->SetActive(number <= 15);
         auto* texture = card->GetComponent<TextureProperties>();
         auto* product = card->GetComponent<ObjectProperties>();
         if (texture && h->Node) {
             const auto& r = *h->Node;
-            if (Text* t = ChildText(card, "textureName")) t->text = (turkish || !NotEmpty(r.Name_EN) ? r.Name : r.Name_EN).value_or("");
+            if (Text* t = platform::OwnChildText(card, "textureName")) t->text = (turkish || !NotEmpty(r.Name_EN) ? r.Name : r.Name_EN).value_or("");
             texture->Dokular = static_cast<decltype(texture->Dokular)>(r.Textures);
             texture->dokuAdi = r.Name;
             texture->MaterialAddress = r.ObjectURL;
@@ -351,7 +348,7 @@ void GUIScript::Search(CatalogList list, Text* searchCriteria) {
                 });
             }
             if (Cached(r.ObjectURL))
-                if (Text* t = ChildText(card, "textureName")) t->color = catalog::kCachedColour.ToColor();
+                if (Text* t = platform::OwnChildText(card, "textureName")) t->color = catalog::kCachedColour.ToColor();
         } else if (product && h->NodeObject) {
             const auto& r = *h->NodeObject;
             if (caption) caption->text = (turkish || !NotEmpty(r.Name_EN) ? r.Name : r.Name_EN).value_or("");

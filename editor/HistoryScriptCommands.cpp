@@ -32,12 +32,12 @@ ScriptResult PressWithControl(ScriptContext& c, const char* key) {
     if (!r.ok) return r;
     if (!c.RunUntil([h] { return !h->busy; }, 30)) return ScriptResult::Fail("the history did not finish");
     c.RunFrames(1);
-    c.out << "history: " << h->undo.size() << " to undo, " << h->redo.size() << " to redo";
+    c.out << "history: " << h->undoStack.size() << " to undo, " << h->redoStack.size() << " to redo";
     // What the step brought back, when it made a removed product again.
-    const auto& done = std::string(key) == "Z" ? h->redo : h->undo;
+    const auto& done = std::string(key) == "Z" ? h->redoStack : h->undoStack;
     if (!done.empty() && done.back().kind == "AddObject") {
         ApplicationHistoryStack::Entry last = done.back();
-        if (ApplicationHistoryStack::FindProduct(last)) c.out << "; " << last.code << " is back";
+        if (ApplicationHistoryStack::FindProduct(last)) c.out << "; " << last.ObjectCode << " is back";
     }
     c.out << "\n";
     return ScriptResult::Ok();

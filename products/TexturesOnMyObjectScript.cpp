@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/ChildText.h"
 #include "products/ObjectProperties.h"
 #include "products/TouchControl.h"
 #include "projects/Repository.h"
@@ -24,13 +25,6 @@ namespace {
 TouchControl* Touch() {
     GameObject* so = GameObject::Find("SceneObjects");
     return so ? so->GetComponent<TouchControl>() : nullptr;
-}
-
-void SetChildText(GameObject* root, const char* name, const std::optional<std::string>& text) {
-    GameObject* g = nullptr;
-    if (root)
-        if (platform::Transform* t = root->transform()->Find(name)) g = t->gameObject();
-    if (auto* tx = g ? g->GetComponent<platform::Text>() : nullptr) tx->text = text.value_or("");
 }
 
 void SetNamed(const char* name, const std::optional<std::string>& text) {
@@ -115,7 +109,7 @@ void TexturesOnMyObjectScript::ShowSelectedObjectTextures() {
                     {"KumasTipiText", &c->KumasTipi},  {"RengiText", &c->rengi},
                     {"EnText", &c->En},                {"IcerikText", &c->icerik},
                     {"YikamaBilgisiText", &c->YikamaBilgisi}};
-                for (const auto& [child, text] : texts) SetChildText(item, child, *text);
+                for (const auto& [child, text] : texts) platform::SetChildText(item, child, text->value_or(""));
                 auto* url = item->GetComponent<TextureDetailItemURL>();
                 if (!url) url = item->AddComponent<TextureDetailItemURL>();
                 url->TextureURL = c->urunSayfaURL.value_or("");

@@ -7,6 +7,7 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ChildText.h"
 
 namespace home {
 
@@ -61,14 +62,6 @@ void SetTextOf(std::string_view objectName, const std::string& text) {
     if (platform::Text* t = TextNamed(objectName)) t->text = text;
 }
 
-platform::Text* ChildText(const platform::GameObject* g, std::string_view path) {
-    platform::Transform* t = g ? g->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponentInChildren<platform::Text>(true) : nullptr;
-}
-
-void SetChildText(const platform::GameObject* g, std::string_view path, const std::string& text) {
-    if (platform::Text* t = ChildText(g, path)) t->text = text;
-}
 
 void StripClone(platform::GameObject* g) {
     std::string name = g->name();

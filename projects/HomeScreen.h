@@ -33,8 +33,6 @@ void SetInputText(platform::GameObject* g, const std::string& text);
 platform::Text* TextNamed(std::string_view objectName);
 void SetTextOf(std::string_view objectName, const std::string& text);
 // The first text of a child (by path) of g, or of the child's children.
-platform::Text* ChildText(const platform::GameObject* g, std::string_view path);
-void SetChildText(const platform::GameObject* g, std::string_view path, const std::string& text);
 // A clone's name without the "(Clone)" that cloning added.
 void StripClone(platform::GameObject* g);
 // The colour of an opened card, (230, 242, 249, 255).

@@ -16,6 +16,7 @@
 #include "projects/ProjectOperationScript.h"
 #include "projects/ProjectOperations.h"
 #include "projects/RoomCards.h"
+#include "platform/ui/ChildText.h"
 
 using Assets::HOQIntegration::DataModel::ProjectSummary;
 using Assets::HOQIntegration::DataModel::ProjectSummaryDTO;
@@ -96,13 +97,13 @@ ProjectSummaryDTO ProjectDetailCardMapper::MapToProjectDetailDTO(const ZAV::Data
 platform::Transform* ProjectDetailCardMapper::MapToProjectDetailCard(std::shared_ptr<ProjectSummaryDTO> projectDto,
                                                                      platform::GameObject* projectCard) {
     const auto& r = *projectDto;
-    home::SetChildText(projectCard, "ProjectName", WithoutProjectPrefix(r.ProjectName.value_or("")));
-    home::SetChildText(projectCard, "ProjectOwner", r.ProjectOwner.value_or(""));
-    home::SetChildText(projectCard, "ProjectOwnerType", r.ProjectOwnerType == 0 ? "Yetkili" : "Müşteri");
-    home::SetChildText(projectCard, "ProjectCustomerName", r.CustomerName.value_or(""));
-    home::SetChildText(projectCard, "ProjectCustomerPhone", r.CustomerPhone.value_or(""));
-    home::SetChildText(projectCard, "ProjectCustomerMail", r.CustomerMail.value_or(""));
-    home::SetChildText(projectCard, "ProjectCreateDate",
+    platform::SetChildText(projectCard, "ProjectName", WithoutProjectPrefix(r.ProjectName.value_or("")));
+    platform::SetChildText(projectCard, "ProjectOwner", r.ProjectOwner.value_or(""));
+    platform::SetChildText(projectCard, "ProjectOwnerType", r.ProjectOwnerType == 0 ? "Yetkili" : "Müşteri");
+    platform::SetChildText(projectCard, "ProjectCustomerName", r.CustomerName.value_or(""));
+    platform::SetChildText(projectCard, "ProjectCustomerPhone", r.CustomerPhone.value_or(""));
+    platform::SetChildText(projectCard, "ProjectCustomerMail", r.CustomerMail.value_or(""));
+    platform::SetChildText(projectCard, "ProjectCreateDate",
                        platform::FormatDateTime(platform::Culture::Current(), r.CreateDate, "d"));
 
     platform::Transform* detail = projectCard->transform()->Find("ProjectDetailButton");
@@ -134,16 +135,16 @@ platform::Transform* ProjectCardMapper::MapToProjectCard(std::shared_ptr<Project
                                   [](const std::string& role) { return role.find("Store Admin") != std::string::npos; });
     if (storeAdmin && r.CreatorId && *r.CreatorId == ZAVConnectionPool::UserID)
         for (const char* child : {"ProjectCustomerValue", "ProjectNameValue", "ProjectOwnerValue"})
-            if (platform::Text* text = home::ChildText(projectCard, child)) text->color = platform::Color(1, 0, 0, 1);
+            if (platform::Text* text = platform::ChildText(projectCard, child)) text->color = platform::Color(1, 0, 0, 1);
 
     const std::string customer = r.CustomerName.value_or("");
-    home::SetChildText(projectCard, "ProjectCustomerValue",
+    platform::SetChildText(projectCard, "ProjectCustomerValue",
                        customer.empty() ? r.ProjectDescription.value_or("") : customer);
-    home::SetChildText(projectCard, "ProjectNameValue", WithoutProjectPrefix(r.ProjectName.value_or("")));
+    platform::SetChildText(projectCard, "ProjectNameValue", WithoutProjectPrefix(r.ProjectName.value_or("")));
     // List records carry the owner's name, not a store name.
     std::string owner = summary ? summary->ProjectOwner.value_or("") : r.StoreName.value_or("");
     if (!summary && owner.empty()) owner = r.ProjectOwner.value_or("");
-    home::SetChildText(projectCard, "ProjectOwnerValue", owner);
+    platform::SetChildText(projectCard, "ProjectOwnerValue", owner);
 
     platform::Ref<platform::GameObject> card(projectCard);
     platform::Transform* open = projectCard->transform()->Find("OpenProject");

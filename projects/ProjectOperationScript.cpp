@@ -10,6 +10,7 @@
 #include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
 #include "projects/RoomCards.h"
+#include "platform/ui/ChildText.h"
 
 using ZAV::Integration::ReplyEnvelope;
 using ZAV::Integration::ZAV_URL;
@@ -22,7 +23,7 @@ void ProjectOperationScript::Start() {
 void ProjectOperationScript::SetLoadingText(const std::string& turkish, const std::string& english) {
     if (!ProjectLoadingPanel) return;
     const std::string lang = home::Language();
-    home::SetChildText(ProjectLoadingPanel.get(), "ProjectLoadingText", lang.empty() || lang == "TR" ? turkish : english);
+    platform::SetChildText(ProjectLoadingPanel.get(), "ProjectLoadingText", lang.empty() || lang == "TR" ? turkish : english);
 }
 
 void ProjectOperationScript::OpenProjectDelay(platform::GameObject* projectCard,

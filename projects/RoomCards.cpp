@@ -18,6 +18,7 @@
 #include "projects/HomeScreen.h"
 #include "projects/PreProcessor.h"
 #include "projects/Repository.h"
+#include "platform/ui/ChildText.h"
 
 using ZAV::Data::CustomerRoomDTO;
 using ZAV::Data::RoomDesignDTO;
@@ -241,15 +242,15 @@ platform::Transform* CustomerRoomMapper::MapFromCustomerRoom(std::shared_ptr<Cus
     OnPointerDown(card, "OpenRoom", [room, self] {
         if (self) OpenRoom(room, self.get());
     });
-    if (auto caption = RoomTypeCaption(room->RoomTypeId)) home::SetChildText(card, "RoomAddressValue", *caption);
-    home::SetChildText(card, "RoomDescriptionValue", room->Description.value_or(""));
+    if (auto caption = RoomTypeCaption(room->RoomTypeId)) platform::SetChildText(card, "RoomAddressValue", *caption);
+    platform::SetChildText(card, "RoomDescriptionValue", room->Description.value_or(""));
     return card->transform();
 }
 
 platform::Transform* CustomerRoomDesignMapper::MapFromCustomerRoomDesign(std::shared_ptr<RoomDesignDTO> design,
                                                                          platform::GameObject* card) {
-    home::SetChildText(card, "DesignDescription 1", design->Description.value_or(""));
-    home::SetChildText(card, "DesignDescription", design->Title.value_or(""));
+    platform::SetChildText(card, "DesignDescription 1", design->Description.value_or(""));
+    platform::SetChildText(card, "DesignDescription", design->Title.value_or(""));
     AddTick(card, "OpenDesign", design->Id);
     platform::Ref<platform::GameObject> self(card);
     OnPointerDown(card, "OpenDesign", [design, self] {
@@ -282,11 +283,11 @@ RoomDesignDTO CustomerRoomDesignMapper::MapToCustomerRoomDesign(const platform::
 
 platform::Transform* CustomerAddressMapper::MapFromCustomerRoom(const ZAV::Data::CustomerAddressDTO& address,
                                                                 platform::GameObject* card) {
-    home::SetChildText(card, "AddressTitle", address.AddressTitle.value_or(""));
-    home::SetChildText(card, "AddressCity", std::to_string(address.CityId));
-    home::SetChildText(card, "Address1", address.Address1.value_or(""));
-    home::SetChildText(card, "Address2", address.Address2.value_or(""));
-    home::SetChildText(card, "AddressPhone", address.Phone.value_or(""));
+    platform::SetChildText(card, "AddressTitle", address.AddressTitle.value_or(""));
+    platform::SetChildText(card, "AddressCity", std::to_string(address.CityId));
+    platform::SetChildText(card, "Address1", address.Address1.value_or(""));
+    platform::SetChildText(card, "Address2", address.Address2.value_or(""));
+    platform::SetChildText(card, "AddressPhone", address.Phone.value_or(""));
     return card->transform();
 }
 
@@ -329,8 +330,8 @@ void RoomCardGenerator::AddRoomCard(const CustomerRoomDTO& room) {
     platform::GameObject* card = Build(room);
     if (!card) return;
     if (auto name = ZAV::Mapper::CustomerRoomMapper::TurkishRoomTypeName(room.RoomTypeId))
-        home::SetChildText(card, "RoomAddressValue", *name);
-    home::SetChildText(card, "RoomDescriptionValue", room.Description.value_or(""));
+        platform::SetChildText(card, "RoomAddressValue", *name);
+    platform::SetChildText(card, "RoomDescriptionValue", room.Description.value_or(""));
 }
 
 void RoomCardGenerator::ResizeIt() {

@@ -14,6 +14,7 @@
 #include "projects/PreProcessor.h"
 #include "projects/Repository.h"
 #include "projects/RoomCards.h"
+#include "platform/ui/ChildText.h"
 
 using ZAV::Integration::ReplyEnvelope;
 using ZAV::Integration::ZAV_URL;
@@ -78,9 +79,9 @@ platform::Routine<> RoomRepository::PostNewRoomRequest(std::shared_ptr<platform:
     if (RoomCardGenerator* generator = RoomCardGenerator::Find()) generator->AddRoomCard(*room);
     if (panels && panels->RoomDesignObjects.size() > 1 && panels->RoomDesignObjects[1]) {
         platform::GameObject* header = panels->RoomDesignObjects[1].get();
-        home::SetChildText(header, "SelectedRoom/SelectedRoomName", room->Description.value_or(""));
+        platform::SetChildText(header, "SelectedRoom/SelectedRoomName", room->Description.value_or(""));
         if (auto caption = ZAV::Mapper::CustomerRoomMapper::RoomTypeCaption(room->RoomTypeId))
-            home::SetChildText(header, "SelectedRoom/SelectedRoomType", *caption);
+            platform::SetChildText(header, "SelectedRoom/SelectedRoomType", *caption);
     }
     state.SelectedRoom = std::make_shared<ZAV::Data::CustomerRoomDTO>(*room);
     // A new room has no design yet.

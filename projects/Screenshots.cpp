@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "products/TouchControl.h"
 #include "projects/HomeScreen.h"
+#include "platform/ui/ChildText.h"
 
 namespace {
 void Show(const platform::Ref<platform::GameObject>& g, bool on) {
@@ -61,11 +62,11 @@ platform::Routine<> DemoScript::HideInterface(bool saved) {
     if (auto* gui = scripts ? scripts->GetComponent<::GUIScript>() : nullptr) gui->CloseRightPanel();
     if (finishedSavingPanel) {
         if (!saved)
-            home::SetChildText(finishedSavingPanel.get(), "Text",
+            platform::SetChildText(finishedSavingPanel.get(), "Text",
                                home::Language() == "TR" ? "Ekran görüntüsü kaydedilemedi"
                                                         : "The screenshot could not be saved");
         else
-            home::SetChildText(finishedSavingPanel.get(), "Text",
+            platform::SetChildText(finishedSavingPanel.get(), "Text",
                                home::Language() == "TR" ? "Ekran görüntüsü kaydedildi" : "The screenshot was saved");
         Show(finishedSavingPanel, true);
     }

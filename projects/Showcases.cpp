@@ -33,6 +33,7 @@
 #include "room/TBOrbit.h"
 #include "surfaces/DirectoryHandler.h"
 #include "surfaces/TextureProperties.h"
+#include "platform/ui/ChildText.h"
 
 using ZAV::Integration::ZAV_URL;
 using ZAV::Integration::ZAVConnectionPool;
@@ -171,9 +172,9 @@ GameObject* SceneOperations::SceneCardMapper(const SceneList& ShowCase) {
     if (!CardTemplate) return nullptr;
     GameObject* card = platform::Instantiate(*CardTemplate);
     home::StripClone(card);
-    home::SetChildText(card, "SceneType", std::to_string(ShowCase.SceneType));
-    if (auto name = RoomTypeName(ShowCase.RoomTypeId)) home::SetChildText(card, "RoomType", *name);
-    home::SetChildText(card, "Title", ShowCase.Title.value_or(""));
+    platform::SetChildText(card, "SceneType", std::to_string(ShowCase.SceneType));
+    if (auto name = RoomTypeName(ShowCase.RoomTypeId)) platform::SetChildText(card, "RoomType", *name);
+    platform::SetChildText(card, "Title", ShowCase.Title.value_or(""));
     if (platform::Transform* bg = card->transform()->Find("BackGround")) {
         if (ShowCase.ImageUrl && !ShowCase.ImageUrl->empty() && Preview)
             if (auto* image = bg->gameObject()->GetComponent<platform::Image>())

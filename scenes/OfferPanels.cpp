@@ -164,8 +164,8 @@ void AddProposalPanels(GameObject* canvas, OfferSystem* offer, bool offerScreen)
     offer->ProposalItemListHeader = itemHeader;
     offer->BackToProposalListButton = back->gameObject();
     offer->ProposalContent = content->transform();
-    offer->proposalCard = proposal;
-    offer->proposalItemCard = item;
+    offer->ProposalPrefab = proposal;
+    offer->ProposalItemPrefab = item;
     offer->SendMailButton = sendMail->gameObject();
     offer->Firstname = first;
     offer->Lastname = last;

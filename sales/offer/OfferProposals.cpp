@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/web/Url.h"
+#include "platform/ui/ChildText.h"
 #include "products/ObjectProperties.h"
 #include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
@@ -544,10 +545,6 @@ void ClearCards(platform::Transform* content) {
     for (int i = content->childCount() - 1; i >= 0; --i) platform::Object::Destroy(content->GetChild(i)->gameObject());
 }
 
-void SetChildText(GameObject* card, const std::string& name, const std::string& text) {
-    if (platform::Transform* t = card->transform()->Find(name))
-        if (auto* label = t->gameObject()->GetComponent<platform::Text>()) label->text = text;
-}
 
 }  // namespace
 
@@ -587,15 +584,15 @@ void OfferSystem::BuildProposalCards(const std::vector<dm::ProposalShortList>& l
     ClearCards(ProposalContent.get());
     Ref<OfferSystem> self(this);
     for (const auto& entry : list) {
-        if (!proposalCard) break;
-        GameObject* card = platform::Instantiate(*proposalCard, ProposalContent.get());
+        if (!ProposalPrefab) break;
+        GameObject* card = platform::Instantiate(*ProposalPrefab, ProposalContent.get());
         card->SetActive(true);
         card->SetName("ProposalCard");
-        SetChildText(card, "ProposalID", std::to_string(entry.Id));
-        SetChildText(card, "CustomerName", entry.Customer ? entry.Customer->FullName.value_or("") : "");
-        SetChildText(card, "CreaterName", entry.Creator ? entry.Creator->FullName.value_or("") : "");
-        SetChildText(card, "StoreName", entry.Store ? entry.Store->Name.value_or("") : "");
-        SetChildText(card, "ProposalDate",
+        platform::SetChildText(card, "ProposalID", std::to_string(entry.Id));
+        platform::SetChildText(card, "CustomerName", entry.Customer ? entry.Customer->FullName.value_or("") : "");
+        platform::SetChildText(card, "CreaterName", entry.Creator ? entry.Creator->FullName.value_or("") : "");
+        platform::SetChildText(card, "StoreName", entry.Store ? entry.Store->Name.value_or("") : "");
+        platform::SetChildText(card, "ProposalDate",
                      platform::FormatDateTime(platform::Culture::Current(), entry.OrderDate, "G"));
         if (platform::Transform* price = card->transform()->Find("ProposalTotalPrice")) price->gameObject()->SetActive(false);
         const std::int32_t id = entry.Id;
@@ -646,13 +643,13 @@ platform::Routine<> OfferSystem::ProposalDetailRoutine(std::int32_t id) {
     ClearCards(ProposalContent.get());
     co_await platform::WaitForEndOfFrame();
     for (const auto& item : details->ProposalItems.value_or(std::vector<dm::ProposalItemDetails>{})) {
-        if (!item.Product || !proposalItemCard) continue;
-        GameObject* card = platform::Instantiate(*proposalItemCard, ProposalContent.get());
+        if (!item.Product || !ProposalItemPrefab) continue;
+        GameObject* card = platform::Instantiate(*ProposalItemPrefab, ProposalContent.get());
         card->SetActive(true);
         card->SetName("ProposalItemCard");
-        SetChildText(card, "Quantity", std::to_string(item.Quantity));
-        SetChildText(card, "ProductCode", item.Product->Code.value_or(""));
-        SetChildText(card, "ProductName", item.Product->Title.value_or(""));
+        platform::SetChildText(card, "Quantity", std::to_string(item.Quantity));
+        platform::SetChildText(card, "ProductCode", item.Product->Code.value_or(""));
+        platform::SetChildText(card, "ProductName", item.Product->Title.value_or(""));
         card->transform()->SetLocalScale(platform::Vector3(1, 1, 1));
     }
     Show(ErrorMessagePanel.get(), false);

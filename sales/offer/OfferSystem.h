@@ -173,7 +173,7 @@ public:
     platform::Ref<platform::GameObject> SendProposalPanel, SendProposalPanelNonAR;
     platform::Ref<platform::GameObject> ProposalListHeader, ProposalItemListHeader, BackToProposalListButton;
     platform::Ref<platform::Transform> ProposalContent;
-    platform::Ref<platform::GameObject> proposalCard, proposalItemCard;
+    platform::Ref<platform::GameObject> ProposalPrefab, ProposalItemPrefab;
     platform::Ref<platform::InputField> Firstname, Lastname, MailAddress, PhoneNumber, ProjectTitle, AssignedProjectTitle;
 
     platform::Routine<SalesReply> CreateRequest(std::string url, std::string json);

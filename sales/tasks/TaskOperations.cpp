@@ -12,6 +12,7 @@
 #include "platform/storage/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/web/Url.h"
+#include "platform/ui/ChildText.h"
 
 using namespace Assets::HOQIntegration::DataModel;
 using ZAV::Integration::ReplyEnvelope;
@@ -49,16 +50,6 @@ platform::GameObject* ContainerOf(const platform::Ref<platform::GameObject>& con
     return parent ? parent->gameObject() : nullptr;
 }
 
-platform::Text* ChildText(platform::GameObject* card, const char* name) {
-    platform::Transform* t = card->transform()->Find(name);
-    if (!t) return nullptr;
-    auto* text = t->gameObject()->GetComponent<platform::Text>();
-    return text ? text : t->gameObject()->GetComponentInChildren<platform::Text>(true);
-}
-
-void SetChildText(platform::GameObject* card, const char* name, const std::string& text) {
-    if (platform::Text* t = ChildText(card, name)) t->text = text;
-}
 
 platform::Button* ChildButton(platform::GameObject* card, const char* name) {
     platform::Transform* t = card->transform()->Find(name);
@@ -179,13 +170,13 @@ platform::GameObject* TaskOperations::NewCard(const GameObjectRef& prefab, const
 void TaskOperations::TaskListCardMapper(std::shared_ptr<Task> task) {
     platform::GameObject* card = NewCard(TaskListPrefab, TaskListContent);
     if (!card) return;
-    SetChildText(card, "Title", task->Title.value_or(""));
-    SetChildText(card, "Type", task->TaskType ? task->TaskType->Title.value_or("") : "");
-    SetChildText(card, "State", task->TaskState ? task->TaskState->Title.value_or("") : "");
-    SetChildText(card, "Description", task->Description.value_or(""));
-    if (platform::Text* names = ChildText(card, "AssignedTo"); names && task->Assigned)
+    platform::SetChildText(card, "Title", task->Title.value_or(""));
+    platform::SetChildText(card, "Type", task->TaskType ? task->TaskType->Title.value_or("") : "");
+    platform::SetChildText(card, "State", task->TaskState ? task->TaskState->Title.value_or("") : "");
+    platform::SetChildText(card, "Description", task->Description.value_or(""));
+    if (platform::Text* names = platform::ChildText(card, "AssignedTo"); names && task->Assigned)
         for (const auto& a : *task->Assigned) names->text += a.FullName.value_or("") + "\n";
-    SetChildText(card, "DueDate", task->DueDate ? ShowDate(*task->DueDate) : "");
+    platform::SetChildText(card, "DueDate", task->DueDate ? ShowDate(*task->DueDate) : "");
     if (platform::Button* open = ChildButton(card, "BackGround")) {
         platform::Ref<TaskOperations> self(this);
         open->onClick.AddListener([self, task] {
@@ -321,7 +312,7 @@ platform::Routine<> TaskOperations::LoadLookup(Lookup which) {
     auto addCard = [&](const GameObjectRef& content, std::int32_t id, const std::string& title) {
         platform::GameObject* card = NewCard(TaskPrefab, content);
         if (!card) return;
-        SetChildText(card, "Title", title);
+        platform::SetChildText(card, "Title", title);
         platform::Button* button = ChildButton(card, "BackGround");
         if (!button) return;
         button->onClick.AddListener([self, which, id, title] {
@@ -381,7 +372,7 @@ platform::Routine<> TaskOperations::SearchEmployees(std::string term) {
         if (!card) continue;
         const std::string id = hit.Id.value_or("");
         const std::string name = hit.FullName.value_or("");
-        SetChildText(card, "Title", name);
+        platform::SetChildText(card, "Title", name);
         if (platform::Button* button = ChildButton(card, "BackGround"))
             button->onClick.AddListener([self, id, name] {
                 if (!self) return;

@@ -66,8 +66,8 @@ protected:
 };
 
 TEST_F(HistoryTest, PlaceUndoRedoRemovesAndRecreatesWithPoseAndIdentity) {
-    ASSERT_FALSE(history->undo.empty());
-    EXPECT_EQ(history->undo.back().kind, "AddObject");
+    ASSERT_FALSE(history->undoStack.empty());
+    EXPECT_EQ(history->undoStack.back().kind, "AddObject");
     sofa->transform()->SetLocalEulerAngles({0, 30, 0});
     const Vector3 at = sofa->transform()->localPosition();
     const Vector3 scale = sofa->transform()->localScale();
@@ -79,8 +79,8 @@ TEST_F(HistoryTest, PlaceUndoRedoRemovesAndRecreatesWithPoseAndIdentity) {
     Settle();
     EXPECT_TRUE(Products("KLT-001").empty());
     EXPECT_FALSE(Touch()->selectedObject);
-    ASSERT_EQ(history->redo.size(), 1u);
-    EXPECT_EQ(history->redo.back().kind, "RemoveObject");
+    ASSERT_EQ(history->redoStack.size(), 1u);
+    EXPECT_EQ(history->redoStack.back().kind, "RemoveObject");
 
     // Redo downloads it again, also when the package left the device cache.
     platform::AssetCache::Get().UnloadUnusedAssets();
@@ -96,9 +96,9 @@ TEST_F(HistoryTest, PlaceUndoRedoRemovesAndRecreatesWithPoseAndIdentity) {
     EXPECT_EQ(back->GetComponent<ObjectProperties>()->ObjectID, objectId);
     EXPECT_TRUE(back->GetComponent<ObjectProperties>()->selectable);
     EXPECT_EQ(back->transform()->parent()->gameObject()->name(), "StartScene");
-    ASSERT_FALSE(history->undo.empty());
-    EXPECT_EQ(history->undo.back().kind, "AddObject");
-    EXPECT_TRUE(history->redo.empty());
+    ASSERT_FALSE(history->undoStack.empty());
+    EXPECT_EQ(history->undoStack.back().kind, "AddObject");
+    EXPECT_TRUE(history->redoStack.empty());
 
     // A second undo removes the re-created product.
     Press("Z");
@@ -116,18 +116,18 @@ TEST_F(HistoryTest, UndoOfARemovalAndKeysWithoutControl) {
     // The undo button: the inverse lands only when the product is ready.
     history->Undo();
     EXPECT_TRUE(history->busy);
-    EXPECT_TRUE(history->redo.empty());
+    EXPECT_TRUE(history->redoStack.empty());
     Settle();
     ASSERT_EQ(Products("KLT-001").size(), 1u);
-    ASSERT_EQ(history->redo.size(), 1u);
-    EXPECT_EQ(history->redo.back().kind, "AddObject");
+    ASSERT_EQ(history->redoStack.size(), 1u);
+    EXPECT_EQ(history->redoStack.back().kind, "AddObject");
 }
 
 TEST_F(HistoryTest, PressesDuringARecreationAreIgnored) {
     Vector3 c = FloorCentre();
     GameObject* table = Place("sehpa_01", "SHP-001", c.x + 4, c.z - 3);
     ASSERT_NE(table, nullptr);
-    const size_t before = history->undo.size();
+    const size_t before = history->undoStack.size();
     history->RemoveObject(table->transform(), "SHP-001");
     platform::Object::Destroy(table);
     Step(2);
@@ -145,9 +145,9 @@ TEST_F(HistoryTest, PressesDuringARecreationAreIgnored) {
     // Only the removal was undone: the sofa's placement is still on the undo stack.
     EXPECT_EQ(Products("KLT-001").size(), 1u);
     EXPECT_EQ(Products("SHP-001").size(), 1u);
-    EXPECT_EQ(history->undo.size(), before);
-    ASSERT_EQ(history->redo.size(), 1u);
-    EXPECT_EQ(history->redo.back().code, "SHP-001");
+    EXPECT_EQ(history->undoStack.size(), before);
+    ASSERT_EQ(history->redoStack.size(), 1u);
+    EXPECT_EQ(history->redoStack.back().ObjectCode, "SHP-001");
 }
 
 TEST_F(HistoryTest, TwoProductsWithOneObjectIDAreToldApart) {
@@ -162,8 +162,8 @@ TEST_F(HistoryTest, TwoProductsWithOneObjectIDAreToldApart) {
     // gone) then acts on the re-created sofa, never on the second one.
     const auto secondId = Instance(second);
     history->AddObject(sofa, "KLT-001");
-    ApplicationHistoryStack::Entry old = history->undo.back();
-    history->undo.pop_back();
+    ApplicationHistoryStack::Entry old = history->undoStack.back();
+    history->undoStack.pop_back();
     history->RemoveObject(sofa->transform(), "KLT-001");
     platform::Object::Destroy(sofa);
     Step(2);
@@ -171,7 +171,7 @@ TEST_F(HistoryTest, TwoProductsWithOneObjectIDAreToldApart) {
     Settle();
     ASSERT_EQ(Products("KLT-001").size(), 2u);
     old.target = nullptr;
-    history->undo.push_back(old);
+    history->undoStack.push_back(old);
     Press("Z");
     Settle();
     auto left = Products("KLT-001");
@@ -190,7 +190,7 @@ TEST_F(HistoryTest, MoveUndoRedoAndANewRecordEmptiesRedo) {
     Press("Z");
     Step(2);
     EXPECT_LT(Vector3::Distance(sofa->transform()->localPosition(), from), 1e-4f);
-    ASSERT_EQ(history->redo.size(), 1u);
+    ASSERT_EQ(history->redoStack.size(), 1u);
     // A tap releases without a move: the redo history stays.
     EXPECT_FALSE(history->MovedSinceDrag(sofa));
     Press("Y");
@@ -198,9 +198,9 @@ TEST_F(HistoryTest, MoveUndoRedoAndANewRecordEmptiesRedo) {
     EXPECT_LT(Vector3::Distance(sofa->transform()->localPosition(), to), 1e-4f);
     Press("Z");
     Step(2);
-    ASSERT_FALSE(history->redo.empty());
+    ASSERT_FALSE(history->redoStack.empty());
     history->AddMaterial("a", "b", {0}, 0, sofa);
-    EXPECT_TRUE(history->redo.empty());
+    EXPECT_TRUE(history->redoStack.empty());
 }
 
 TEST_F(HistoryTest, TextureUndoPutsTheOldPackageBack) {
@@ -215,9 +215,9 @@ TEST_F(HistoryTest, TextureUndoPutsTheOldPackageBack) {
         return m && m->materialURL == std::string("kadife_lacivert");
     }));
     EXPECT_EQ(sofa->GetComponent<ObjectProperties>()->rengi, std::string("kadife_lacivert"));
-    ASSERT_EQ(history->redo.size(), 1u);
-    EXPECT_EQ(history->redo.back().oldMaterialCode, "keten_bej");
-    EXPECT_EQ(history->redo.back().newMaterialCode, "kadife_lacivert");
+    ASSERT_EQ(history->redoStack.size(), 1u);
+    EXPECT_EQ(history->redoStack.back().OldMaterialCode, "keten_bej");
+    EXPECT_EQ(history->redoStack.back().NewMaterialCode, "kadife_lacivert");
 }
 
 // The old texture's price category gives the unit price back: 1 to 5 name fiyat1 to fiyat5.
@@ -277,8 +277,8 @@ TEST_F(HistoryTest, UndoToAPictureFromTheDevicePutsItOnTheParts) {
     ASSERT_TRUE(renderer->sharedMaterial()->mainTexture());
     EXPECT_EQ(renderer->sharedMaterial()->mainTexture()->width(), 4);
     EXPECT_EQ(sofa->GetComponent<ObjectProperties>()->rengi, path.string());
-    ASSERT_EQ(history->redo.size(), 1u);
-    EXPECT_EQ(history->redo.back().oldMaterialCode, "kadife_lacivert");
+    ASSERT_EQ(history->redoStack.size(), 1u);
+    EXPECT_EQ(history->redoStack.back().OldMaterialCode, "kadife_lacivert");
 }
 
 TEST(MaterialAdjustments, GlassMirrorAndPlainParts) {

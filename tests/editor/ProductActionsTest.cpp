@@ -45,7 +45,7 @@ protected:
     }
     static size_t Removals() {
         size_t n = 0;
-        for (const auto& e : History()->undo) n += e.kind == "RemoveObject";
+        for (const auto& e : History()->undoStack) n += e.kind == "RemoveObject";
         return n;
     }
     // Selects the product the way the toolbar needs it: nothing selected, then one tap.
@@ -92,7 +92,7 @@ TEST_F(ProductActionsTest, DeletingOneProductRecordsItCountsItAndClearsTheSelect
     Click("InGameUI/ustbar/deleteButton");
     EXPECT_EQ(products::FindPlacedProduct("SHP-001"), nullptr);
     EXPECT_EQ(Removals(), removals + 1);
-    EXPECT_EQ(History()->undo.back().code, "SHP-001");
+    EXPECT_EQ(History()->undoStack.back().ObjectCode, "SHP-001");
     EXPECT_EQ(Gui()->ObjectCount, count - 1);
     EXPECT_EQ(Touch()->selectedObject.get(), nullptr);
     EXPECT_FALSE(Touch()->IsObjectSelected);
@@ -135,7 +135,7 @@ TEST_F(ProductActionsTest, DeletingAGroupMemberDeletesTheWholeGroupAndLeavesGrou
     // Each member is recorded where it stood in the room, not in the group's own space.
     GameObject* start = GameObject::Find("SceneObjects/StartScene");
     for (size_t i = 0; i < 3; ++i) {
-        const Vector3 recorded = History()->undo[History()->undo.size() - 3 + i].position;
+        const Vector3 recorded = History()->undoStack[History()->undoStack.size() - 3 + i].ObjectPosition;
         const Vector3 local = start->transform()->InverseTransformPoint(where[i]);
         EXPECT_NEAR(recorded.x, local.x, 1e-3f) << i;
         EXPECT_NEAR(recorded.z, local.z, 1e-3f) << i;
@@ -164,7 +164,7 @@ TEST_F(ProductActionsTest, DeletingThePartsOfAReadyMadeGroupDropsTheirCodesAndFi
     EXPECT_EQ(record->ChildIndex, 0) << "a part at the index leaves it";
     EXPECT_TRUE(group->IsDestroyRequested());
     EXPECT_EQ(Removals(), removals + 3);
-    EXPECT_EQ(History()->undo.back().code, "GRP-001");
+    EXPECT_EQ(History()->undoStack.back().ObjectCode, "GRP-001");
     EXPECT_EQ(Gui()->ObjectCount, count - 3);
 }
 
@@ -271,7 +271,7 @@ TEST_F(ProductActionsTest, UndoAndRedoOfPlacingAnOpeningCloseAndCutItsWall) {
     ASSERT_TRUE(window->GetComponent<OnWall>()->needHole);
     const int cut = Pieces();
     ASSERT_GT(cut, before);
-    ASSERT_EQ(History()->undo.back().kind, "AddObject");
+    ASSERT_EQ(History()->undoStack.back().kind, "AddObject");
     History()->Undo();
     Step(3);
     EXPECT_EQ(products::FindPlacedProduct("PNC-001"), nullptr);

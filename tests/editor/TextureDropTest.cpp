@@ -173,16 +173,16 @@ TEST_F(TextureDropTest, NearWallGivesWayAndACustomWallBehindTakesTheTexture) {
 
 TEST_F(TextureDropTest, ApplyToAllWallsPaintsEveryWallWithAHistoryEntryEach) {
     Gui()->ApplyToAllWalls = true;
-    const size_t entries = History()->undo.size();
+    const size_t entries = History()->undoStack.size();
     Drop("boya_mavi", "DVR-MAVI", "", kDuvar, PointOf(FarWall()));
     const auto walls = Walls();
     ASSERT_GE(walls.size(), 4u);
     for (GameObject* w : walls) EXPECT_EQ(Look(w), "boya_mavi") << w->name();
-    ASSERT_EQ(History()->undo.size(), entries + walls.size());
-    for (size_t i = entries; i < History()->undo.size(); ++i) {
-        EXPECT_EQ(History()->undo[i].kind, "AddMaterial");
-        EXPECT_EQ(History()->undo[i].oldMaterialCode, "WallMaterial");
-        EXPECT_EQ(History()->undo[i].newMaterialCode, "boya_mavi");
+    ASSERT_EQ(History()->undoStack.size(), entries + walls.size());
+    for (size_t i = entries; i < History()->undoStack.size(); ++i) {
+        EXPECT_EQ(History()->undoStack[i].kind, "AddMaterial");
+        EXPECT_EQ(History()->undoStack[i].OldMaterialCode, "WallMaterial");
+        EXPECT_EQ(History()->undoStack[i].NewMaterialCode, "boya_mavi");
     }
 }
 
@@ -192,19 +192,19 @@ TEST_F(TextureDropTest, HistoryKeepsThePartsPreviousLookSoUndoCanBringItBack) {
     Drop("keten_bej", "KTN-BEJ", "KRT-200", kNesne, PointOf(seat));
     Drop("kadife_lacivert", "KDF-LACIVERT", "KRT-100", kNesne, PointOf(seat));
     Drop("boya_krem", "DVR-KREM", "", kDuvar, PointOf(FarWall()));
-    auto& undo = History()->undo;
+    auto& undo = History()->undoStack;
     ASSERT_GE(undo.size(), 3u);
     const auto& first = undo[undo.size() - 3];
     const auto& second = undo[undo.size() - 2];
     const auto& wall = undo.back();
-    EXPECT_EQ(first.oldMaterialCode, original.substr(0, original.find(' ')));
-    EXPECT_EQ(first.newMaterialCode, "keten_bej");
+    EXPECT_EQ(first.OldMaterialCode, original.substr(0, original.find(' ')));
+    EXPECT_EQ(first.NewMaterialCode, "keten_bej");
     // The seat's code as the first drop stored it: one convention for old and new.
-    EXPECT_EQ(second.oldMaterialCode, "keten_bej");
-    EXPECT_EQ(second.newMaterialCode, "kadife_lacivert");
+    EXPECT_EQ(second.OldMaterialCode, "keten_bej");
+    EXPECT_EQ(second.NewMaterialCode, "kadife_lacivert");
     EXPECT_EQ(second.target.get(), sofa_);
-    EXPECT_FALSE(second.childIndexes.empty());
-    EXPECT_EQ(wall.oldMaterialCode, "WallMaterial");
+    EXPECT_FALSE(second.ChildIndexes.empty());
+    EXPECT_EQ(wall.OldMaterialCode, "WallMaterial");
     // The product remembers its last fabric.
     EXPECT_EQ(sofa_->GetComponent<ObjectProperties>()->rengi, "kadife_lacivert");
 }
@@ -256,7 +256,7 @@ TEST_F(TextureDropTest, BumpTextThatIsNoNumberChangesNothing) {
     GameObject* wall = FarWall();
     auto* r = wall->GetComponent<platform::Renderer>();
     const auto before = r->sharedMaterial();
-    const size_t entries = History()->undo.size();
+    const size_t entries = History()->undoStack.size();
     // The field is read while the tiling panel shows.
     Gui()->OpenRightPanel();
     Gui()->tilingSliderPanelGO->SetActive(true);
@@ -265,7 +265,7 @@ TEST_F(TextureDropTest, BumpTextThatIsNoNumberChangesNothing) {
     Drop("boya_mavi", "DVR-MAVI", "", kDuvar, PointOf(wall));
     EXPECT_EQ(r->sharedMaterial(), before);
     EXPECT_EQ(wall->GetComponent<MaterialChanged>(), nullptr);
-    EXPECT_EQ(History()->undo.size(), entries);
+    EXPECT_EQ(History()->undoStack.size(), entries);
 
     GameObject::Find("BumpValue")->GetComponent<platform::InputField>()->SetText("");
     EXPECT_EQ(Gui()->ChangeBumpValue(), -1);

@@ -55,7 +55,7 @@ protected:
     }
     size_t Added() const {
         size_t n = 0;
-        for (const auto& e : History()->undo) n += e.kind == "AddObject";
+        for (const auto& e : History()->undoStack) n += e.kind == "AddObject";
         return n;
     }
     // Every placed product with that code, the source included.
@@ -149,7 +149,7 @@ TEST_F(CopyAndRepeatTest, EachDirectionMovesAlongTheProductsOwnSidesAtItsTurnAnd
         EXPECT_EQ(Added(), before) << what << ": no record before OK";
         Press(kPanel + "CopyOk");
         EXPECT_EQ(Added(), before + 1) << what;
-        EXPECT_EQ(History()->undo.back().target.get(), copy) << what;
+        EXPECT_EQ(History()->undoStack.back().target.get(), copy) << what;
         EXPECT_FALSE(Shows("InGameUI/CopyPanel"));
         Object::Destroy(copy);
         Step(1);

@@ -163,7 +163,7 @@ TEST_F(ProductPlacingTest, TappedSofaStandsOnTheFloorAndPassesItsCheckOnTheClock
     EXPECT_NEAR(sofa->transform()->localScale().x, 5, 1e-4);  // 7 in the package, times 5/7
     EXPECT_FALSE(Shows("InGameUI/InstantiatePanel"));
     auto* history = GameObject::Find("ApplicationHistory")->GetComponent<ApplicationHistoryStack>();
-    EXPECT_TRUE(history->undo.empty());
+    EXPECT_TRUE(history->undoStack.empty());
 
     RunFor(0.12);
     EXPECT_TRUE(rec->selectable);
@@ -172,8 +172,8 @@ TEST_F(ProductPlacingTest, TappedSofaStandsOnTheFloorAndPassesItsCheckOnTheClock
     EXPECT_TRUE(rec->positioned);
     EXPECT_EQ(sofa->layer(), 8);
     EXPECT_FALSE(sofa->GetComponent<platform::BoxCollider>()->isTrigger);
-    ASSERT_EQ(history->undo.size(), 1u);
-    EXPECT_EQ(history->undo[0].code, "KLT-001");
+    ASSERT_EQ(history->undoStack.size(), 1u);
+    EXPECT_EQ(history->undoStack[0].ObjectCode, "KLT-001");
 
     // The same card again: another copy, no second download.
     size_t before = Fetches("koltuk_01.mpk");
@@ -366,8 +366,8 @@ TEST_F(ProductPlacingTest, DroppedOntoAnotherProductIsHandedToTheCollisionQuesti
     RunFor(1.2);
     // No undo entry while the question shows.
     auto* history = GameObject::Find("ApplicationHistory")->GetComponent<ApplicationHistoryStack>();
-    ASSERT_EQ(history->undo.size(), 1u);
-    EXPECT_EQ(history->undo[0].code, "SHP-001");
+    ASSERT_EQ(history->undoStack.size(), 1u);
+    EXPECT_EQ(history->undoStack[0].ObjectCode, "SHP-001");
 }
 
 // While a product waits for its placing tap, a button over the floor keeps its press: the

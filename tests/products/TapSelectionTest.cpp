@@ -266,7 +266,7 @@ TEST_F(TapSelectionTest, DragMovesOnlyTheSelectedProductAndItsReleaseRecordsOneM
     EXPECT_EQ(sofa_->transform()->position(), before);
 
     Tap(sofa_);
-    const size_t entries = history->undo.size();
+    const size_t entries = history->undoStack.size();
     const Vector3 local = sofa_->transform()->localPosition();
     at = PointOf(sofa_);
     ASSERT_TRUE(Ui().Drag(at, at + Vector2{200, 0}, 0.5f).ok);
@@ -277,13 +277,13 @@ TEST_F(TapSelectionTest, DragMovesOnlyTheSelectedProductAndItsReleaseRecordsOneM
     EXPECT_LT(Vector3::Distance(drag->FirstPosition, local),
               0.25f * Vector3::Distance(sofa_->transform()->localPosition(), local));
     EXPECT_TRUE(drag->DragginEnded);
-    ASSERT_EQ(history->undo.size(), entries + 1);
-    EXPECT_EQ(history->undo.back().kind, "Movement");
+    ASSERT_EQ(history->undoStack.size(), entries + 1);
+    EXPECT_EQ(history->undoStack.back().kind, "Movement");
 
     // Still selected, a press on the floor moved nothing: no second record.
     Vector3 c = FloorCentre();
     ASSERT_TRUE(Ui().Press(FloorPoint(c.x + 6, c.z + 4)).ok);
-    EXPECT_EQ(history->undo.size(), entries + 1);
+    EXPECT_EQ(history->undoStack.size(), entries + 1);
 }
 
 TEST_F(TapSelectionTest, RigidBodyDragIgnoresSmallStepsAndSnapsNearFloorHeight) {
