@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/culture/Culture.h"
+#include "platform/culture/CultureData.h"
 #include "platform/culture/Regex.h"
 
 namespace JelkUtils {
@@ -37,23 +38,7 @@ std::u32string Decode(std::string_view s) {
     return out;
 }
 
-void Append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using platform::text::Append;
 
 std::string Encode(std::u32string_view s) {
     std::string out;
