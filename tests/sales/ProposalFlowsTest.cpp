@@ -919,6 +919,8 @@ TEST_F(SalesOperationsTest, CustomerDesignSaveCreatesTheTypedCustomerTakesAKnown
     auto adds = Bodies("/api/Proposal/add");
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_EQ(adds[0]["CustomerId"], made);
+    // The save for the typed customer is the offer screen's own.
+    EXPECT_EQ(adds[0]["Title"], "Lirvo Teklif");
     ASSERT_EQ(adds[0]["ProposalItems"].size(), 1u);
     EXPECT_EQ(adds[0]["ProposalItems"][0]["ProductId"], 1003);
     EXPECT_EQ(Offer()->ProposalID, StoredProposals().back()["Id"].get<int>());
