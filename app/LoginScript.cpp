@@ -370,6 +370,8 @@ platform::Routine<> LoginScript::GetProposalListCoroutine() {
 void LoginScript::ProposalCardMapper(const Assets::HOQIntegration::DataModel::ProposalShortList& proposal) {
     if (!ProposalPrefab) return;
     platform::GameObject* card = platform::Instantiate(*ProposalPrefab);
+    // Named as the project cards are, without the copy's suffix.
+    home::StripClone(card);
     auto setText = [card](std::string_view child, const std::string& text) {
         if (platform::Transform* t = card->transform()->Find(child))
             if (auto* label = t->gameObject()->GetComponentInChildren<platform::Text>(true)) label->text = text;

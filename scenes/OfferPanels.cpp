@@ -182,7 +182,8 @@ void AddProposalPanels(GameObject* canvas, OfferSystem* offer, bool offerScreen)
     userSave->onClick.AddListener(on(&OfferSystem::CheckCustomer));
     closeSave->onClick.AddListener(on(&OfferSystem::CloseSavePanel));
     back->onClick.AddListener(on(offerScreen ? &OfferSystem::GetProposalList : &OfferSystem::GetProposalListDesign));
-    pdf->onClick.AddListener(on(&OfferSystem::GetProposalPDF));
+    // The designer is the non-AR screen.
+    pdf->onClick.AddListener(on(offerScreen ? &OfferSystem::GetProposalPDF : &OfferSystem::GetProposalPDFNonAR));
     sendMail->onClick.AddListener(on(&OfferSystem::SendProposalMail));
     warningClose->onClick.AddListener(on(&OfferSystem::CloseExistingUserPanel));
     sendCloses[0]->onClick.AddListener(on(&OfferSystem::CloseSendProposalPanel));

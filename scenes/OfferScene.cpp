@@ -1,6 +1,9 @@
 #include "scenes/OfferScene.h"
 
 #include "app/Localization.h"
+#include "catalog/MorvelaConfiguration.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 #include "scenes/OfferPanels.h"
 #include "scenes/SceneBuilding.h"
 
@@ -14,6 +17,11 @@ void BuildOfferScene(platform::Scene&) {
     translation->AddComponent<Localization>();
     platform::GameObject* canvas = MakeCanvas("InGameUI", 0);
     AddOfferPanels(canvas, scripts, true);
+    // Closed as the designer is: back to the login screen, the offer switch off.
+    MakeButton(canvas, "CloseButton", {1810, 1005, 100, 70}, "Kapat")->onClick.AddListener([] {
+        platform::Engine::Current().Scenes().LoadScene("ZAVLoginScene");
+        Assets::ModuleConfiguration::OFFER_Scene = false;
+    });
 }
 
 }  // namespace scenes

@@ -14,7 +14,8 @@
 # photo.png), then saved. Signed in again, the salesperson reopens the design, adds to it,
 # saves, leaves, reopens it and checks the reloaded products against the saved ones
 # (design-reopened.png); makes a quick project for a new customer with its first proposal,
-# lists it, opens its PDF and mails it (proposal.png); opens a showcase from the list and
+# lists it, opens its PDF and mails it (proposal.png), then reopens it from the home screen's
+# proposal list and checks its totals against the save (proposal-reopened.png); opens a showcase from the list and
 # another by a QR code (made here with qrencode) read by the camera, and saves a screenshot
 # into the gallery (showcase-list.png, showcase-qr.png, screenshot.png); and lists the field
 # tasks and makes one (tasks.png). A last run from a fresh data folder picks English and
@@ -120,6 +121,43 @@ if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
   exit 1
 fi
 echo "the reopened design has the saved products ($(wc -l <"$out/saved-products.txt") of them)"
+# The proposal reopened from the home screen must show the totals it was saved with: what
+# the offer showed before the save, and what the save sent (as the devserver stored it).
+python3 - "$out/proposal-offer.txt" "$out/proposal-reopened.txt" "$work/state.json" <<'PY'
+import json, sys
+from decimal import Decimal
+before = open(sys.argv[1], encoding="utf-8").read().splitlines()
+reopened = open(sys.argv[2], encoding="utf-8").read().splitlines()
+state = json.load(open(sys.argv[3], encoding="utf-8"), parse_float=Decimal)
+if not reopened or not reopened[0].startswith("proposal "):
+    sys.exit("the reopened offer names no proposal")
+pid, shown = int(reopened[0].split()[1]), reopened[1:]
+proposal = next((p for p in state["Proposals"] if p["Id"] == pid), None)
+if proposal is None:
+    sys.exit(f"the devserver holds no proposal {pid}")
+def money(value, code):
+    # tr-TR's "N2" and the currency code, as the offer shows amounts.
+    text = f"{Decimal(value):,.2f}".replace(",", " ").replace(".", ",").replace(" ", ".")
+    return f"{text} {code or 'TRY'}"
+items = proposal["ProposalItems"]
+code = items[0].get("CurrencyCode") if items else None
+sent = [f"count {i.get('Quantity', 0)} | total {money(i.get('TotalPrice', 0), i.get('CurrencyCode'))}" for i in items]
+sent += [f"total {money(proposal.get('TotalPrice', 0), code)}", f"grand total {money(proposal.get('TotalSalesPrice', 0), code)}"]
+amounts = [line.split(" | ", 1)[1] if line.startswith("line ") else line for line in shown]
+print(f"the proposal reopened from the home screen ({pid}):")
+for line in shown:
+    print("  " + line)
+failed = False
+if shown != before:
+    print("it differs from the offer shown before the save:", *("  " + l for l in before), sep="\n", file=sys.stderr)
+    failed = True
+if amounts != sent:
+    print("it differs from what the save sent:", *("  " + l for l in sent), sep="\n", file=sys.stderr)
+    failed = True
+if failed:
+    sys.exit(1)
+print("its totals equal those the offer showed before the save and those the save sent")
+PY
 echo "picture of the sketched plan: $out/sketch.png"
 echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
@@ -158,6 +196,7 @@ echo "picture of the showcase opened from the list: $out/showcase-list.png"
 echo "picture of the showcase opened by its QR code: $out/showcase-qr.png"
 echo "picture of the field tasks: $out/tasks.png"
 echo "picture of the proposal list: $out/proposal.png"
+echo "picture of the proposal reopened from the home screen: $out/proposal-reopened.png"
 echo "the proposal as the devserver stored it:"
 python3 - "$work/state.json" <<'PY'
 import json, sys

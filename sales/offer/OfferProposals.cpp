@@ -21,6 +21,7 @@
 #include "platform/web/Url.h"
 #include "platform/ui/ChildText.h"
 #include "products/ObjectProperties.h"
+#include "products/ProductLookup.h"
 #include "projects/ProjectOperations.h"
 #include "projects/Repository.h"
 #include "sales/ProposalRecords.h"
@@ -62,6 +63,18 @@ std::optional<T> ResultOf(const SalesReply& reply) {
 std::string TextOf(const Ref<platform::InputField>& field) { return field ? field->text() : std::string(); }
 
 std::string Dil() { return platform::StoredSettings::Instance().GetString("Dil"); }
+
+// The customer typed into the save dialog's form, in the stored language.
+dm::CustomerQel TypedCustomer(const OfferSystem& offer) {
+    dm::CustomerQel customer;
+    customer.FirstName = TextOf(offer.Firstname);
+    customer.LastName = TextOf(offer.Lastname);
+    customer.Email = TextOf(offer.MailAddress);
+    customer.Phone = TextOf(offer.PhoneNumber);
+    customer.PhoneMobile = TextOf(offer.PhoneNumber);
+    customer.Lang = Dil();
+    return customer;
+}
 
 // "scheme://host[:port]/..." as its lower-case scheme and host; empty parts when it is not.
 std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
@@ -213,14 +226,7 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
         co_return;
     }
     SayOnPanel("Müşteri oluşturuluyor.", "Creating customer.");
-    dm::CustomerQel customer;
-    customer.FirstName = TextOf(Firstname);
-    customer.LastName = TextOf(Lastname);
-    customer.Email = TextOf(MailAddress);
-    customer.Phone = TextOf(PhoneNumber);
-    customer.PhoneMobile = TextOf(PhoneNumber);
-    customer.Lang = Dil();
-    SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", customer.ToJSON());
+    SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", TypedCustomer(*this).ToJSON());
     platform::Log::Info(reply.text);
     auto created = ResultOf<dm::CustomerQel>(reply);
     if (!created || !created->Id) {
@@ -232,6 +238,47 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
     }
     CurrentCustomerID = *created->Id;
     StartRoutine(SaveProposalRoutine(false, *CurrentCustomerID));
+}
+
+void OfferSystem::CreateCustomerDesign() { StartRoutine(CreateCustomerDesignRoutine()); }
+
+platform::Routine<> OfferSystem::CreateCustomerDesignRoutine() {
+    SayOnPanel("Kayıtlı müşteriler kontrol ediliyor.", "Checking existing user.");
+    // Another customer: the earlier proposal is not this one's to mail.
+    CurrentCustomerID.reset();
+    ProposalID = 0;
+    Show(SendMailButton.get(), false);
+    auto found = co_await GetCustomer(TextOf(MailAddress));
+    if (!found) {
+        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
+        co_return;
+    }
+    if (!found->empty()) {
+        // The customer is taken and nothing is saved; the panel says so and goes.
+        CurrentCustomerID = *found;
+        co_await Refuse("Kayıtlı müşteri bulundu.", "Existing user found.");
+        co_return;
+    }
+    SayOnPanel("Müşteri oluşturuluyor.", "Creating customer.");
+    SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", TypedCustomer(*this).ToJSON());
+    platform::Log::Info(reply.text);
+    auto created = ResultOf<dm::CustomerQel>(reply);
+    if (!created || !created->Id || created->Id->empty()) {
+        SayOnPanel("Müşteri oluşturulamadı.", "Creating customer failed.");
+        co_await platform::WaitForSeconds{1.5f};
+        for (auto* panel : {&SavePanel, &CreateCustomerPanel, &ErrorMessagePanel}) Show(panel->get(), false);
+        co_return;
+    }
+    CurrentCustomerID = *created->Id;
+    SaveProposal();
+}
+
+void OfferSystem::NoInternetConnection() {
+    // Turkish unless the screen's language is English (also when the screen has none).
+    const bool english = products::ProductLanguage() == "EN";
+    if (SearchMessage) SearchMessage->text = english ? "No Internet Connection." : "İnternet Bağlantısı Bulunamadı.";
+    Show(SearchMessagePanel.get(), true);
+    StartRoutine(MessageFor(1, ++messageTicket_));
 }
 
 void OfferSystem::SaveProposalAnonymously(bool offerScene) { StartRoutine(SaveAnonymousRoutine(offerScene)); }
@@ -656,6 +703,7 @@ platform::Routine<> OfferSystem::ProposalDetailRoutine(std::int32_t id) {
 }
 
 void OfferSystem::GetProposalPDF() { StartRoutine(ProposalPdfRoutine(ProposalID)); }
+void OfferSystem::GetProposalPDFNonAR() { StartRoutine(ProposalPdfRoutine(ProposalID)); }
 
 platform::Routine<> OfferSystem::ProposalPdfRoutine(std::int32_t id) {
     SayOnPanel("Teklif PDF'i hazırlanıyor.", "Preparing proposal PDF.");
@@ -698,11 +746,18 @@ platform::Routine<> OfferSystem::ProposalMailRoutine(std::int32_t id) {
 // currency it was saved with.
 
 platform::Routine<> OfferSystem::AddProposal(std::string id) {
+    ProposalLoadEnded = false;
     SalesReply reply = co_await CreateRequest(Base() + "/api/Proposal/get/?id=" + id, "GET");
-    if (!reply.ok) co_return;
+    if (!reply.ok) {
+        ProposalLoadEnded = true;
+        co_return;
+    }
     ClearCards(ProposalContent.get());
     auto details = ResultOf<dm::ProposalDetails>(reply);
-    if (!details) co_return;
+    if (!details) {
+        ProposalLoadEnded = true;
+        co_return;
+    }
     std::vector<std::shared_ptr<GameObject>> holders;
     for (const auto& item : details->ProposalItems.value_or(std::vector<dm::ProposalItemDetails>{})) {
         if (item.ProductId == 0 || item.Quantity <= 0) continue;
@@ -769,4 +824,5 @@ platform::Routine<> OfferSystem::AddProposal(std::string id) {
         DiscountedPriceText->text = Money(details->TotalSalesPrice, code);
     }
     Show(SearchMessagePanel.get(), false);
+    ProposalLoadEnded = true;
 }

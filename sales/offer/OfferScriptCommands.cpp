@@ -1,6 +1,9 @@
 #include "sales/offer/OfferScriptCommands.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "backend/ZAVConnectionPool.h"
 #include "platform/core/ScriptRunner.h"
@@ -27,11 +30,16 @@ void RegisterOfferScriptCommands() {
         c.out << "logged in as " << a[0] << "\n";
         return ScriptResult::Ok();
     });
-    platform::ScriptRunner::RegisterGlobalCommand("offer-lines", [](ScriptContext& c, const Args&) {
+    // The lines and totals; with FILE also what the offer shows of its amounts, one a line
+    // (a loaded proposal's id first), so that two offers can be compared.
+    platform::ScriptRunner::RegisterGlobalCommand("offer-lines", [](ScriptContext& c, const Args& a) {
+        if (a.size() > 1) return ScriptResult::Fail("usage: offer-lines [FILE]");
         platform::GameObject* scripts = platform::GameObject::Find("SCRIPTS");
         auto* offer = scripts ? scripts->GetComponent<OfferSystem>() : nullptr;
         if (!offer) return ScriptResult::Fail("no offer on this screen");
         const auto& tr = platform::Culture::Get("tr-TR");
+        std::ostringstream shown;
+        if (offer->LoadedProposal) shown << "proposal " << offer->ProposalID << "\n";
         for (OfferSceneItem* item : offer->Lines()) {
             platform::GameObject* card = item->gameObject();
             std::string code = item->CurrencyCode.value_or("");
@@ -40,13 +48,39 @@ void RegisterOfferScriptCommands() {
                   << " | discount " << platform::FormatDecimal(tr, item->DiscountPercent) << "% | unit "
                   << OfferSystem::Money(item->Price, code) << " | total "
                   << OfferSystem::Money(item->TotalPrice, code) << "\n";
+            shown << "line " << offercards::TextOf(card, "OfferObjectCodeText") << " | count " << item->Quantity
+                  << " | total " << offercards::TextOf(card, "OfferCountyPriceText") << "\n";
         }
         c.out << "offer subtotal " << offer->MoneyText(offer->toplamByCurrency) << "\n";
         c.out << "offer discounted lines " << offer->MoneyText(offer->discountedByCurrency) << "\n";
         platform::GameObject* total = platform::GameObject::Find("OfferTotalPriceText");
         auto* t = total ? total->GetComponent<platform::Text>() : nullptr;
-        c.out << "offer total " << (t ? t->text : std::string()) << "\n";
+        const std::string subtotal = t ? t->text : std::string();
+        const std::string grand = offer->DiscountedPriceText ? offer->DiscountedPriceText->text : std::string();
+        c.out << "offer total " << subtotal << "\n";
         c.out << "offer grand total " << offer->MoneyText(offer->grandByCurrency) << "\n";
+        shown << "total " << subtotal << "\n" << "grand total " << grand << "\n";
+        if (a.size() == 1) {
+            std::string name, error;
+            if (!platform::ScriptRunner::ExpandVariables(a[0], name, error)) return ScriptResult::Fail(error);
+            std::filesystem::path path(name);
+            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+            std::ofstream file(path);
+            if (!(file << shown.str())) return ScriptResult::Fail("cannot write " + name);
+            c.out << "offer amounts written to " << name << "\n";
+        }
+        return ScriptResult::Ok();
+    });
+    // Until the saved proposal this screen opened has loaded.
+    platform::ScriptRunner::RegisterGlobalCommand("wait-proposal-loaded", [](ScriptContext& c, const Args& a) {
+        double seconds = a.size() == 1 ? std::atof(a[0].c_str()) : 0;
+        if (a.size() != 1 || seconds <= 0) return ScriptResult::Fail("usage: wait-proposal-loaded SECONDS");
+        auto loaded = [] {
+            platform::GameObject* scripts = platform::GameObject::Find("SCRIPTS");
+            auto* offer = scripts ? scripts->GetComponent<OfferSystem>() : nullptr;
+            return offer && offer->LoadedProposal && offer->ProposalLoadEnded;
+        };
+        if (!c.RunUntil(loaded, seconds)) return ScriptResult::Fail("no saved proposal loaded on this screen");
         return ScriptResult::Ok();
     });
     // The proposal routines: wait for a message on their panel, wait until they are done

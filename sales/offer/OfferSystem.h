@@ -165,6 +165,8 @@ public:
     bool SaveProjectOnly = false;
     // The offer holds the lines of a saved proposal opened here: a save makes a new one.
     bool LoadedProposal = false;
+    // The opened proposal's load has ended (its lines and saved total are in, or it failed).
+    bool ProposalLoadEnded = false;
     platform::Ref<platform::GameObject> SavePanel, CreateCustomerPanel, CustomerProposalListPanel, UserProjectPanel;
     platform::Ref<platform::GameObject> ErrorMessagePanel;
     platform::Ref<platform::Text> ErrorMessages;
@@ -180,6 +182,11 @@ public:
     // The customer id of an e-mail: nullopt on a failed lookup, an empty text when none has it.
     platform::Routine<std::optional<std::string>> GetCustomer(std::string mail);
     void CreateCustomer();
+    // A save for the customer typed into the form, started by no control: a customer found
+    // by the address is only taken; a new one is created and the proposal saved for it.
+    void CreateCustomerDesign();
+    // The connection notice on the search message panel for a second, started by no control.
+    void NoInternetConnection();
     void SaveProposalAnonymously(bool offerScene);
     void SaveProposal();
     void SaveProposalDesign();
@@ -192,6 +199,8 @@ public:
     void GetProposalListDesign();
     void GetProposalDetail(std::int32_t id);
     void GetProposalPDF();
+    // The designer's PDF button; the same as GetProposalPDF.
+    void GetProposalPDFNonAR();
     void SendProposalMail();
     platform::Routine<> AddProposal(std::string id);
     // The proposal body of the current lines.
@@ -213,6 +222,7 @@ public:
     platform::Routine<> Refuse(std::string tr, std::string en);
 
     platform::Routine<> CreateCustomerRoutine();
+    platform::Routine<> CreateCustomerDesignRoutine();
     platform::Routine<> SaveAnonymousRoutine(bool offerScene);
     platform::Routine<> SaveProposalRoutine(bool designer, std::string customerId);
     platform::Routine<> StaffCheckRoutine();

@@ -29,6 +29,7 @@
 #include "products/CatalogProduct.h"
 #include "surfaces/PainterScriptCommands.h"
 #include "sales/offer/OfferScriptCommands.h"
+#include "sales/offer/OfferSystem.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/EngineStepping.h"
@@ -484,6 +485,7 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
         "design-reopened.png",              // the second save reopened
         "message: Teklif kaydedildi.",      // the quick project's proposal
         "message: Teklif maili gönderildi", // and its mail
+        "proposal-reopened.txt",            // the proposal reopened from the home screen
         "showcase-qr.png",                  // the showcase of the QR code
         "Ekran görüntüsü kaydedildi",       // the screenshot saved in the gallery
         "Title [Text] 'Becker Ofis keşif'", // the new task in the list
@@ -505,12 +507,25 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
     ASSERT_TRUE(state.contains("ProposalMails"));
     EXPECT_EQ(state["ProposalMails"].size(), 1u);
     EXPECT_EQ(RequestsTo("/api/Task/add").size(), 1u);
+    // The proposal reopened from the home screen's list is the one saved, and it shows the
+    // very amounts the offer showed before the save, and the totals the save sent.
+    const nlohmann::json& proposal = state["Proposals"].back();
+    auto reopened = Lines(out / "proposal-reopened.txt");
+    ASSERT_FALSE(reopened.empty());
+    EXPECT_EQ(reopened.front(), "proposal " + std::to_string(proposal["Id"].get<int>()));
+    reopened.erase(reopened.begin());
+    EXPECT_EQ(reopened, Lines(out / "proposal-offer.txt"));
+    ASSERT_GE(reopened.size(), 2u);
+    auto amount = [&](const char* key) { return OfferSystem::Money(platform::Decimal::Parse(proposal[key].dump()), "TRY"); };
+    EXPECT_EQ(reopened[reopened.size() - 2], "total " + amount("TotalPrice"));
+    EXPECT_EQ(reopened.back(), "grand total " + amount("TotalSalesPrice"));
     bool shot = false;
     for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "gallery/QuarlinScreenShot"))
         shot = shot || entry.path().filename().string().rfind("My img ", 0) == 0;
     EXPECT_TRUE(shot);
     for (const char* picture : {"sketch.png", "room.png", "settings.png", "texture-detail.png", "products.png", "photo.png",
-                                "design-reopened.png", "proposal.png", "showcase-list.png", "showcase-qr.png", "tasks.png"})
+                                "design-reopened.png", "proposal.png", "proposal-reopened.png", "showcase-list.png",
+                                "showcase-qr.png", "tasks.png"})
         EXPECT_TRUE(std::filesystem::is_regular_file(out / picture)) << picture;
 }
 

@@ -18,3 +18,14 @@ TEST_F(OfferSceneControlsTest, EveryShownControlOfTheOfferScreenIsBound) {
     EXPECT_EQ(testsupport::UnboundControls(platform::GameObject::Find("InGameUI"), &shown), std::vector<std::string>{});
     EXPECT_GE(shown, 3);
 }
+
+// The offer screen is closed as the designer is: to the login screen, the offer switch off.
+TEST_F(OfferSceneControlsTest, CloseButtonLeavesForTheLoginScreenWithTheOfferSwitchOff) {
+    Start(true);
+    Step(2);
+    ASSERT_TRUE(Assets::ModuleConfiguration::OFFER_Scene);
+    auto r = ui_->Click("InGameUI/CloseButton");
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(Until([&] { return engine_->ActiveScene().name() == "ZAVLoginScene"; }));
+    EXPECT_FALSE(Assets::ModuleConfiguration::OFFER_Scene);
+}

@@ -2,10 +2,12 @@
 // against the devserver's demo seed through the UI driver.
 #include <nlohmann/json.hpp>
 
+#include "app/Localization.h"
 #include "editor/GUIScript.h"
 #include "platform/device/Device.h"
 #include "projects/Repository.h"
 #include "tests/sales/OfferTestSupport.h"
+#include "tests/support/SmtpServerFixture.h"
 
 namespace {
 
@@ -808,5 +810,192 @@ TEST_F(StaffProjectRefusalTest, InTurkishRedAndSmallForThreeSecondsThenWhiteAtTw
 }
 
 TEST_F(StaffProjectRefusalTest, InEnglishRedForThreeSecondsThenWhite) { Run("EN", "Creating Project Failed !", 26, 26); }
+
+}  // namespace
+
+namespace {
+
+// The save for the typed customer, the connection notice and the PDF buttons, against the
+// devserver and, for the failures, a backend that refuses or is down.
+class SalesOperationsTest : public ProposalFlowsTest {
+protected:
+    // The backend on a loopback port where nothing listens, as when the store is offline.
+    void Unplug() { Backend("http://127.0.0.1:" + std::to_string(testsupport::UnusedPort())); }
+    void Replug() { Backend(Server().BaseUrl()); }
+    static void Backend(const std::string& url) {
+        app::AppConfiguration config = app::AppConfiguration::Current();
+        config.backendPresets[static_cast<std::size_t>(ZAV::Integration::ZAV_URL::UrlType::Development)] = url;
+        app::AppConfiguration::Install(config);
+    }
+    // The save dialog's customer form, opened by the designer's proposal button.
+    void OpenCustomerForm(const std::string& mail) {
+        if (!Shows(Canvas() + kForm)) Click("ProposalButton");
+        ASSERT_TRUE(Shows(Canvas() + kForm));
+        Type("Firstname", "Ece");
+        Type("Lastname", "Demir");
+        Type("MailAddress", mail);
+        Type("PhoneNumber", "05321234567");
+    }
+    // Presses the list's PDF button; true when the routine ended with its message down.
+    bool PressPdf() {
+        auto r = ui_->Click(Canvas() + kList + "/ProposalPdfButton");
+        EXPECT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(Msg(), "Teklif PDF'i hazırlanıyor.");
+        EXPECT_TRUE(Shows(Canvas() + "ErrorMessagePanel"));
+        return Idle();
+    }
+    // The screen's PDF button (the designer's is the non-AR one) opens the PDF of the
+    // proposal whose card was pressed; refused or unreachable, it opens nothing.
+    void PdfButtonOpensThePressedProposal(bool offerScreen) {
+        Begin(offerScreen, !offerScreen);
+        if (offerScreen) {
+            // A known address lists the customer's proposals.
+            Click("SaveProposalButton");
+            Type("MailAddress", "can.ozturk@example.test");
+            Click(std::string(kForm) + "/NewCustomerButton");
+        } else {
+            Store().SelectedProject = std::make_shared<ZAV::Data::ProjectVM>();
+            Store().SelectedProject->CustomerId = "1001";
+            Click("ProposalButton");
+        }
+        ASSERT_TRUE(Until([&] { return Shows(Canvas() + kList + "/ProposalContent/ProposalCard"); }));
+        // The designer's list leaves its message up until the next routine.
+        if (offerScreen) {
+            ASSERT_TRUE(Idle());
+        }
+        Click(std::string(kList) + "/ProposalContent/ProposalCard/BackGround");
+        ASSERT_TRUE(Idle());
+        const int id = Offer()->ProposalID;
+        ASSERT_EQ(id, 6001);
+        auto& device = platform::Device::Current();
+        const size_t opened = device.openedUrls().size();
+
+        Server().ClearRequests();
+        ASSERT_TRUE(PressPdf());
+        const std::string pdf = Server().BaseUrl() + "/files/proposals/" + std::to_string(id) + ".pdf";
+        ASSERT_EQ(device.openedUrls().size(), opened + 1);
+        EXPECT_EQ(device.openedUrls().back(), pdf);
+        ASSERT_EQ(Server().Requests().size(), 1u);
+        EXPECT_EQ(Server().Requests()[0].path, "/api/proposal/GetProposalPDF/");
+        EXPECT_EQ(Server().Requests()[0].query, "id=" + std::to_string(id));
+
+        // Refused by the backend, and with the backend down: nothing opened, the message gone.
+        Server().ScriptFault("/api/proposal/GetProposalPDF", {.status = 500, .body = "{}", .times = 1});
+        ASSERT_TRUE(PressPdf());
+        Unplug();
+        ASSERT_TRUE(PressPdf());
+        Replug();
+        EXPECT_EQ(device.openedUrls().size(), opened + 1);
+    }
+};
+
+TEST_F(SalesOperationsTest, OfferScreensPdfButtonOpensThePressedProposalsPdf) { PdfButtonOpensThePressedProposal(true); }
+
+TEST_F(SalesOperationsTest, DesignersNonArPdfButtonOpensThePressedProposalsPdf) { PdfButtonOpensThePressedProposal(false); }
+
+// The save for the customer typed into the designer's form: a new customer is created and
+// the proposal saved for it; a known address is only taken; a refused creation and a
+// backend that is down stop with their message, take the panels down and save nothing.
+TEST_F(SalesOperationsTest, CustomerDesignSaveCreatesTheTypedCustomerTakesAKnownOneAndStopsOnFailures) {
+    Begin(false);
+    Place("SHP-001", "Sehpa");
+    Step(2);
+    OpenOffer(1);
+    Click("OfferPanel/OfferFormPanel/CloseOfferButton");
+    Server().ClearRequests();
+
+    // A new address: looked up, created, the proposal saved for the new customer.
+    ASSERT_NO_FATAL_FAILURE(OpenCustomerForm("ece.demir@ornek.com.tr"));
+    Offer()->CreateCustomerDesign();
+    EXPECT_EQ(Msg(), "Kayıtlı müşteriler kontrol ediliyor.");
+    ASSERT_TRUE(WaitMessage("Teklif kaydedildi.")) << Msg();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(RequestsTo("/api/customer/FindByEmail/"), 1u);
+    auto customers = Bodies("/api/customer/add");
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0], json::parse(R"({"FirstName":"Ece","LastName":"Demir","Email":"ece.demir@ornek.com.tr",
+        "Phone":"05321234567","PhoneMobile":"05321234567","Lang":"TR"})"));
+    const std::string made = Server().State()["Customers"].back()["Id"].get<std::string>();
+    auto adds = Bodies("/api/Proposal/add");
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(adds[0]["CustomerId"], made);
+    // The save for the typed customer is the offer screen's own.
+    EXPECT_EQ(adds[0]["Title"], "Lirvo Teklif");
+    ASSERT_EQ(adds[0]["ProposalItems"].size(), 1u);
+    EXPECT_EQ(adds[0]["ProposalItems"][0]["ProductId"], 1003);
+    EXPECT_EQ(Offer()->ProposalID, StoredProposals().back()["Id"].get<int>());
+    EXPECT_TRUE(Offer()->SendMailButton->activeSelf());
+
+    // The same address: the customer is taken, nothing is created or saved.
+    Server().ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(OpenCustomerForm("ece.demir@ornek.com.tr"));
+    Offer()->CreateCustomerDesign();
+    ASSERT_TRUE(WaitMessage("Kayıtlı müşteri bulundu.")) << Msg();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Offer()->CurrentCustomerID.value_or(""), made);
+    EXPECT_EQ(RequestsTo("/api/customer/add") + RequestsTo("/api/Proposal/add"), 0u);
+    EXPECT_EQ(Offer()->ProposalID, 0) << "the earlier customer's proposal stays named for a mail";
+
+    // The creation refused: its message for 1.5 s, then the dialog and the message gone.
+    Server().ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(OpenCustomerForm("yeni@ornek.com"));
+    Server().ScriptFault("/api/customer/add", {.status = 500, .body = "{}", .times = 1});
+    Offer()->CreateCustomerDesign();
+    ASSERT_TRUE(WaitMessage("Müşteri oluşturulamadı.")) << Msg();
+    RunFor(1.3);
+    EXPECT_TRUE(Shows(Canvas() + "ErrorMessagePanel"));
+    ASSERT_TRUE(Until([&] { return !Shows(Canvas() + "ErrorMessagePanel"); }));
+    EXPECT_FALSE(Shows(Canvas() + "SavePanel"));
+    EXPECT_FALSE(Shows(Canvas() + kForm));
+    EXPECT_EQ(RequestsTo("/api/customer/add"), 1u);
+    EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+
+    // The backend down: the lookup fails, said so, and nothing follows.
+    ASSERT_NO_FATAL_FAILURE(OpenCustomerForm("baska@ornek.com"));
+    const size_t proposals = StoredProposals().size();
+    Unplug();
+    Offer()->CreateCustomerDesign();
+    ASSERT_TRUE(WaitMessage("Müşteri bilgisi alınamadı")) << Msg();
+    ASSERT_TRUE(Idle());
+    Replug();
+    EXPECT_FALSE(Offer()->CurrentCustomerID.has_value());
+    EXPECT_EQ(Offer()->ProposalID, 0);
+    EXPECT_FALSE(Offer()->SendMailButton->activeSelf());
+    EXPECT_EQ(StoredProposals().size(), proposals);
+}
+
+// The connection notice shows for a second in the screen's language: Turkish, English, and
+// Turkish when the screen has no language object (whatever the stored setting says).
+TEST_F(SalesOperationsTest, NoInternetNoticeShowsForASecondInTheScreensLanguage) {
+    struct Case {
+        const char* name;
+        const char* language;  // nullptr: no language object
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Turkish", "TR", "İnternet Bağlantısı Bulunamadı."},
+        {"English", "EN", "No Internet Connection."},
+        {"no language object", nullptr, "İnternet Bağlantısı Bulunamadı."},
+    };
+    Begin(true);
+    platform::StoredSettings::Instance().SetString("Dil", "EN");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::GameObject* package = platform::GameObject::Find("SCRIPTS/TranslationPackage");
+        if (c.language) {
+            ASSERT_NE(package, nullptr);
+            package->GetComponent<Localization>()->DefaultLanguage = c.language;
+        } else if (package) {
+            platform::Object::Destroy(package);
+            Step(1);
+        }
+        Offer()->NoInternetConnection();
+        EXPECT_EQ(Message(), c.text);
+        RunFor(0.9);
+        EXPECT_EQ(Message(), c.text);
+        RunFor(0.2);
+        EXPECT_FALSE(Shows("InGameUI/SearchMessagePanel"));
+    }
+}
 
 }  // namespace
