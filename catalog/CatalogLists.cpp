@@ -147,7 +147,72 @@ bool Analyse(std::string_view json, const char* itemType, bool logParent, const 
     return true;
 }
 
+// Texts' lengths as the lists' tools count them, in UTF-16 units.
+std::size_t Utf16Length(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    std::size_t n = 0;
+    for (unsigned char c : *text) {
+        if ((c & 0xC0) == 0x80) continue;
+        n += c >= 0xF0 ? 2 : 1;
+    }
+    return n;
+}
+
+template <class Record, class Sort>
+bool ReadOrdered(std::string_view json, std::vector<std::shared_ptr<Record>>& out, Sort sort, std::string* error) {
+    auto records = std::make_shared<RecordBlocks<Record>>();
+    try {
+        ReadList(json, *records);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    std::vector<std::shared_ptr<Record>> later;
+    for (auto& block : records->blocks)
+        for (Record& r : block) {
+            std::shared_ptr<Record> shared(records, &r);
+            if (IsGrouping(shared->Type)) out.push_back(std::move(shared));
+            else later.push_back(std::move(shared));
+        }
+    sort(later);
+    for (auto& r : later) out.push_back(std::move(r));
+    return true;
+}
+
 }  // namespace
+
+bool ReadInPanelOrder(std::string_view json, ListKind kind, OrderedRecords& out, std::string* error) {
+    if (kind == ListKind::Texture)
+        return ReadOrdered<Node>(json, out.textures,
+                                 [](std::vector<std::shared_ptr<Node>>& r) {
+                                     const auto& culture = platform::Culture::Current();
+                                     std::stable_sort(r.begin(), r.end(), [&](const auto& a, const auto& b) {
+                                         const std::size_t la = Utf16Length(a->ID), lb = Utf16Length(b->ID);
+                                         if (la != lb) return la < lb;
+                                         return culture.CompareOptional(View(a->ID), View(b->ID)) < 0;
+                                     });
+                                 },
+                                 error);
+    return ReadOrdered<NodeObject>(json, out.objects,
+                                   [](std::vector<std::shared_ptr<NodeObject>>& r) {
+                                       SortByText(r, [](const NodeObject& n) -> const auto& { return n.ID; });
+                                   },
+                                   error);
+}
+
+void InsertRecord(const std::shared_ptr<Node>& record, const TreeTarget& target) {
+    if (target.tree) Insert(record, "textureItem", false, target);
+}
+
+void InsertRecord(const std::shared_ptr<NodeObject>& record, ListKind, const TreeTarget& target) {
+    if (target.tree) Insert(record, "item", true, target);
+}
+
+const CatalogList& ListOf(ListKind kind) {
+    for (const CatalogList& list : CatalogLists())
+        if (list.kind == kind) return list;
+    return CatalogLists().front();
+}
 
 bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error) {
     if (!target.tree) return false;
@@ -184,7 +249,9 @@ struct StartUp {
     }
 };
 
-TreeTarget TargetFor(Repository& store, ListKind kind) {
+}  // namespace
+
+TreeTarget StoreTarget(Repository& store, ListKind kind) {
     RepositoryState& s = store.State();
     TreeTarget t;
     t.orphans = &s.MorvelaLibraryTreeOrphan;
@@ -207,11 +274,16 @@ TreeTarget TargetFor(Repository& store, ListKind kind) {
     return t;
 }
 
+namespace {
+
+TreeTarget TargetFor(Repository& store, ListKind kind) { return StoreTarget(store, kind); }
+
 platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list, std::string url) {
     auto request = platform::WebRequest::Get(url);
     co_await request;
     if (!request->Error().empty()) {
         platform::Log::Warning("catalog list " + url + " not loaded: " + request->Error());
+        if (run->store) run->store->State().CatalogListsNotLoaded.emplace_back(list.kindName);
         run->Finished();
         co_return;
     }
@@ -226,6 +298,7 @@ platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list,
         }
     } else {
         platform::Log::Warning("catalog list " + url + " not read: " + error);
+        if (run->store) run->store->State().CatalogListsNotLoaded.emplace_back(list.kindName);
     }
     run->Finished();
 }
@@ -240,6 +313,7 @@ platform::Routine<> DownloadCategories(Repository& storeRef) {
         s.MorvelaObjectLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
         s.MorvelaOtherObjectLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
         s.MorvelaLibraryTreeOrphan.clear();
+        s.CatalogListsNotLoaded.clear();
     }
     const std::string base = Assets::MorvelaConfiguration::GetBaseURL();
     auto& settings = platform::StoredSettings::Instance();
