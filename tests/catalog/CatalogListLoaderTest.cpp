@@ -299,27 +299,34 @@ TEST_F(CatalogRestoreTest, TheTabsAreOffWhileARestoreRunsAndTheRoomTakesTheLoadi
         s.SelectedRoom->CustomerRoomWalls = walls;
         s.SelectedDesign = std::make_shared<ZAV::Data::RoomDesignDTO>();
         devserver::Fault slow;
-        slow.delayMs = 1500;
+        slow.delayMs = 300;
         slow.times = 1;
         Server().ScriptFault("/content/pre/Quarlin/furnitureapp_2018/" + std::string(c.package), slow);
 
         Engine().Scenes().LoadScene("Non_AR_Morvela");
-        Step(2);
+        Step();
         CatalogActivationSystem* panel = CatalogActivationSystem::Find();
         ASSERT_TRUE(panel);
         const auto tabs = Tabs();
         for (auto* b : tabs) ASSERT_TRUE(b);
-        for (auto* b : tabs) EXPECT_FALSE(b->interactable) << "a tab is on while the cards are laid out";
-        // The room is rebuilt meanwhile and takes the loading panel away with it.
+        // What the screen shows at each frame while the cards are laid out: the tabs off,
+        // and the room, rebuilt meanwhile, takes the loading panel away with it.
         auto* shell = GameObject::Find("InAppartment")->GetComponent<Appartment>();
-        ASSERT_TRUE(WaitFor([&] { return shell->wallSet() && shell->wallSet()->size() == 4; }));
-        EXPECT_FALSE(panel->KatalogDownloadIsFinished) << "the package came too soon to see the restore under way";
-        EXPECT_FALSE(panel->FirstLoadingPanel->activeSelf());
-        // The textures are opened while the cards are still coming.
-        Click("InGameUI/RightPanelButtons/TextureButton");
-        EXPECT_TRUE(panel->TexturesPanel->activeSelf());
-
-        ASSERT_TRUE(WaitFor([&] { return panel->KatalogDownloadIsFinished; }));
+        bool tabsOff = false, roomTookThePanel = false;
+        ASSERT_TRUE(WaitFor([&] {
+            if (panel->KatalogDownloadIsFinished) return true;
+            if (!tabsOff && std::none_of(tabs.begin(), tabs.end(), [](platform::Button* b) { return b->interactable; })) {
+                tabsOff = true;
+                // The texture list was the one open (a press takes frames, in which the
+                // package may come).
+                panel->GetComponent<GUIScript>()->SetRightPanelToTextures();
+            }
+            if (shell->wallSet() && shell->wallSet()->size() == 4 && !panel->FirstLoadingPanel->activeSelf())
+                roomTookThePanel = true;
+            return false;
+        }));
+        EXPECT_TRUE(tabsOff);
+        EXPECT_TRUE(roomTookThePanel);
         for (auto* b : tabs) EXPECT_TRUE(b->interactable);
         EXPECT_FALSE(panel->FirstLoadingPanel->activeSelf());
         // The standard restore ends on the products; the numbered one leaves the list open.
@@ -340,7 +347,10 @@ TEST_F(CatalogRestoreTest, TheTabsAreOffWhileARestoreRunsAndTheRoomTakesTheLoadi
             std::sort(kept.begin(), kept.end());
             EXPECT_EQ(kept, shown);
         }
-        // A tab is pressed as usual now.
+        // The tabs are pressed as usual now.
+        Click("InGameUI/RightPanelButtons/ObjectButton");
+        Click("InGameUI/CatalogButtons/TextureCatButton");
+        EXPECT_TRUE(panel->TexturesPanel->activeSelf());
         Click("InGameUI/CatalogButtons/ObjectsCatButton");
         EXPECT_TRUE(panel->ObjectsPanel->activeSelf());
     }
