@@ -72,6 +72,7 @@ public:
     platform::Routine<> DownloadTextureCatalog(std::string url, std::string path);
     platform::Routine<> DownloadObjectCatalog(std::string url, std::string path);
     platform::Routine<> DownloadOtherObjectCatalog(std::string url, std::string path);
+    // Reads the list at once (before its first wait), then analyses it record by record.
     platform::Routine<> JsonAnalyzer(std::string Json, std::string Type);
     platform::Routine<> TextureCategoryAnalyserJSON(std::shared_ptr<Assets::HOQIntegration::DataModel::Node> obj);
     platform::Routine<> ObjectCategoryAnalyserJSON(std::shared_ptr<Assets::HOQIntegration::DataModel::NodeObject> obj);
@@ -148,5 +149,7 @@ private:
     platform::Routine<> Restore(bool standard);
 
     bool CancelDownloadAll = false;
+    // Whether the last list analysis began could read its text.
+    bool lastListRead_ = false;
     int lastFailures_ = 0;
 };

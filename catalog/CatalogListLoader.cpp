@@ -79,16 +79,15 @@ platform::Routine<> CatalogActivationSystem::DownloadCatalog(List list, std::str
     }
     const catalog::CatalogList& entry = catalog::ListOf(KindOf(static_cast<int>(list)));
     std::string text = request->Text();
-    auto records = std::make_shared<catalog::OrderedRecords>();
-    std::string error;
-    if (!catalog::ReadInPanelOrder(text, entry.kind, *records, &error)) {
+    // The analysis reads the whole list before its first wait.
+    StartRoutine(JsonAnalyzer(text, entry.kindName));
+    if (!lastListRead_) {
         // Not kept, so the next start fetches it again.
-        platform::Log::Warning("catalog list " + url + " not read by the side panel: " + error);
+        platform::Log::Warning("catalog list " + url + " not read by the side panel");
         co_return;
     }
     // The store's tree now gets the list: no later screen fetches it again.
     if (Repository* store = Repository::Find()) std::erase(store->State().CatalogListsNotLoaded, std::string(entry.kindName));
-    StartRoutine(AnalyseRecords(records, list));
     if (platform::DataFolder::WriteText(path, text)) {
         auto& settings = platform::StoredSettings::Instance();
         settings.SetInt(entry.flag, 1);
@@ -97,14 +96,16 @@ platform::Routine<> CatalogActivationSystem::DownloadCatalog(List list, std::str
 }
 
 platform::Routine<> CatalogActivationSystem::JsonAnalyzer(std::string Json, std::string Type) {
-    const List list = Type == "Texture" ? List::Texture : Type == "Object" ? List::Object : List::OtherObject;
+    lastListRead_ = false;
     if (Type != "Texture" && Type != "Object" && Type != "OtherObject") co_return;
+    const List list = Type == "Texture" ? List::Texture : Type == "Object" ? List::Object : List::OtherObject;
     auto records = std::make_shared<catalog::OrderedRecords>();
     std::string error;
     if (!catalog::ReadInPanelOrder(Json, catalog::ListOf(KindOf(static_cast<int>(list))).kind, *records, &error)) {
         platform::Log::Warning("catalog list of kind " + Type + " not read: " + error);
         co_return;
     }
+    lastListRead_ = true;
     co_await AnalyseRecords(records, list);
 }
 
