@@ -197,16 +197,14 @@ platform::Routine<> CatalogActivationSystem::TextureCategoryAnalyserJSON(std::sh
 
 platform::Routine<> CatalogActivationSystem::ObjectCategoryAnalyserJSON(std::shared_ptr<NodeObject> obj) {
     if (!obj) co_return;
-    catalog::InsertRecord(obj, catalog::ListKind::Object,
-                          LoaderTarget(MorvelaObjectLibraryTree.get(), catalog::ListKind::Object));
+    catalog::InsertRecord(obj, LoaderTarget(MorvelaObjectLibraryTree.get(), catalog::ListKind::Object));
     if (obj->Type == "category") LoaderCard(List::Object, obj->ID, obj->PreviewURL);
     co_await platform::WaitForNextFrame{};
 }
 
 platform::Routine<> CatalogActivationSystem::OtherObjectCategoryAnalyserJSON(std::shared_ptr<NodeObject> obj) {
     if (!obj) co_return;
-    catalog::InsertRecord(obj, catalog::ListKind::OtherObject,
-                          LoaderTarget(MorvelaOtherObjectLibraryTree.get(), catalog::ListKind::OtherObject));
+    catalog::InsertRecord(obj, LoaderTarget(MorvelaOtherObjectLibraryTree.get(), catalog::ListKind::OtherObject));
     if (obj->Type == "category") LoaderCard(List::OtherObject, obj->ID, obj->PreviewURL);
     co_await platform::WaitForNextFrame{};
 }

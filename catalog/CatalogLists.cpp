@@ -125,28 +125,6 @@ void SortByRankThenName(std::vector<std::shared_ptr<NodeObject>>& records) {
     records = std::move(sorted);
 }
 
-template <class Record, class Sort>
-bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
-             std::string* error) {
-    auto records = std::make_shared<RecordBlocks<Record>>();
-    try {
-        ReadList(json, *records);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
-    }
-    std::vector<std::shared_ptr<Record>> later;
-    for (auto& block : records->blocks)
-        for (Record& r : block) {
-            std::shared_ptr<Record> shared(records, &r);
-            if (IsGrouping(shared->Type)) Insert(shared, itemType, logParent, target);
-            else later.push_back(std::move(shared));
-        }
-    sort(later);
-    for (const auto& r : later) Insert(r, itemType, logParent, target);
-    return true;
-}
-
 // Texts' lengths as the lists' tools count them, in UTF-16 units.
 std::size_t Utf16Length(const std::optional<std::string>& text) {
     if (!text) return 0;
@@ -179,6 +157,15 @@ bool ReadOrdered(std::string_view json, std::vector<std::shared_ptr<Record>>& ou
     return true;
 }
 
+template <class Record, class Sort>
+bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
+             std::string* error) {
+    std::vector<std::shared_ptr<Record>> ordered;
+    if (!ReadOrdered(json, ordered, sort, error)) return false;
+    for (const auto& r : ordered) Insert(r, itemType, logParent, target);
+    return true;
+}
+
 }  // namespace
 
 bool ReadInPanelOrder(std::string_view json, ListKind kind, OrderedRecords& out, std::string* error) {
@@ -204,7 +191,7 @@ void InsertRecord(const std::shared_ptr<Node>& record, const TreeTarget& target)
     if (target.tree) Insert(record, "textureItem", false, target);
 }
 
-void InsertRecord(const std::shared_ptr<NodeObject>& record, ListKind, const TreeTarget& target) {
+void InsertRecord(const std::shared_ptr<NodeObject>& record, const TreeTarget& target) {
     if (target.tree) Insert(record, "item", true, target);
 }
 
@@ -276,8 +263,6 @@ TreeTarget StoreTarget(Repository& store, ListKind kind) {
 
 namespace {
 
-TreeTarget TargetFor(Repository& store, ListKind kind) { return StoreTarget(store, kind); }
-
 platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list, std::string url) {
     auto request = platform::WebRequest::Get(url);
     co_await request;
@@ -289,7 +274,7 @@ platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list,
     }
     std::string text = request->Text();
     std::string error;
-    if (run->store && JsonAnalyzer(text, list.kind, TargetFor(*run->store, list.kind), &error)) {
+    if (run->store && JsonAnalyzer(text, list.kind, StoreTarget(*run->store, list.kind), &error)) {
         // Only a list that reads is kept, so a damaged one is fetched again next time.
         auto& settings = platform::StoredSettings::Instance();
         if (platform::DataFolder::WriteText(platform::DataFolder::Path() / list.cacheFile, text)) {
@@ -342,7 +327,7 @@ platform::Routine<> DownloadCategories(Repository& storeRef) {
         if (settings.GetInt(list->flag) == 1) {
             auto cached = platform::DataFolder::ReadText(platform::DataFolder::Path() / list->cacheFile);
             std::string error = "the cache file is missing";
-            if (cached && JsonAnalyzer(*cached, list->kind, TargetFor(*store, list->kind), &error)) {
+            if (cached && JsonAnalyzer(*cached, list->kind, StoreTarget(*store, list->kind), &error)) {
                 run->Finished();
                 continue;
             }

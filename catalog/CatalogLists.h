@@ -54,7 +54,7 @@ bool ReadInPanelOrder(std::string_view json, ListKind kind, OrderedRecords& out,
 // sub-category or item under its parent, else left out and logged (an item's template
 // then joins the orphans).
 void InsertRecord(const std::shared_ptr<Assets::HOQIntegration::DataModel::Node>& record, const TreeTarget& target);
-void InsertRecord(const std::shared_ptr<Assets::HOQIntegration::DataModel::NodeObject>& record, ListKind kind,
+void InsertRecord(const std::shared_ptr<Assets::HOQIntegration::DataModel::NodeObject>& record,
                   const TreeTarget& target);
 // The store's target for a list: its tree, the card templates of its canvas, its orphans.
 TreeTarget StoreTarget(Repository& store, ListKind kind);
