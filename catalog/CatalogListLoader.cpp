@@ -86,8 +86,6 @@ platform::Routine<> CatalogActivationSystem::DownloadCatalog(List list, std::str
         platform::Log::Warning("catalog list " + url + " not read by the side panel");
         co_return;
     }
-    // The store's tree now gets the list: no later screen fetches it again.
-    if (Repository* store = Repository::Find()) std::erase(store->State().CatalogListsNotLoaded, std::string(entry.kindName));
     if (platform::DataFolder::WriteText(path, text)) {
         auto& settings = platform::StoredSettings::Instance();
         settings.SetInt(entry.flag, 1);
@@ -164,6 +162,13 @@ catalog::TreeTarget LoaderTarget(MorvelaTreeNode* tree, catalog::ListKind kind) 
     return t;
 }
 
+// The store's tree has the list's entries now: no later screen fetches it again. Marked
+// as the entries go in, so a screen closed before that leaves the list to the next one.
+void Loaded(catalog::ListKind kind) {
+    if (Repository* store = Repository::Find())
+        std::erase(store->State().CatalogListsNotLoaded, std::string(catalog::ListOf(kind).kindName));
+}
+
 }  // namespace
 
 void CatalogActivationSystem::LoaderCard(List list, const std::optional<std::string>& id,
@@ -191,6 +196,7 @@ platform::Routine<> CatalogActivationSystem::TextureCategoryAnalyserJSON(std::sh
     co_await platform::WaitForFixedUpdate{};
     if (!obj) co_return;
     catalog::InsertRecord(obj, LoaderTarget(MorvelaTextureLibraryTree.get(), catalog::ListKind::Texture));
+    Loaded(catalog::ListKind::Texture);
     if (obj->Type == "category") LoaderCard(List::Texture, obj->ID, obj->PreviewURL);
     co_await platform::WaitForNextFrame{};
 }
@@ -198,6 +204,7 @@ platform::Routine<> CatalogActivationSystem::TextureCategoryAnalyserJSON(std::sh
 platform::Routine<> CatalogActivationSystem::ObjectCategoryAnalyserJSON(std::shared_ptr<NodeObject> obj) {
     if (!obj) co_return;
     catalog::InsertRecord(obj, LoaderTarget(MorvelaObjectLibraryTree.get(), catalog::ListKind::Object));
+    Loaded(catalog::ListKind::Object);
     if (obj->Type == "category") LoaderCard(List::Object, obj->ID, obj->PreviewURL);
     co_await platform::WaitForNextFrame{};
 }
@@ -205,6 +212,7 @@ platform::Routine<> CatalogActivationSystem::ObjectCategoryAnalyserJSON(std::sha
 platform::Routine<> CatalogActivationSystem::OtherObjectCategoryAnalyserJSON(std::shared_ptr<NodeObject> obj) {
     if (!obj) co_return;
     catalog::InsertRecord(obj, LoaderTarget(MorvelaOtherObjectLibraryTree.get(), catalog::ListKind::OtherObject));
+    Loaded(catalog::ListKind::OtherObject);
     if (obj->Type == "category") LoaderCard(List::OtherObject, obj->ID, obj->PreviewURL);
     co_await platform::WaitForNextFrame{};
 }
