@@ -47,6 +47,7 @@ void CatalogActivationSystem::Start() {
     const int active = settings.GetInt("katalogAktiveEdildiMi");
     if (active == 1) StartRoutine(StandartModeCache());
     else if (active == 2) StartRoutine(CatalogModeCache());
+    DownloadMissingCatalogs();
 }
 
 void CatalogActivationSystem::CategoryCard(List list, const MorvelaTreeNode& node, const std::string* language,

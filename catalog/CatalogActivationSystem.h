@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 
 namespace catalog {
+struct OrderedRecords;
 // One entry of a package list: "name-version-size in MB".
 struct PackageEntry {
     std::string name;
@@ -63,6 +64,22 @@ public:
     void InstantiateOtherObjectCatalog();
     void InstantiateTextureCatalog();
     void ActivateObject(platform::GameObject* Content);
+
+    // ---- The panel's own list loader: a list that the store's start-up could not get is
+    // fetched again when the screen starts, analysed into the trees the panel shares with
+    // the store (with the panel's sort keys), and its category cards made as it goes.
+    void DownloadMissingCatalogs();
+    platform::Routine<> DownloadTextureCatalog(std::string url, std::string path);
+    platform::Routine<> DownloadObjectCatalog(std::string url, std::string path);
+    platform::Routine<> DownloadOtherObjectCatalog(std::string url, std::string path);
+    // Reads the list at once (before its first wait), then analyses it record by record.
+    platform::Routine<> JsonAnalyzer(std::string Json, std::string Type);
+    platform::Routine<> TextureCategoryAnalyserJSON(std::shared_ptr<Assets::HOQIntegration::DataModel::Node> obj);
+    platform::Routine<> ObjectCategoryAnalyserJSON(std::shared_ptr<Assets::HOQIntegration::DataModel::NodeObject> obj);
+    platform::Routine<> OtherObjectCategoryAnalyserJSON(
+        std::shared_ptr<Assets::HOQIntegration::DataModel::NodeObject> obj);
+    // Switches off the rows of Content outside the current window.
+    void DeactivateObjects(platform::GameObject* Content);
 
     void DownloadAllItems();
     void CancelDownloadAllItems();
@@ -117,6 +134,10 @@ public:
 
 private:
     enum class List { Texture, Object, OtherObject };
+    platform::Routine<> DownloadCatalog(List list, std::string url, std::string path);
+    platform::Routine<> AnalyseRecords(std::shared_ptr<catalog::OrderedRecords> records, List list);
+    platform::Routine<> WaitForStoreThenDownload();
+    void LoaderCard(List list, const std::optional<std::string>& id, const std::optional<std::string>& preview);
     void CategoryCard(List list, const MorvelaTreeNode& node, const std::string* language, bool hasLanguage);
     void Rebuild(List list);
     platform::Routine<> DownloadAllCoroutine(std::vector<MorvelaTreeNode*> Items);
@@ -128,5 +149,7 @@ private:
     platform::Routine<> Restore(bool standard);
 
     bool CancelDownloadAll = false;
+    // Whether the last list analysis began could read its text.
+    bool lastListRead_ = false;
     int lastFailures_ = 0;
 };

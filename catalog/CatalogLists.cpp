@@ -125,9 +125,19 @@ void SortByRankThenName(std::vector<std::shared_ptr<NodeObject>>& records) {
     records = std::move(sorted);
 }
 
+// Texts' lengths as the lists' tools count them, in UTF-16 units.
+std::size_t Utf16Length(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    std::size_t n = 0;
+    for (unsigned char c : *text) {
+        if ((c & 0xC0) == 0x80) continue;
+        n += c >= 0xF0 ? 2 : 1;
+    }
+    return n;
+}
+
 template <class Record, class Sort>
-bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
-             std::string* error) {
+bool ReadOrdered(std::string_view json, std::vector<std::shared_ptr<Record>>& out, Sort sort, std::string* error) {
     auto records = std::make_shared<RecordBlocks<Record>>();
     try {
         ReadList(json, *records);
@@ -139,15 +149,57 @@ bool Analyse(std::string_view json, const char* itemType, bool logParent, const 
     for (auto& block : records->blocks)
         for (Record& r : block) {
             std::shared_ptr<Record> shared(records, &r);
-            if (IsGrouping(shared->Type)) Insert(shared, itemType, logParent, target);
+            if (IsGrouping(shared->Type)) out.push_back(std::move(shared));
             else later.push_back(std::move(shared));
         }
     sort(later);
-    for (const auto& r : later) Insert(r, itemType, logParent, target);
+    for (auto& r : later) out.push_back(std::move(r));
+    return true;
+}
+
+template <class Record, class Sort>
+bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
+             std::string* error) {
+    std::vector<std::shared_ptr<Record>> ordered;
+    if (!ReadOrdered(json, ordered, sort, error)) return false;
+    for (const auto& r : ordered) Insert(r, itemType, logParent, target);
     return true;
 }
 
 }  // namespace
+
+bool ReadInPanelOrder(std::string_view json, ListKind kind, OrderedRecords& out, std::string* error) {
+    if (kind == ListKind::Texture)
+        return ReadOrdered<Node>(json, out.textures,
+                                 [](std::vector<std::shared_ptr<Node>>& r) {
+                                     const auto& culture = platform::Culture::Current();
+                                     std::stable_sort(r.begin(), r.end(), [&](const auto& a, const auto& b) {
+                                         const std::size_t la = Utf16Length(a->ID), lb = Utf16Length(b->ID);
+                                         if (la != lb) return la < lb;
+                                         return culture.CompareOptional(View(a->ID), View(b->ID)) < 0;
+                                     });
+                                 },
+                                 error);
+    return ReadOrdered<NodeObject>(json, out.objects,
+                                   [](std::vector<std::shared_ptr<NodeObject>>& r) {
+                                       SortByText(r, [](const NodeObject& n) -> const auto& { return n.ID; });
+                                   },
+                                   error);
+}
+
+void InsertRecord(const std::shared_ptr<Node>& record, const TreeTarget& target) {
+    if (target.tree) Insert(record, "textureItem", false, target);
+}
+
+void InsertRecord(const std::shared_ptr<NodeObject>& record, const TreeTarget& target) {
+    if (target.tree) Insert(record, "item", true, target);
+}
+
+const CatalogList& ListOf(ListKind kind) {
+    for (const CatalogList& list : CatalogLists())
+        if (list.kind == kind) return list;
+    return CatalogLists().front();
+}
 
 bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error) {
     if (!target.tree) return false;
@@ -184,7 +236,9 @@ struct StartUp {
     }
 };
 
-TreeTarget TargetFor(Repository& store, ListKind kind) {
+}  // namespace
+
+TreeTarget StoreTarget(Repository& store, ListKind kind) {
     RepositoryState& s = store.State();
     TreeTarget t;
     t.orphans = &s.MorvelaLibraryTreeOrphan;
@@ -207,17 +261,20 @@ TreeTarget TargetFor(Repository& store, ListKind kind) {
     return t;
 }
 
+namespace {
+
 platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list, std::string url) {
     auto request = platform::WebRequest::Get(url);
     co_await request;
     if (!request->Error().empty()) {
         platform::Log::Warning("catalog list " + url + " not loaded: " + request->Error());
+        if (run->store) run->store->State().CatalogListsNotLoaded.emplace_back(list.kindName);
         run->Finished();
         co_return;
     }
     std::string text = request->Text();
     std::string error;
-    if (run->store && JsonAnalyzer(text, list.kind, TargetFor(*run->store, list.kind), &error)) {
+    if (run->store && JsonAnalyzer(text, list.kind, StoreTarget(*run->store, list.kind), &error)) {
         // Only a list that reads is kept, so a damaged one is fetched again next time.
         auto& settings = platform::StoredSettings::Instance();
         if (platform::DataFolder::WriteText(platform::DataFolder::Path() / list.cacheFile, text)) {
@@ -226,6 +283,7 @@ platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list,
         }
     } else {
         platform::Log::Warning("catalog list " + url + " not read: " + error);
+        if (run->store) run->store->State().CatalogListsNotLoaded.emplace_back(list.kindName);
     }
     run->Finished();
 }
@@ -240,6 +298,7 @@ platform::Routine<> DownloadCategories(Repository& storeRef) {
         s.MorvelaObjectLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
         s.MorvelaOtherObjectLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
         s.MorvelaLibraryTreeOrphan.clear();
+        s.CatalogListsNotLoaded.clear();
     }
     const std::string base = Assets::MorvelaConfiguration::GetBaseURL();
     auto& settings = platform::StoredSettings::Instance();
@@ -268,7 +327,7 @@ platform::Routine<> DownloadCategories(Repository& storeRef) {
         if (settings.GetInt(list->flag) == 1) {
             auto cached = platform::DataFolder::ReadText(platform::DataFolder::Path() / list->cacheFile);
             std::string error = "the cache file is missing";
-            if (cached && JsonAnalyzer(*cached, list->kind, TargetFor(*store, list->kind), &error)) {
+            if (cached && JsonAnalyzer(*cached, list->kind, StoreTarget(*store, list->kind), &error)) {
                 run->Finished();
                 continue;
             }

@@ -40,6 +40,26 @@ struct TreeTarget {
 // nothing and returns false with the reason in error.
 bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error = nullptr);
 
+// The records of one list in the order they go into their tree: categories and
+// sub-categories in list order, then the others sorted by the side panel's keys
+// (textures by the length of ID, then ID; objects and other objects by ID), stably.
+// Only the member of the list's kind is filled.
+struct OrderedRecords {
+    std::vector<std::shared_ptr<Assets::HOQIntegration::DataModel::Node>> textures;
+    std::vector<std::shared_ptr<Assets::HOQIntegration::DataModel::NodeObject>> objects;
+};
+// False, with the reason in error, for a text that is not a list of entries.
+bool ReadInPanelOrder(std::string_view json, ListKind kind, OrderedRecords& out, std::string* error = nullptr);
+// One record into its tree as the analysis puts it: a category under the root, a
+// sub-category or item under its parent, else left out and logged (an item's template
+// then joins the orphans).
+void InsertRecord(const std::shared_ptr<Assets::HOQIntegration::DataModel::Node>& record, const TreeTarget& target);
+void InsertRecord(const std::shared_ptr<Assets::HOQIntegration::DataModel::NodeObject>& record,
+                  const TreeTarget& target);
+// The store's target for a list: its tree, the card templates of its canvas, its orphans.
+TreeTarget StoreTarget(Repository& store, ListKind kind);
+const CatalogList& ListOf(ListKind kind);
+
 // The store's start-up routine, run once per store. It makes the store's three trees and
 // sets the store's KatalogDownloadIsFinished once every list it loads has finished,
 // whether it arrived or failed.

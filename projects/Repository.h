@@ -75,6 +75,9 @@ struct RepositoryState {
     // Item card templates whose category was not found.
     std::vector<platform::Ref<platform::GameObject>> MorvelaLibraryTreeOrphan;
     bool KatalogDownloadIsFinished = false;
+    // The lists ("Texture", "Object", "OtherObject") the start-up could not get or read;
+    // the design screen's catalog panel fetches them again.
+    std::vector<std::string> CatalogListsNotLoaded;
     // The wall step and the design step of the running save succeeded.
     bool SavingWalls = false;
     bool SavingDesign = false;
