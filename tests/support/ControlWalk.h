@@ -1,12 +1,15 @@
 #pragma once
 // Walks the shown controls of a screen: which buttons, toggles and sliders nothing is
 // bound to (no click listener, no pointer entry, no value listener).
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiDriver.h"
@@ -42,6 +45,36 @@ inline std::vector<std::string> UnboundControls(platform::GameObject* root, int*
     for (auto* b : root->GetComponentsInChildren<platform::Button>()) check(b->gameObject());
     for (auto* t : root->GetComponentsInChildren<platform::Toggle>()) check(t->gameObject());
     for (auto* s : root->GetComponentsInChildren<platform::Slider>()) check(s->gameObject());
+    return out;
+}
+
+// The paths below root of the controls a finger can use there: every interactable
+// button, toggle, slider and input field that shows, or with hidden also those of its
+// hidden panels.
+inline std::set<std::string> ControlsUnder(platform::GameObject* root, bool hidden = false) {
+    std::set<std::string> out;
+    if (!root) return out;
+    for (auto* s : root->GetComponentsInChildren<platform::Selectable>(true)) {
+        if (!s->interactable || (!hidden && !platform::UiDriver::IsVisible(s->gameObject()))) continue;
+        std::string path;
+        for (platform::Transform* t = s->transform(); t && t != root->transform(); t = t->parent())
+            path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
+        out.insert(path);
+    }
+    return out;
+}
+
+// The shown, interactable input fields under root (paths from root).
+inline std::set<std::string> InputFieldsUnder(platform::GameObject* root) {
+    std::set<std::string> out;
+    if (!root) return out;
+    for (auto* f : root->GetComponentsInChildren<platform::InputField>()) {
+        if (!f->interactable || !platform::UiDriver::IsVisible(f->gameObject())) continue;
+        std::string path;
+        for (platform::Transform* t = f->transform(); t && t != root->transform(); t = t->parent())
+            path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
+        out.insert(path);
+    }
     return out;
 }
 
