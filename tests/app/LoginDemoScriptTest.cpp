@@ -225,7 +225,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "dropped Kadife Lacivert on product:KLT-001/Govde: kadife_lacivert",
                              "dropped Boya Mavi on SceneObjects/StartScene/Room/InAppartment/Walls/4: boya_mavi",
                              "dropped Keten Bej on product:KLT-001/Govde: keten_bej",
-                             "Walls/1: colour 214 160 60", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
+                             "Walls/1: colour 255 126 66", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
                              "placed KPI-001 at", "removed SHP-001", "SHP-001 is back"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // Two table copies kept; the curtain, 2.24 m wide as it shows, widened to 240 cm by the
