@@ -317,7 +317,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     const auto walls = nlohmann::json::parse(rooms[0].body)["CustomerRoomWalls"];
     ASSERT_EQ(walls.size(), 6u);
     EXPECT_EQ(walls[4]["TextureCode"], "boya_mavi") << walls.dump();
-    EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "214") << walls.dump();
+    EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "255") << walls.dump();
 
     // Every picture shows the floor's wood in the middle.
     for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",

@@ -7,6 +7,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
@@ -64,12 +67,25 @@ inline std::set<std::string> ControlsUnder(platform::GameObject* root, bool hidd
     return out;
 }
 
-// The shown, interactable input fields under root (paths from root).
+// Whether a finger at the element's centre reaches it (nothing else is on top there).
+inline bool Reachable(platform::GameObject* g) {
+    platform::Canvas::ForceUpdateCanvases();
+    auto* rt = platform::GetRectTransform(g);
+    auto* events = platform::EventSystem::current();
+    if (!rt || !events) return false;
+    const auto corners = rt->GetWorldCorners();
+    const auto hits = events->RaycastAll({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    if (hits.empty()) return false;
+    platform::GameObject* top = hits.front().gameObject.get();
+    return top == g || top->transform()->IsChildOf(g->transform());
+}
+
+// The shown, interactable input fields under root that a finger reaches (paths from root).
 inline std::set<std::string> InputFieldsUnder(platform::GameObject* root) {
     std::set<std::string> out;
     if (!root) return out;
     for (auto* f : root->GetComponentsInChildren<platform::InputField>()) {
-        if (!f->interactable || !platform::UiDriver::IsVisible(f->gameObject())) continue;
+        if (!f->interactable || !platform::UiDriver::IsVisible(f->gameObject()) || !Reachable(f->gameObject())) continue;
         std::string path;
         for (platform::Transform* t = f->transform(); t && t != root->transform(); t = t->parent())
             path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
