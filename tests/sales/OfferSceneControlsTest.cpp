@@ -111,7 +111,9 @@ TEST_F(OfferSceneControlsTest, EveryControlAndFieldOfTheOfferScreenDoesItsOperat
         Step(2);
         EXPECT_TRUE(r.changed()) << "no visible effect";
         for (const std::string& f : testsupport::InputFieldsUnder(platform::GameObject::Find("InGameUI")))
-            if (!f.starts_with("SavePanel/")) EXPECT_TRUE(typed.count(named(f))) << f << " has no row";
+            if (!f.starts_with("SavePanel/")) {
+                EXPECT_TRUE(typed.count(named(f))) << f << " has no row";
+            }
     }
 
     // The customer form: what is typed goes out with the new customer.
