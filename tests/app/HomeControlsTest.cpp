@@ -69,7 +69,7 @@ TEST_F(HomeControlsTest, EveryShownInputFieldOfEachViewIsReadByItsOperation) {
     auto sentWith = [this](const char* path, std::vector<std::string> texts) {
         return [this, path, texts] {
             if (!WaitFor([&] { return !RequestsTo(path).empty(); })) return false;
-            const auto& r = RequestsTo(path).back();
+            const auto r = RequestsTo(path).back();
             for (const std::string& t : texts)
                 if (r.body.find(t) == std::string::npos && r.path.find(t) == std::string::npos) return false;
             return true;
