@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -67,14 +68,18 @@ inline std::set<std::string> ControlsUnder(platform::GameObject* root, bool hidd
     return out;
 }
 
-// Whether a finger at the element's centre reaches it (nothing else is on top there).
+// Whether a finger at the element's centre reaches it: on the screen, nothing else on top.
 inline bool Reachable(platform::GameObject* g) {
     platform::Canvas::ForceUpdateCanvases();
-    auto* rt = platform::GetRectTransform(g);
+    auto* rt = g ? platform::GetRectTransform(g) : nullptr;
     auto* events = platform::EventSystem::current();
     if (!rt || !events) return false;
     const auto corners = rt->GetWorldCorners();
-    const auto hits = events->RaycastAll({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    const platform::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(platform::Screen::width()) ||
+        centre.y >= static_cast<float>(platform::Screen::height()))
+        return false;
+    const auto hits = events->RaycastAll(centre);
     if (hits.empty()) return false;
     platform::GameObject* top = hits.front().gameObject.get();
     return top == g || top->transform()->IsChildOf(g->transform());
