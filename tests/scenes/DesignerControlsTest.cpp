@@ -390,8 +390,11 @@ TEST_F(DesignerControlsTest, EveryInputFieldOfTheDesignerIsReadByItsOperation) {
              Click("InGameUI/CatalogButtons/ColorPaletteButton")();
          },
          [p] { return p->isPanelOpen; }},
-        {right + "ColorPalettePanel/R", "RGBUygula reads it", type(right + "ColorPalettePanel/R", "40"), [] { return true; }},
-        {right + "ColorPalettePanel/G", "RGBUygula reads it", type(right + "ColorPalettePanel/G", "50"), [] { return true; }},
+        // The palette reads the fields it holds; the swatch shows the three at the apply.
+        {right + "ColorPalettePanel/R", "RGBUygula reads it", type(right + "ColorPalettePanel/R", "40"),
+         [p] { return p->rIF->text() == "40"; }},
+        {right + "ColorPalettePanel/G", "RGBUygula reads it", type(right + "ColorPalettePanel/G", "50"),
+         [p] { return p->gIF->text() == "50"; }},
         {right + "ColorPalettePanel/B", "RGBUygula reads it",
          [this, type, right] {
              type(right + "ColorPalettePanel/B", "60")();
@@ -399,7 +402,7 @@ TEST_F(DesignerControlsTest, EveryInputFieldOfTheDesignerIsReadByItsOperation) {
          },
          [p] { return Color32::FromColor(p->ColorItemRawImg->color) == Color32(40, 50, 60, 255); }},
         {"InGameUI/CatalogButtons/CloseRightPanelButton", "CloseRightPanel",
-         Click("InGameUI/CatalogButtons/CloseRightPanelButton"), [] { return true; }},
+         Click("InGameUI/CatalogButtons/CloseRightPanelButton"), [p] { return !p->isPanelOpen; }},
     };
     Run(rows);
 
