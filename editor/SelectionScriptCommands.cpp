@@ -192,6 +192,29 @@ void RegisterSelectionScriptCommands() {
         c.out << "dropped " << a[1] << " on " << a[2] << ": " << LookOf(targetRef.get()) << "\n";
         return ScriptResult::Ok();
     });
+    // The palette's swatch as the wheel, the opacity slider or the typed values left it,
+    // dragged onto the object; the palette must be open on the screen.
+    platform::ScriptRunner::RegisterGlobalCommand("drag-swatch", [](ScriptContext& c, const Args& a) {
+        double seconds = 0;
+        if (a.empty() || a.size() > 2 || !Seconds(a, 1, seconds))
+            return ScriptResult::Fail("usage: drag-swatch PATH [SECONDS]");
+        GameObject* swatch = platform::UiDriver::Resolve("InGameUI/RightPanel/ColorPalettePanel/ColorItem");
+        if (!swatch || !platform::UiDriver::IsVisible(swatch)) return ScriptResult::Fail("the colour palette is not open");
+        GameObject* target = products::ResolveScriptTarget(a[0]);
+        if (!target) return ScriptResult::Fail("no object at " + a[0]);
+        auto to = ScreenPointOf(target);
+        if (!to) return ScriptResult::Fail(a[0] + " is not in view");
+        platform::Ref<GameObject> targetRef(target);
+        const std::string before = LookOf(target);
+        platform::UiDriver driver(c);
+        ScriptResult r = driver.Drag(CentreOf(swatch), *to, static_cast<float>(seconds));
+        c.RunFrames(1);
+        if (!r.ok) return r;
+        if (!targetRef) return ScriptResult::Fail(a[0] + " went away");
+        if (LookOf(targetRef.get()) == before) return ScriptResult::Fail(a[0] + " did not take the colour");
+        c.out << "dropped colour on " << a[0] << ": " << LookOf(targetRef.get()) << "\n";
+        return ScriptResult::Ok();
+    });
     platform::ScriptRunner::RegisterGlobalCommand("drag-colour", [](ScriptContext& c, const Args& a) {
         double seconds = 0;
         if (a.size() < 4 || a.size() > 5 || !Seconds(a, 4, seconds))

@@ -10,6 +10,8 @@
 //                                    Pencere) dragged from the card strip onto the object
 //   drag-colour R G B PATH [SECONDS] the palette opened, the colour typed and applied,
 //                                    its swatch dragged onto the object, the palette closed
+//   drag-swatch PATH [SECONDS]       the open palette's swatch, as the wheel, the opacity
+//                                    slider or the typed values left it, dragged onto the object
 //   expect-selected CODE|none        the product that the tap selection holds
 // The drags fail when the object did not take the texture or colour.
 #include <optional>

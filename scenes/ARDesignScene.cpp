@@ -9,6 +9,7 @@
 #include "products/ObjectFunctionalities.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
 #include "products/TouchControl.h"
 #include "projects/AugmentedReality.h"
 #include "scenes/PlacingParts.h"
@@ -92,6 +93,21 @@ void BuildARDesignScene(platform::Scene&) {
     help->PanelMarkerDownload = ui::MakeRect(ui, "PanelMarkerDownload", {460, 240, 1000, 600}, true);
     ui::MakeLabel(help->PanelMarkerDownload.get(), "Text", {20, 20, 960, 560}, "İşaretçi", 30);
     help->PanelMarkerDownload->SetActive(false);
+    // The help panels' controls: a button each that opens its panel, and one in the panel
+    // that closes it.
+    platform::Ref<ARModeGUIHandler> h(help);
+    auto bind = [h](platform::Button* b, void (ARModeGUIHandler::*operation)()) {
+        b->onClick.AddListener([h, operation] {
+            if (h) (h.get()->*operation)();
+        });
+    };
+    bind(ui::MakeButton(ui, "HowToUseButton", {1640, 980, 130, 80}, "Kullanım"), &ARModeGUIHandler::OpenPanelHowToUse);
+    bind(ui::MakeButton(ui, "MarkerDownloadButton", {1780, 980, 130, 80}, "İşaretçi"),
+         &ARModeGUIHandler::OpenMarkerDownload);
+    bind(ui::MakeButton(help->PanelHowToUse.get(), "CloseButton", {800, 20, 180, 80}, "Kapat"),
+         &ARModeGUIHandler::ClosePanelHowToUse);
+    bind(ui::MakeButton(help->PanelMarkerDownload.get(), "CloseButton", {800, 20, 180, 80}, "Kapat"),
+         &ARModeGUIHandler::CloseMarkerDownload);
 }
 
 }  // namespace scenes

@@ -148,7 +148,9 @@ void AddSelectionParts(GameObject* ui, GameObject* sceneObjects, GUIScript* g, T
     Ref<GUIScript> screen(g);
     ui::MakeInput(ui::Child(ui, "RightPanel/TilingSliderPanel"), "BumpValue", {330, 10, 100, 30}, "");
     g->BigColor = build::SolidSprite({124, 124, 124, 255}, "BigColor");
-    platform::Button* pick = ui::MakeButton(ui, "MaterialPickButton", {1640, 760, 90, 90}, "");
+    // Left of the side panel's bar: over the open panel it would hide the colour wheel's
+    // middle and the cards' captions.
+    platform::Button* pick = ui::MakeButton(ui, "MaterialPickButton", {1270, 880, 90, 90}, "");
     g->MaterialPickButton = pick->gameObject();
     pick->onClick.AddListener([screen, b = Ref<GameObject>(pick->gameObject())] {
         if (screen) screen->PickMaterialSelectedObject(b.get());

@@ -116,6 +116,8 @@ GameObject* BuildPanel(GameObject* canvas) {
     MakeInput(form, "EmployeeSearch", {960, 700, 600, 70}, "Çalışan ara");
     MakeButton(form, "AssignSelfButton", {1580, 700, 280, 70}, "Bana Ata");
     tasks->Employees = MakeInput(form, "Employees", {960, 610, 760, 70}, "Atananlar");
+    // It shows the names the buttons and cards assign; nothing reads what is typed there.
+    tasks->Employees->interactable = false;
     tasks->RemoveLastAssignmentButton = MakeButton(form, "RemoveLastAssignmentButton", {1740, 610, 120, 70}, "Sil")
                                             ->gameObject();
     tasks->RemoveLastAssignmentButton->SetActive(false);

@@ -104,7 +104,7 @@ int UiDriver::FreeFinger() const {
         if (std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == id; })) return id;
 }
 
-ScriptResult UiDriver::ClickObject(GameObject* g) {
+ScriptResult UiDriver::PointOn(GameObject* g, Vector2 fraction, Vector2& at, const char* what) {
     if (!IsVisible(g)) return ScriptResult::Fail(HiddenReason(g));
     if (auto* s = g->GetComponent<Selectable>(); s && !s->IsInteractable()) return ScriptResult::Fail("not interactable");
     RectTransform* rt = GetRectTransform(g);
@@ -115,21 +115,46 @@ ScriptResult UiDriver::ClickObject(GameObject* g) {
     if (canvas->rootCanvas()->renderMode == RenderMode::WorldSpace && !cam)
         return ScriptResult::Fail("on a world-space canvas that no camera sees");
     Canvas::ForceUpdateCanvases();
-    Vector2 at = RectTransformUtility::WorldToScreenPoint(cam, rt->TransformPoint(Vector3(rt->rect().center())));
-    std::string where = "(" + Number(at.x) + ", " + Number(at.y) + ")";
+    const Rect r = rt->rect();
+    const Vector2 local{r.x + r.width * fraction.x, r.y + r.height * fraction.y};
+    at = RectTransformUtility::WorldToScreenPoint(cam, rt->TransformPoint(Vector3(local)));
+    std::string where = std::string(what) + " (" + Number(at.x) + ", " + Number(at.y) + ")";
     if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(Screen::width()) || at.y >= static_cast<float>(Screen::height()))
-        return ScriptResult::Fail("its centre " + where + " is off the screen");
+        return ScriptResult::Fail(where + " is off the screen");
     auto hits = EventSystem::current()->RaycastAll(at);
-    if (hits.empty()) return ScriptResult::Fail("nothing at its centre " + where + " takes the pointer");
+    if (hits.empty()) return ScriptResult::Fail("nothing at " + where + " takes the pointer");
     GameObject* top = hits.front().gameObject.get();
     if (top != g && !top->transform()->IsChildOf(g->transform()))
         return ScriptResult::Fail("covered by " + Quote(top->HierarchyPath()));
+    return ScriptResult::Ok();
+}
+
+ScriptResult UiDriver::ClickObject(GameObject* g) {
+    Vector2 at;
+    if (ScriptResult r = PointOn(g, {0.5f, 0.5f}, at, "its centre"); !r.ok) return r;
     int finger = FreeFinger();
     InputInjector::TouchBegan(finger, at);
     ctx_->RunFrames(1);
     InputInjector::TouchEnded(finger, at);
     ctx_->RunFrames(1);
     return ScriptResult::Ok();
+}
+
+ScriptResult UiDriver::PressIn(const std::string& path, Vector2 fraction) {
+    GameObject* g = Resolve(path);
+    if (!g) return ScriptResult::Fail("not found");
+    Vector2 at;
+    if (ScriptResult r = PointOn(g, fraction, at, "the point"); !r.ok) return r;
+    return Press(at);
+}
+
+ScriptResult UiDriver::DragIn(const std::string& path, Vector2 from, Vector2 to, float seconds) {
+    GameObject* g = Resolve(path);
+    if (!g) return ScriptResult::Fail("not found");
+    Vector2 a, b;
+    if (ScriptResult r = PointOn(g, from, a, "the first point"); !r.ok) return r;
+    if (ScriptResult r = PointOn(g, to, b, "the last point"); !r.ok) return r;
+    return Drag(a, b, seconds);
 }
 
 ScriptResult UiDriver::Click(const std::string& path) {
@@ -415,6 +440,10 @@ void RegisterUiDriverCommands() {
     Command("press", 2, "press X Y", [](UiDriver& d, const Args&, auto& n) { return d.Press({n[0], n[1]}); }, 0);
     Command("drag", 5, "drag X1 Y1 X2 Y2 SECONDS",
             [](UiDriver& d, const Args&, auto& n) { return d.Drag({n[0], n[1]}, {n[2], n[3]}, n[4]); }, 0, 4);
+    Command("press-in", 3, "press-in PATH FX FY",
+            [](UiDriver& d, const Args& a, auto& n) { return d.PressIn(a[0], {n[0], n[1]}); }, 1);
+    Command("drag-in", 6, "drag-in PATH FX1 FY1 FX2 FY2 SECONDS",
+            [](UiDriver& d, const Args& a, auto& n) { return d.DragIn(a[0], {n[0], n[1]}, {n[2], n[3]}, n[4]); }, 1, 5);
     Command("pinch", 5, "pinch X Y FROM_GAP TO_GAP SECONDS",
             [](UiDriver& d, const Args&, auto& n) { return d.Pinch({n[0], n[1]}, n[2], n[3], n[4]); }, 0, 4);
     Command("twist", 5, "twist X Y GAP DEGREES SECONDS",

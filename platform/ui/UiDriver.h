@@ -11,6 +11,9 @@
 //                                   replace its text by TEXT and submit it with Return
 //   press X Y                       press and release at a screen point (pixels, y up)
 //   drag X1 Y1 X2 Y2 SECONDS        one finger from the first point to the second
+//   press-in PATH FX FY             press and release at a point of the element, given as
+//                                   fractions of its rectangle (0 0 its lower left corner)
+//   drag-in PATH FX1 FY1 FX2 FY2 SECONDS  one finger over the element, points as in press-in
 //   pinch X Y FROM_GAP TO_GAP SECONDS  two fingers about (X, Y) on a horizontal line,
 //                                   their gap going from FROM_GAP to TO_GAP pixels
 //   key NAME                        press and release a key ("Escape" is the back key)
@@ -48,6 +51,10 @@ public:
     ScriptResult Type(const std::string& path, const std::string& text);
     ScriptResult Press(Vector2 screenPoint);
     ScriptResult Drag(Vector2 from, Vector2 to, float seconds);
+    // At points of an element given as fractions of its rectangle (0, 0 its lower left);
+    // each point must be on the screen and not covered.
+    ScriptResult PressIn(const std::string& path, Vector2 fraction);
+    ScriptResult DragIn(const std::string& path, Vector2 from, Vector2 to, float seconds);
     ScriptResult Pinch(Vector2 centre, float fromGap, float toGap, float seconds);
     // Two fingers gap pixels apart about centre, turned clockwise by degrees.
     ScriptResult Twist(Vector2 centre, float gap, float degrees, float seconds);
@@ -76,6 +83,8 @@ public:
     static bool TextOf(const GameObject* g, std::string& text);
 
 private:
+    // The screen point at a fraction of g's rectangle, checked to take the pointer there.
+    ScriptResult PointOn(GameObject* g, Vector2 fraction, Vector2& at, const char* what);
     // Moves fingers along a path over `seconds`, one injected move per frame.
     ScriptResult Glide(float seconds, const std::function<void(float t)>& moveTo);
     int FreeFinger() const;

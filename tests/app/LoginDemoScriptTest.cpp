@@ -226,7 +226,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     for (const char* line : {"placed KLT-001 at", "placed SHP-001 at", "dropped Kadife Lacivert on product:KLT-001/Govde: kadife_lacivert",
                              "dropped Boya Mavi on SceneObjects/StartScene/Room/InAppartment/Walls/4: boya_mavi",
                              "dropped Keten Bej on product:KLT-001/Govde: keten_bej",
-                             "Walls/1: colour 214 160 60", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
+                             "Walls/1: colour 255 126 66", "selected KLT-001", "placed PNC-001 at", "moved PNC-001 to",
                              "placed KPI-001 at", "removed SHP-001", "SHP-001 is back"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // Two table copies kept; the curtain, 2.24 m wide as it shows, widened to 240 cm by the
@@ -318,7 +318,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     const auto walls = nlohmann::json::parse(rooms[0].body)["CustomerRoomWalls"];
     ASSERT_EQ(walls.size(), 6u);
     EXPECT_EQ(walls[4]["TextureCode"], "boya_mavi") << walls.dump();
-    EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "214") << walls.dump();
+    EXPECT_EQ(nlohmann::json::parse(walls[1]["ObjectText"].get<std::string>())["WClrR"], "255") << walls.dump();
 
     // Every picture shows the floor's wood in the middle.
     for (const char* name : {"room.png", "room-reopened.png", "catalog.png", "products.png", "selection.png",

@@ -11,6 +11,8 @@
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
 #include "room/AppartmentGUIScript.h"
+#include "scenes/ARDesignScene.h"
+#include "tests/support/ControlWalk.h"
 #include "tests/support/DesignSceneFixture.h"
 
 using platform::GameObject;
@@ -180,4 +182,26 @@ TEST_F(EditorStartupTest, TheLayoutFollowsTheOrientation) {
     EXPECT_TRUE(gui->PhotoButtonVertical->activeSelf());
     EXPECT_FALSE(gui->PhotoButtonHorizontal->activeSelf());
     EXPECT_FALSE(gui->Logo->activeSelf());
+}
+
+// The kiosk's scene is the designer's, opened in 3D: every control a finger reaches there
+// is bound, and its view bar shows the walls the kiosk opens without.
+TEST_F(EditorStartupTest, EveryControlTheKioskShowsIsBoundAndItsWallButtonWorks) {
+    Assets::ModuleConfiguration::KIOSK_Mod = true;
+    Engine().Scenes().LoadScene(scenes::kKioskDesignScene);
+    Step(2);
+    ASSERT_EQ(Engine().ActiveScene().name(), scenes::kKioskDesignScene);
+    int shown = 0;
+    std::vector<std::string> unbound;
+    // Those a finger reaches: the texture detail panel waits slid out beside the screen.
+    for (const std::string& path : testsupport::UnboundControls(At("InGameUI"), &shown))
+        if (testsupport::Reachable(platform::UiDriver::Resolve(path))) unbound.push_back(path);
+    EXPECT_EQ(unbound, std::vector<std::string>{});
+    EXPECT_GE(shown, 10);
+    GUIScript* g = Gui();
+    ASSERT_TRUE(g->hideWalls) << "the kiosk opens with its walls hidden";
+    ASSERT_TRUE(Ui().Click("InGameUI/BottomPanel/HideWallsButtons").ok);
+    Step(2);
+    EXPECT_FALSE(g->hideWalls);
+    EXPECT_TRUE(Shell()->ceiling->activeSelf());
 }

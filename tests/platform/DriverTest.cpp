@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiDriver.h"
 
 using namespace platform;
@@ -260,4 +261,39 @@ TEST_F(DriverTest, APasswordFieldNeverShowsWhatWasTyped) {
     EXPECT_EQ(email->text(), "gizli şifre");  // the field still holds what was typed
     EXPECT_EQ(email->textComponent->text, "***********");
     EXPECT_EQ(out.str().find("gizli"), std::string::npos) << out.str();
+}
+
+TEST_F(DriverTest, PressAndDragAtPointsOfAnElementReachOnlyWhatShowsThere) {
+    GameObject* levelGo = Rect("Level", GameObject::Find("LoginPanel"), {250, 150}, {300, 40});
+    levelGo->AddComponent<Image>();
+    auto* level = levelGo->AddComponent<Slider>();
+    level->SetWholeNumbers(false);
+    level->SetValueWithoutNotify(0);
+    engine.Step(1.f / 60);
+
+    ASSERT_TRUE(Run("press-in LoginPanel/Level 0.25 0.5\n")) << error;
+    EXPECT_NEAR(level->value(), 0.25f, 0.01f);
+    ASSERT_TRUE(Run("drag-in LoginPanel/Level 0.25 0.5 0.75 0.5 0.2\n")) << error;
+    EXPECT_NEAR(level->value(), 0.75f, 0.01f);
+
+    struct Case {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"press-in LoginPanel/Level 1.5 0.5", "press-in LoginPanel/Level 1.5 0.5: covered by 'Canvas/LoginPanel'"},
+        {"press-in LoginPanel/Level 0.5 -20", "the point (400, -650) is off the screen"},
+        {"drag-in LoginPanel/Level 0.5 0.5 1.3 0.5 1", "covered by 'Canvas/LoginPanel'"},
+        {"press-in LoginPanel/Level half 0.5", "not a number: half"},
+        {"press-in LoginPanel/Missing 0.5 0.5", "not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_FALSE(Run(std::string(c.line) + "\n"));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NEAR(level->value(), 0.75f, 0.01f);
+    }
+    blocker->SetActive(true);
+    EXPECT_FALSE(Run("press-in LoginPanel/Level 0.1 0.5\n"));
+    EXPECT_NE(error.find("covered by 'Overlay/Blocker'"), std::string::npos) << error;
+    EXPECT_NEAR(level->value(), 0.75f, 0.01f);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,93 @@ TEST_F(DesignerControlsTest, TheViewBarsDoTheirOperations) {
         {"BottomPanel/SaveRoom", "OpenSaveOptionPanel", Click("InGameUI/BottomPanel/SaveRoom"),
          [] { return Visible("InGameUI/SaveOptionSelectionPanel"); }},
     });
+}
+
+// Every input field of the designer is typed into through the UI driver: the palette's here,
+// with what its operation reads; every other one in the test or road step named for it,
+// which types into it and checks its effect. A field added without either fails the walk.
+TEST_F(DesignerControlsTest, EveryInputFieldOfTheDesignerIsReadByItsOperation) {
+    ColorPaletteScript* p = Palette();
+    const std::string right = "InGameUI/RightPanel/";
+    auto type = [this](const std::string& path, const std::string& text) {
+        return [this, path, text] {
+            auto r = Ui().Type(path, text);
+            ASSERT_TRUE(r.ok) << path << ": " << r.message;
+        };
+    };
+    const std::vector<Row> rows = {
+        {"InGameUI/RightPanelButtons/ObjectButton", "OpenRightPanel", Click("InGameUI/RightPanelButtons/ObjectButton"),
+         [] { return Visible("InGameUI/RightPanel"); }},
+        {"InGameUI/CatalogButtons/ColorPaletteButton", "SetRightPanelToColorPalette",
+         [this] {
+             RunFor(1);  // the side panel slides in
+             Click("InGameUI/CatalogButtons/ColorPaletteButton")();
+         },
+         [p] { return p->isPanelOpen; }},
+        // The palette reads the fields it holds; the swatch shows the three at the apply.
+        {right + "ColorPalettePanel/R", "RGBUygula reads it", type(right + "ColorPalettePanel/R", "40"),
+         [p] { return p->rIF->text() == "40"; }},
+        {right + "ColorPalettePanel/G", "RGBUygula reads it", type(right + "ColorPalettePanel/G", "50"),
+         [p] { return p->gIF->text() == "50"; }},
+        {right + "ColorPalettePanel/B", "RGBUygula reads it",
+         [this, type, right] {
+             type(right + "ColorPalettePanel/B", "60")();
+             ASSERT_TRUE(Ui().Click(right + "ColorPalettePanel/ApplyRGB").ok);
+         },
+         [p] { return Color32::FromColor(p->ColorItemRawImg->color) == Color32(40, 50, 60, 255); }},
+        {"InGameUI/CatalogButtons/CloseRightPanelButton", "CloseRightPanel",
+         Click("InGameUI/CatalogButtons/CloseRightPanelButton"), [p] { return !p->isPanelOpen; }},
+    };
+    Run(rows);
+
+    // Typed elsewhere, through the UI driver, with the effect checked there.
+    const std::map<std::string, const char*> typedElsewhere = {
+        {"InGameUI/RightPanel/ObjectsPanel/SearchField", "SidePanelTest.*, the road's edit step"},
+        {"InGameUI/RightPanel/OtherObjectsPanel/SearchField", "SidePanelTest.*"},
+        {"InGameUI/RightPanel/TexturesPanel/SearchField", "SidePanelTest.*"},
+        {"InGameUI/RectengularPanel/EdgeA", "RoomRebuildTest.*, the road's proposal step"},
+        {"InGameUI/RectengularPanel/EdgeB", "RoomRebuildTest.*, the road's proposal step"},
+        {"InGameUI/LPanel/EdgeA", "RoomRebuildTest.*"},
+        {"InGameUI/LPanel/EdgeB", "RoomRebuildTest.*"},
+        {"InGameUI/LPanel/EdgeC", "RoomRebuildTest.*"},
+        {"InGameUI/LPanel/EdgeD", "RoomRebuildTest.*"},
+        {"InGameUI/CopyPanel/CopyText", "CopyAndRepeatTest.*, the road's measure step"},
+        {"InGameUI/CopyPanel/CopyCount", "CopyAndRepeatTest.*, the road's measure step"},
+        {"InGameUI/CopyPanelOnWall/CopyTextOnWall", "CopyAndRepeatTest.*, the road's units step"},
+        {"InGameUI/CopyPanelOnWall/CopyCountOnWall", "CopyAndRepeatTest.*, the road's units step"},
+        {"InGameUI/CopyPanelOnWall/TekrarMiktari", "CopyAndRepeatTest.*, the road's measure step"},
+        {"InGameUI/CopyPanelOnWall/RepeatBackAmount", "CopyAndRepeatTest.*, the road's measure step"},
+        {"InGameUI/OperationPanel/WidthInput", "ProductEditingTest.*, the road's edit step"},
+        {"InGameUI/OperationPanel/HeightInput", "ProductEditingTest.*"},
+        {"InGameUI/OperationPanel/DepthInput", "ProductEditingTest.*"},
+        {"InGameUI/OperationPanel/StepInput", "ProductEditingTest.*"},
+        {"InGameUI/OperationPanel/SizeInput", "ProductEditingTest.*, the road's units step"},
+        {"InGameUI/RightPanel/TilingSliderPanel/BumpValue", "TextureDropTest.*, MaterialConvertionTest.*"},
+        {"InGameUI/FullScreenLibrary/SearchFullLib", "SidePanelTest.*"},
+        {"InGameUI/ObjectsTexturesPanel/toMailInputField", "FabricInformationMailTest.*, the road's mail step"},
+        {"InGameUI/OfferPanel/OfferMailPanel/toMailInputFieldOffer", "OfferMailTest.*, MailSendTest.*"},
+        {"InGameUI/SaveOptionSelectionPanel/SpecialSavePanel/AddNewRoomDescription", "DesignLoadSaveTest.*"},
+        {"InGameUI/TurnOffControlsPanel/CatalogEntryPanel/CatalogNumberInput", "CatalogPackagesTest.*"},
+        {"InGameUI/OfferPanel/OfferFormPanel/DiscountAmountText", "OfferLinesTest.*, OfferSceneControlsTest.*"},
+        {"InGameUI/OfferSearchPanel/SearchField", "OfferSceneControlsTest.*"},
+        {"InGameUI/SavePanel/CreateCustomerPanel/Firstname", "OfferSceneControlsTest.*, ProposalFlowsTest.*"},
+        {"InGameUI/SavePanel/CreateCustomerPanel/Lastname", "OfferSceneControlsTest.*, ProposalFlowsTest.*"},
+        {"InGameUI/SavePanel/CreateCustomerPanel/MailAddress", "OfferSceneControlsTest.*, ProposalFlowsTest.*"},
+        {"InGameUI/SavePanel/CreateCustomerPanel/PhoneNumber", "OfferSceneControlsTest.*, ProposalFlowsTest.*"},
+        {"InGameUI/SavePanel/CreateCustomerPanel/AssignedProjectTitle", "ProposalFlowsTest.*, the road's proposal step"},
+        {"InGameUI/SavePanel/UserProjectPanel/ProjectTitle", "ProposalFlowsTest.*, the road's proposal step"},
+    };
+    std::set<std::string> typedHere;
+    for (const Row& r : rows) typedHere.insert(r.control);
+    std::vector<std::string> untyped;
+    for (auto* f : GameObject::Find("InGameUI")->GetComponentsInChildren<platform::InputField>(true)) {
+        if (!f->interactable) continue;
+        std::string path = f->gameObject()->name();
+        for (platform::Transform* t = f->transform()->parent(); t; t = t->parent())
+            path = t->gameObject()->name() + "/" + path;
+        if (!typedHere.contains(path) && !typedElsewhere.contains(path)) untyped.push_back(path);
+    }
+    EXPECT_TRUE(untyped.empty()) << ::testing::PrintToString(untyped);
 }
 
 // Every active button, toggle and slider of the designer is bound to something: a click or
