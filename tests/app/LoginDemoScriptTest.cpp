@@ -203,6 +203,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
     const std::string content = std::string(MORVELA_BINARY_DIR) + "/content";
     ASSERT_EQ(setenv("CONTENT", content.c_str(), 1), 0);
+    ASSERT_NO_FATAL_FAILURE(PutRoomPhotoInGallery(DataDir()));
     std::ostringstream printed;
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(engine, DemoFrame(engine), printed);
@@ -210,6 +211,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         ~Unset() {
             unsetenv("OUT");
             unsetenv("CONTENT");
+            unsetenv("GALLERY");
         }
     } unset;
     // Run in two parts: the furnished room is looked at before its closing save.
