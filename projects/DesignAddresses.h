@@ -13,7 +13,6 @@
 #include "platform/web/WebRequest.h"
 
 class OnWall;
-class GUIScript;
 
 namespace designio {
 
@@ -47,8 +46,6 @@ bool Later(const platform::DateParts& a, const platform::DateParts& b);
 // A texture holder for a saved code, resolved through the store's texture tree.
 platform::GameObject* MakeTextureHolder(const std::string& code);
 
-// The photo lock of the design screen, toggled.
-void LockUnlockImage(GUIScript& gui);
 
 // The saved design line id of a wall product, kept in a field of its own.
 std::optional<std::string> WallLineId(const OnWall& wall);

@@ -527,7 +527,10 @@ platform::Routine<> Repository::LoadBackgroundImage(Assets::HOQIntegration::Data
     auto* raw = background->GetComponent<platform::RawImage>();
     if (!raw) raw = background->AddComponent<platform::RawImage>();
     raw->texture = picture;
-    background->SetActive(false);
+    // Only the picture control waits for the photo mode, which enables it: with its object
+    // switched off the photo would never show.
+    raw->SetEnabled(false);
+    if (!background->activeSelf()) background->SetActive(true);
     const auto& culture = platform::Culture::Current();
     auto taken = designio::ReadDate(image.Title.value_or(""), culture);
     std::optional<platform::DateParts> changed;
@@ -539,7 +542,7 @@ platform::Routine<> Repository::LoadBackgroundImage(Assets::HOQIntegration::Data
     ::GUIScript* gui = Gui();
     if (gui) {
         gui->ActivateBackground();
-        designio::LockUnlockImage(*gui);
+        gui->LockUnlockImage();
     }
     if (GameObject* camera = GameObject::Find("Main Camera")) {
         if (auto* orbit = camera->GetComponent<TBOrbit>()) {
@@ -597,11 +600,5 @@ std::vector<DesignObjectDTO>& UnplacedProducts() {
 
 std::optional<std::string> WallLineId(const OnWall& wall) { return wall.DesignLineId; }
 void SetWallLineId(OnWall& wall, std::string id) { wall.DesignLineId = std::move(id); }
-
-}  // namespace designio
-
-namespace designio {
-
-void LockUnlockImage(::GUIScript& gui) { gui.Locked = !gui.Locked; }
 
 }  // namespace designio

@@ -61,6 +61,9 @@ platform::Routine<> Repository::LoadWallImage(ZAV::Data::ObjectText_RoomWall loo
                 auto* raw = directory->FileTexture->GetComponent<platform::RawImage>();
                 if (!raw) raw = directory->FileTexture->AddComponent<platform::RawImage>();
                 raw->texture = picture;
+                // Shown, as a picked one is: a preview whose picture is switched off takes no
+                // finger, so it could not be dragged.
+                raw->SetEnabled(true);
             }
             directory->WallTexture = bytes;
             // The loaded picture can be dragged onto another wall.

@@ -12,13 +12,16 @@
 # server, given a door and a window (openings.png), copied and measured (measure.png),
 # edited (edit.png) and laid over a room photo with a painted mask (photo-mask.png,
 # photo.png), then saved. Signed in again, the salesperson reopens the design, adds to it,
-# saves, leaves, reopens it and checks the reloaded products against the saved ones
-# (design-reopened.png); makes a quick project for a new customer with its first proposal,
-# lists it, opens its PDF and mails it (proposal.png), then reopens it from the home screen's
-# proposal list and checks its totals against the save (proposal-reopened.png); opens a showcase from the list and
+# sets a room photo from the tablet's gallery behind it (design-photo-before-save.png),
+# saves, leaves, reopens it over its photo (design-photo-reopened.png) and, out of the photo
+# mode, checks the reloaded products against the saved ones (design-reopened.png); makes a
+# quick project for a new customer with its first proposal, lists it, opens its PDF and mails
+# it (proposal.png), then reopens it from the home screen's proposal list and checks its
+# totals against the save (proposal-reopened.png); opens a showcase from the list and
 # another by a QR code (made here with qrencode) read by the camera, and saves a screenshot
-# into the gallery (showcase-list.png, showcase-qr.png, screenshot.png); and lists the field
-# tasks and makes one (tasks.png). A last run from a fresh data folder picks English and
+# into the gallery (showcase-list.png, showcase-qr.png, screenshot.png); switches the
+# catalog to the numbered catalog 1001, reopens the design and saves it, its products kept
+# on the backend; and lists the field tasks and makes one (tasks.png). A last run from a fresh data folder picks English and
 # captures the English home screen (home-en.png). The pictures stay in build/run-output.
 #
 # With --window the same servers start with the demo data, and the application opens in a
@@ -100,8 +103,11 @@ fi
 qrencode -o "$work/qr.png" -s 8 -m 4 "1"
 { for name in $(grep -v '^#' tools/demo/road.txt); do grep -v '^quit$' "tools/demo/$name.script"; done; echo quit; } \
   >"$work/road.script"
-# The room photo the demo picks from the gallery comes with the built demo content. The
-# app runs as on a Turkish store's tablet: its dates and numbers in the tr-TR culture.
+# The customer's room photo is on the tablet already, in its gallery's camera album, where
+# the road picks it from (the demo content's photo). The app runs as on a Turkish store's
+# tablet: its dates and numbers in the tr-TR culture.
+mkdir -p "$work/data/gallery/Camera"
+cp build/content/demo/salon.png "$work/data/gallery/Camera/salon.png"
 # The road prints its own lines; the application's log goes to a file, whose end is shown
 # when a step fails.
 log="$out/morvela.log"
@@ -110,13 +116,17 @@ show_log_end() {
   echo "the last lines of the application's log ($1):" >&2
   tail -n 40 "$1" >&2
 }
-if ! LC_ALL=tr_TR.UTF-8 WORK="$work" OUT="$out" CONTENT="$PWD/build/content" ./build/app/main/morvela \
+if ! LC_ALL=tr_TR.UTF-8 WORK="$work" OUT="$out" CONTENT="$PWD/build/content" GALLERY="$work/data/gallery" \
+  ./build/app/main/morvela \
   --data-dir "$work/data" --backend "$base" --content "$base/content" --script "$work/road.script" --log "$log"; then
   show_log_end "$log"
   exit 1
 fi
-# The design reopened in the road must have the products its save stored.
-if ! diff -u "$out/saved-products.txt" "$out/reopened-products.txt"; then
+# The design reopened in the road must have the products its save stored. The demo's
+# picture (tablo_01) keeps turning with the camera, so its turn is what the camera's was
+# at that moment and is left out.
+products() { sed -E '/ \| tablo_01 \| /s/ \| rot [^|]* \| / | rot (with the camera) | /' "$out/$1"; }
+if ! diff -u <(products saved-products.txt) <(products reopened-products.txt); then
   echo "the reopened design differs from the saved one" >&2
   exit 1
 fi
@@ -158,6 +168,32 @@ if failed:
     sys.exit(1)
 print("its totals equal those the offer showed before the save and those the save sent")
 PY
+# Reopened after the switch to the numbered catalog, the design still has them all, and
+# its save after that keeps them on the backend (which numbers the lines anew at a save).
+if ! diff -u <(products saved-products.txt) <(products numbered-reopened-products.txt); then
+  echo "the design reopened after the catalog switch differs from the saved one" >&2
+  exit 1
+fi
+if ! diff -u <(products saved-products.txt | sed 's/ | id [0-9]*$//') \
+    <(products numbered-saved-products.txt | sed 's/ | id [0-9]*$//'); then
+  echo "the design saved after the catalog switch differs from the one saved before" >&2
+  exit 1
+fi
+held=$(python3 - "$work/state.json" <<'PY'
+import json, sys
+state = json.load(open(sys.argv[1], encoding="utf-8"))
+for project in state["Projects"]:
+    for room in project.get("CustomerRooms") or []:
+        for design in room.get("RoomDesigns") or []:
+            if design.get("Title") == "Salon - Modern":
+                print(len(design.get("CustomerRoomProducts") or []))
+PY
+)
+if [ "$held" != "$(wc -l <"$out/saved-products.txt")" ]; then
+  echo "after the catalog switch the backend holds ${held:-no} products of the design" >&2
+  exit 1
+fi
+echo "reopened and saved after the switch to the numbered catalog, the design keeps its $held products on the backend"
 echo "picture of the sketched plan: $out/sketch.png"
 echo "picture of the room: $out/room.png"
 echo "picture of the reopened room: $out/room-reopened.png"
@@ -165,6 +201,8 @@ echo "picture of the catalog panel: $out/catalog.png"
 echo "picture of a fabric's texture detail panel: $out/texture-detail.png"
 echo "picture of the furnished room: $out/products.png"
 echo "picture of the design before its save: $out/design-before-save.png"
+echo "picture of the design over the room photo picked from the gallery, before its save: $out/design-photo-before-save.png"
+echo "picture of the reopened design over its saved photo (compared with the one before the save): $out/design-photo-reopened.png"
 echo "picture of the reopened design (the same view, compared with the one before the save): $out/design-reopened.png"
 echo "picture of the offer: $out/offer.png"
 echo "picture of the selected sofa with its new fabric and a coloured wall: $out/selection.png"

@@ -161,18 +161,21 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
     };
     // Two pictures of the same view compared pixel by pixel, or only in the rectangle X Y W H
     // (screen pixels from the lower left): fails when they differ in size or in more than
-    // PERCENT per cent of the compared pixels; prints the count.
+    // PERCENT per cent of the compared pixels; prints the count. With LEVELS a pixel counts
+    // as different only when a channel is more than LEVELS apart (a picture that went
+    // through a lossy encoding on the way).
     commands_["compare-pictures"] = [](ScriptContext& c, const std::vector<std::string>& a) {
         double percent = 0;
-        int area[4] = {0, 0, 0, 0};
-        bool region = a.size() == 7;
-        for (int i = 0; region && i < 4; ++i) {
-            const std::string& t = a[static_cast<size_t>(3 + i)];
+        int area[5] = {0, 0, 0, 0, 0};
+        bool region = a.size() == 7 || a.size() == 8;
+        for (size_t i = 0; region && i + 3 < a.size(); ++i) {
+            const std::string& t = a[3 + i];
             auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), area[i]);
             region = ec == std::errc() && end == t.data() + t.size() && area[i] >= 0;
         }
-        if ((a.size() != 3 && !region) || !ParseSeconds(a[2], percent) || percent < 0 || percent > 100)
-            return ScriptResult::Fail("usage: compare-pictures FILE FILE PERCENT [X Y W H]");
+        const int levels = area[4];
+        if ((a.size() != 3 && !region) || !ParseSeconds(a[2], percent) || percent < 0 || percent > 100 || levels > 255)
+            return ScriptResult::Fail("usage: compare-pictures FILE FILE PERCENT [X Y W H [LEVELS]]");
         std::optional<image::Image> pictures[2];
         for (int i = 0; i < 2; ++i) {
             std::string path, error;
@@ -198,9 +201,12 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
             for (int col = area[0]; col < area[0] + area[2]; ++col) {
                 const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(x.width) + static_cast<std::size_t>(col);
                 const Color32 p = x.pixels[i], q = y.pixels[i];
-                if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) ++differ;
+                auto apart = [levels](std::uint8_t u, std::uint8_t v) { return std::abs(int(u) - int(v)) > levels; };
+                if (apart(p.r, q.r) || apart(p.g, q.g) || apart(p.b, q.b) || apart(p.a, q.a)) ++differ;
             }
-        c.out << "compare-pictures " << a[0] << " " << a[1] << ": " << differ << " of " << total << " pixels differ\n";
+        c.out << "compare-pictures " << a[0] << " " << a[1] << ": " << differ << " of " << total << " pixels differ";
+        if (levels > 0) c.out << " by more than " << levels << " levels";
+        c.out << "\n";
         if (static_cast<double>(differ) > static_cast<double>(total) * percent / 100.0)
             return ScriptResult::Fail(std::to_string(differ) + " pixels differ, more than " + a[2] + " %");
         return ScriptResult::Ok();

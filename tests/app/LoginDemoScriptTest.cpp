@@ -149,6 +149,29 @@ std::vector<std::string> Lines(const std::filesystem::path& path) {
     return all;
 }
 
+// A design's product lines as the road compares them (tools/run.sh does the same): the
+// demo's picture keeps turning with the camera, so its turn is left out.
+std::vector<std::string> ProductLines(const std::filesystem::path& path) {
+    std::vector<std::string> all = Lines(path);
+    for (auto& line : all) {
+        if (line.find(" | tablo_01 | ") == std::string::npos) continue;
+        const size_t from = line.find(" | rot ");
+        const size_t to = from == std::string::npos ? from : line.find(" | ", from + 3);
+        if (to != std::string::npos) line.replace(from, to - from, " | rot (with the camera)");
+    }
+    return all;
+}
+
+// The customer's room photo in the tablet's gallery, as the main job puts it there; the
+// gallery's folder goes to $GALLERY.
+void PutRoomPhotoInGallery(const std::filesystem::path& dataDir) {
+    const std::filesystem::path gallery = dataDir / "gallery";
+    std::filesystem::create_directories(gallery / "Camera");
+    std::filesystem::copy_file(std::string(MORVELA_BINARY_DIR) + "/content/demo/salon.png", gallery / "Camera/salon.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(setenv("GALLERY", gallery.c_str(), 1), 0);
+}
+
 // One frame of a demo run: a mail send or web request under way is waited for, so the
 // virtual clock does not run past either; without one it steps at once.
 std::function<void()> DemoFrame(platform::Engine& engine) {
@@ -181,6 +204,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
     const std::string content = std::string(MORVELA_BINARY_DIR) + "/content";
     ASSERT_EQ(setenv("CONTENT", content.c_str(), 1), 0);
+    ASSERT_NO_FATAL_FAILURE(PutRoomPhotoInGallery(DataDir()));
     std::ostringstream printed;
     platform::Engine& engine = Engine();
     platform::ScriptRunner runner(engine, DemoFrame(engine), printed);
@@ -188,6 +212,7 @@ TEST_F(LoginDemoScriptTest, TheSketchedRoomIsSavedRebuiltAndFurnished) {
         ~Unset() {
             unsetenv("OUT");
             unsetenv("CONTENT");
+            unsetenv("GALLERY");
         }
     } unset;
     // Run in two parts: the furnished room is looked at before its closing save.
@@ -373,12 +398,14 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
     editor::RegisterCopyScriptCommands();
     editor::RegisterHistoryScriptCommands();
     editor::RegisterEditScriptCommands();
+    editor::RegisterPhotoScriptCommands();
     sales::RegisterOfferScriptCommands();
     designio::RegisterDesignScriptCommands();
     testsupport::LocalSmtpServer smtp;
     DemoMailAccount account(smtp, DataDir());
     std::filesystem::path out = DataDir() / "run-output";
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
+    ASSERT_NO_FATAL_FAILURE(PutRoomPhotoInGallery(DataDir()));
     std::ostringstream printed;
     auto run = [&](const std::string& text) {
         platform::Engine& engine = Engine();
@@ -398,6 +425,7 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
         run(DemoPart("save"));
     }
     unsetenv("OUT");
+    unsetenv("GALLERY");
     ASSERT_TRUE(first);
     const auto saved = Lines(out / "saved-products.txt");
     // The furnished room's ten products: the sofa, the table and its copies, the curtain (its
@@ -405,7 +433,7 @@ TEST_F(LoginDemoScriptTest, TheFurnishedRoomIsReopenedAsItWasSaved) {
     // window and the widened bookcase of the first session, the armchair and the picture of
     // the second.
     ASSERT_EQ(saved.size(), 10u) << printed.str().substr(printed.str().size() > 3000 ? printed.str().size() - 3000 : 0);
-    EXPECT_EQ(Lines(out / "reopened-products.txt"), saved);
+    EXPECT_EQ(ProductLines(out / "reopened-products.txt"), ProductLines(out / "saved-products.txt"));
     // What the first session gave them comes back through both saves: the window's turn
     // onto its wall, the bookcase's 150 cm width and its turn with the table's group, the
     // sofa's seat slot in the velvet the second session dragged on, under its package name.
@@ -456,6 +484,7 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
     std::filesystem::create_directories(work);
     ASSERT_EQ(std::system(("qrencode -o '" + (work / "qr.png").string() + "' -s 8 -m 4 1").c_str()), 0);
     const std::string content = std::string(MORVELA_BINARY_DIR) + "/content";
+    ASSERT_NO_FATAL_FAILURE(PutRoomPhotoInGallery(DataDir()));
     ASSERT_EQ(setenv("OUT", out.c_str(), 1), 0);
     ASSERT_EQ(setenv("CONTENT", content.c_str(), 1), 0);
     ASSERT_EQ(setenv("WORK", work.c_str(), 1), 0);
@@ -464,6 +493,7 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
             unsetenv("OUT");
             unsetenv("CONTENT");
             unsetenv("WORK");
+            unsetenv("GALLERY");
         }
     } unset;
 
@@ -482,12 +512,14 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
         "15,00m²",                          // the sketched room's area
         "room-reopened.png",                // the sketch saved and reopened
         "photo.png",                        // the furnished room over its photo
-        "design-reopened.png",              // the second save reopened
+        "design-photo-reopened.png",        // the second save reopened over its photo
+        "design-reopened.png",              // and out of the photo mode
         "message: Teklif kaydedildi.",      // the quick project's proposal
         "message: Teklif maili gönderildi", // and its mail
         "proposal-reopened.txt",            // the proposal reopened from the home screen
         "showcase-qr.png",                  // the showcase of the QR code
         "Ekran görüntüsü kaydedildi",       // the screenshot saved in the gallery
+        "DownloadSizeText: visible, text '3 MB'", // the numbered catalog's size question
         "Title [Text] 'Becker Ofis keşif'", // the new task in the list
     };
     size_t at = 0;
@@ -499,11 +531,26 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
 
     const auto saved = Lines(out / "saved-products.txt");
     EXPECT_EQ(saved.size(), 10u);
-    EXPECT_EQ(Lines(out / "reopened-products.txt"), saved);
+    EXPECT_EQ(ProductLines(out / "reopened-products.txt"), ProductLines(out / "saved-products.txt"));
+    // After the switch to the numbered catalog the design reopens whole, and its next save
+    // keeps every product on the backend.
+    EXPECT_EQ(ProductLines(out / "numbered-reopened-products.txt"), ProductLines(out / "saved-products.txt"));
+    // The backend numbers the lines anew at a save.
+    auto withoutIds = [](std::vector<std::string> lines) {
+        for (auto& line : lines) line = line.substr(0, line.rfind(" | id "));
+        return lines;
+    };
+    EXPECT_EQ(withoutIds(ProductLines(out / "numbered-saved-products.txt")), withoutIds(ProductLines(out / "saved-products.txt")));
     // The fabric list reached the store's SMTP server; the proposal mail and the task
     // reached the backend.
     EXPECT_EQ(smtp.Received().size(), 1u);
     const nlohmann::json state = Server().State();
+    size_t held = 0;
+    for (const auto& project : state["Projects"])
+        for (const auto& room : project["CustomerRooms"])
+            for (const auto& design : room["RoomDesigns"])
+                if (design["Title"] == "Salon - Modern") held = design["CustomerRoomProducts"].size();
+    EXPECT_EQ(held, saved.size());
     ASSERT_TRUE(state.contains("ProposalMails"));
     EXPECT_EQ(state["ProposalMails"].size(), 1u);
     EXPECT_EQ(RequestsTo("/api/Task/add").size(), 1u);
@@ -524,8 +571,8 @@ TEST_F(LoginDemoScriptTest, TheWholeRoadRunsInOneSession) {
         shot = shot || entry.path().filename().string().rfind("My img ", 0) == 0;
     EXPECT_TRUE(shot);
     for (const char* picture : {"sketch.png", "room.png", "settings.png", "texture-detail.png", "products.png", "photo.png",
-                                "design-reopened.png", "proposal.png", "proposal-reopened.png", "showcase-list.png",
-                                "showcase-qr.png", "tasks.png"})
+                                "design-photo-reopened.png", "design-reopened.png", "proposal.png",
+                                "proposal-reopened.png", "showcase-list.png", "showcase-qr.png", "tasks.png"})
         EXPECT_TRUE(std::filesystem::is_regular_file(out / picture)) << picture;
 }
 

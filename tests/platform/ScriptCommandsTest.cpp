@@ -123,6 +123,10 @@ TEST_F(ScriptCommandsTest, TwoPicturesOfAViewAreComparedPixelByPixel) {
         {"two.png", "0.1 2 0 38 25", true, "0 of 950 pixels differ"},
         {"two.png", "0.1 0 0 10 10", false, "2 of 100 pixels differ"},
         {"two.png", "0.1 30 0 20 25", false, nullptr},
+        // With a tolerance a pixel counts only when a channel is further apart: these are one off.
+        {"two.png", "0 0 0 10 10 1", true, "0 of 100 pixels differ by more than 1 levels"},
+        {"two.png", "0 0 0 10 10 0", false, "2 of 100 pixels differ"},
+        {"two.png", "0 0 0 10 10 256", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.other) + " " + c.percent);

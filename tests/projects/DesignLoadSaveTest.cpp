@@ -21,15 +21,21 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/StoredSettings.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "products/ObjectFunctionalities.h"
 #include "products/ObjectProperties.h"
+#include "products/TouchControl.h"
+#include "editor/SelectionScriptCommands.h"
 #include "sales/offer/OfferSystem.h"
 #include "projects/DesignAddresses.h"
 #include "projects/DesignScriptCommands.h"
 #include "projects/PreProcessor.h"
 #include "projects/Repository.h"
 #include "room/Appartment.h"
+#include "surfaces/DirectoryHandler.h"
 #include "surfaces/MeasureLine_WorldCanvas.h"
 #include "surfaces/TextureProperties.h"
 #include "tests/support/AppFixture.h"
@@ -518,6 +524,10 @@ TEST_F(DesignLoadSaveTest, ABackgroundPhotoShowsOnlyWhenItIsAPictureNotOlderThan
         EXPECT_EQ(gui->BackgroundMode, c.shown);
         auto* raw = gui->BackgroundImage->GetComponent<platform::RawImage>();
         EXPECT_EQ(raw && raw->texture, c.loaded);
+        // Shown means on the screen, the room locked transparent over it.
+        EXPECT_EQ(raw && raw->texture && raw->isActiveAndEnabled(), c.shown);
+        EXPECT_EQ(gui->Locked, c.shown);
+        EXPECT_EQ(IsVisible("InGameUI/PainterModeButton"), c.shown);
         size_t asked = 0;
         for (const auto& r : Server().Requests()) asked += r.path.ends_with(c.file);
         EXPECT_EQ(asked, c.requests);
@@ -949,6 +959,138 @@ TEST_F(DesignLoadSaveTest, GroupMembersAreMatchedToTheirLinesAndUnmatchedOnesRem
     EXPECT_TRUE(Placed("Takim"));
     // Nothing is downloaded for members.
     for (const auto& request : Server().Requests()) EXPECT_EQ(request.path.find("/content/"), std::string::npos) << request.path;
+}
+
+// A group the user still has open when saving is ended first: its members go out with the
+// poses they show in the room, not their poses inside the group's container, and come
+// back there when the design is opened again.
+TEST_F(DesignLoadSaveTest, AGroupOpenAtTheSaveIsEndedFirstAndItsMembersKeepTheirRoomPoses) {
+    // No photo: the free camera at its reset view, where both products show.
+    auto noPhoto = [](json& room) { room["RoomDesigns"][0]["RoomDesignImages"] = json::array(); };
+    ASSERT_NO_FATAL_FAILURE(OpenDesign(false, "TR", noPhoto));
+    GameObject* sofa = Placed("Koltuk1");
+    GameObject* table = Placed("Sehpa1");
+    ASSERT_TRUE(sofa && table);
+    auto* touch = GameObject::Find("SceneObjects")->GetComponent<TouchControl>();
+    auto tap = [&](GameObject* g) {
+        auto at = editor::ScreenPointOf(g);
+        ASSERT_TRUE(at) << g->name();
+        ASSERT_TRUE(Ui().Press(*at).ok) << g->name();
+        RunFor(0.1);
+    };
+    auto click = [&](const char* path) {
+        auto r = Ui().Click(path);
+        ASSERT_TRUE(r.ok) << path << ": " << r.message;
+        RunFor(0.1);
+    };
+    // Grouped as a salesperson does: the table's editing panel, grouping on, both
+    // products tapped, the group turned.
+    ASSERT_NO_FATAL_FAILURE(tap(table));
+    ASSERT_EQ(touch->selectedObject.get(), table);
+    ASSERT_NO_FATAL_FAILURE(click("InGameUI/EditButton"));
+    ASSERT_NO_FATAL_FAILURE(click("InGameUI/OperationPanel/GroupButton"));
+    ASSERT_NO_FATAL_FAILURE(tap(sofa));
+    ASSERT_NO_FATAL_FAILURE(tap(table));
+    ASSERT_NO_FATAL_FAILURE(tap(table));
+    ASSERT_EQ(sofa->transform()->parent()->gameObject()->name(), "GroupedObjects");
+    ASSERT_EQ(table->transform()->parent()->gameObject()->name(), "GroupedObjects");
+    ASSERT_NO_FATAL_FAILURE(click("InGameUI/ustbar/rotateLeftButton"));
+    // Turned with the group: inside it the members keep their own turn.
+    const float sofaTurn = sofa->transform()->eulerAngles().y;
+    ASSERT_GT(std::abs(sofa->transform()->localEulerAngles().y - sofaTurn), 1.f);
+
+    Save("InGameUI/BottomPanel/SaveRoom");
+    Save("InGameUI/SaveOptionSelectionPanel/NormalSave");
+    ASSERT_TRUE(WaitFor([&] { return RequestsTo("/api/Projects/UpdateRoomDesign").size() == 1 && Repository::Find()->LastSaveSucceeded(); }));
+    // The group is over: the members stand in the room again, as loose products.
+    auto* functions = GameObject::Find("SCRIPTS")->GetComponent<ObjectFunctionalities>();
+    EXPECT_FALSE(functions->GroupingMode);
+    GameObject* start = GameObject::Find("SceneObjects/StartScene");
+    json body = json::parse(RequestsTo("/api/Projects/UpdateRoomDesign")[0].body);
+    std::map<std::string, json> sent;
+    for (const auto& line : body["CustomerRoomProducts"]) sent[line["ClientObjectId"]] = line;
+    EXPECT_FALSE(sent.count("GroupedObjects"));
+    std::map<std::string, std::array<int, 5>> poses;
+    for (GameObject* g : {sofa, table}) {
+        SCOPED_TRACE(g->name());
+        EXPECT_EQ(g->transform()->parent()->gameObject(), start);
+        ASSERT_TRUE(sent.count(g->name()));
+        // Zero fields are left out of the body.
+        auto field = [&](const char* name) { return sent[g->name()].value(name, 0); };
+        const platform::Transform* t = g->transform();
+        EXPECT_EQ(field("PositionX"), ZAV::Data::ToThousandths(t->position().x));
+        EXPECT_EQ(field("PositionZ"), ZAV::Data::ToThousandths(t->position().z));
+        EXPECT_EQ(field("RotationW"), ZAV::Data::ToThousandths(t->localRotation().z));
+        EXPECT_EQ(field("ScaleX"), ZAV::Data::ToThousandths(t->localScale().x));
+        EXPECT_NEAR(field("RotationY") / 1000.0, t->eulerAngles().y, 0.01);
+        EXPECT_EQ(sent[g->name()].value("ProductUrl", ""), g->name() == "Koltuk1" ? "koltuk_01" : "sehpa_01");
+        poses[g->name()] = {field("PositionX"), field("PositionY"), field("PositionZ"), field("RotationY"), field("RotationW")};
+    }
+    EXPECT_NEAR(sent["Koltuk1"].value("RotationY", 0) / 1000.0, sofaTurn, 0.01);
+
+    // Opened again, the two stand where they were left.
+    Engine().Scenes().LoadScene("Non_AR_Morvela");
+    ASSERT_TRUE(WaitFor([] { return !Repository::Find()->DesignLoadDone(); }));
+    ASSERT_TRUE(WaitFor([] { return Repository::Find()->DesignLoadDone(); }));
+    RunFor(0.2);
+    for (const auto& [name, pose] : poses) {
+        SCOPED_TRACE(name);
+        GameObject* g = Placed(name);
+        ASSERT_TRUE(g);
+        const platform::Transform* t = g->transform();
+        EXPECT_EQ(ZAV::Data::ToThousandths(t->position().x), pose[0]);
+        EXPECT_EQ(ZAV::Data::ToThousandths(t->position().z), pose[2]);
+        EXPECT_NEAR(t->eulerAngles().y, pose[3] / 1000.0, 0.01);
+    }
+}
+
+// A wall picture that came with the design can be dragged onto another wall, as one picked
+// from the gallery: out of the photo mode the picture import's preview shows it, and a drag
+// from the preview puts it on the wall with its bytes for the next save.
+TEST_F(DesignLoadSaveTest, ALoadedWallPictureIsDraggedFromItsPreviewOntoAnotherWall) {
+    ASSERT_NO_FATAL_FAILURE(OpenDesign());
+    auto* import = GameObject::Find("DirectoryPanel")->GetComponent<DirectoryHandler>();
+    auto* loaded = WallAt(0)->GetComponent<MaterialChanged>();
+    ASSERT_TRUE(loaded && loaded->WallImageCode);
+    // The photo mode draws the walls transparent: the picture is in the store's wall material.
+    ASSERT_TRUE(Repository::Find()->State().WallMaterial);
+    const auto picture = Repository::Find()->State().WallMaterial->mainTexture();
+    ASSERT_TRUE(picture);
+    // The design opened over its photo; the salesperson leaves the photo mode.
+    auto left = Ui().Click("InGameUI/BackgroundModeButtons/ExitBackgroundButton");
+    ASSERT_TRUE(left.ok) << left.message;
+    RunFor(3);
+    GameObject* preview = import->FileTexture.get();
+    ASSERT_TRUE(preview && preview->activeInHierarchy());
+    auto* shown = preview->GetComponent<platform::RawImage>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->texture, picture);
+    EXPECT_TRUE(shown->isActiveAndEnabled()) << "the preview shows the loaded picture";
+
+    // The wall farthest from the camera, in the middle of the view.
+    GameObject* target = nullptr;
+    float best = 0;
+    const auto camera = platform::Camera::main()->transform()->position();
+    for (int i = 1; i < 4; ++i) {
+        const float d = platform::Vector3::Distance(WallAt(i)->transform()->position(), camera);
+        if (d > best) best = d, target = WallAt(i);
+    }
+    ASSERT_TRUE(target);
+    auto at = editor::ScreenPointOf(target);
+    ASSERT_TRUE(at);
+    platform::Canvas::ForceUpdateCanvases();
+    platform::RectTransform* rt = platform::GetRectTransform(preview);
+    const platform::Vector2 from =
+        platform::RectTransformUtility::WorldToScreenPoint(nullptr, rt->TransformPoint(platform::Vector3(rt->rect().center())));
+    auto dragged = Ui().Drag(from, *at, 1.5f);
+    ASSERT_TRUE(dragged.ok) << dragged.message;
+    RunFor(0.1);
+    auto* look = target->GetComponent<MaterialChanged>();
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->materialURL, "WallTexture");
+    ASSERT_TRUE(look->WallImageCode);
+    EXPECT_EQ(*look->WallImageCode, *loaded->WallImageCode);
+    EXPECT_EQ(target->GetComponent<platform::Renderer>()->sharedMaterial()->mainTexture(), picture);
 }
 
 TEST_F(DesignLoadSaveTest, AddressesFromBackendDataStayOnTheirServers) {

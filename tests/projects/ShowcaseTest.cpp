@@ -13,6 +13,7 @@
 
 #include "app/PackageTypes.h"
 #include "backend/ZAVConnectionPool.h"
+#include "catalog/MorvelaTreeNode.h"
 #include "editor/GUIScript.h"
 #include "platform/device/Camera.h"
 #include "platform/device/Device.h"
@@ -215,6 +216,35 @@ TEST_F(ShowcaseTest, TheShowcasesProductsComeWhicheverCatalogIsActive) {
         EXPECT_EQ(Builder()->placedProducts, 2);
         EXPECT_EQ(Shell()->wallSet()->size(), 6u);
     }
+}
+
+// A showcase opened while the catalog is still being read waits for it: its products take
+// the catalog's records, so none is fetched or placed before the catalog is complete.
+TEST_F(ShowcaseTest, AShowcaseOpenedBeforeTheCatalogIsCompleteWaitsForIt) {
+    ASSERT_NO_FATAL_FAILURE(LogInWithCatalog());
+    ASSERT_NO_FATAL_FAILURE(OpenList(2));
+    // The catalog read again from the start, as a fresh store does: not complete until its
+    // start-up has read every list.
+    RepositoryState& s = State();
+    s.KatalogDownloadIsFinished = false;
+    s.MorvelaObjectLibraryTree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
+    Server().ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(Press(Cards(kCards)[1], "BackGround"));
+    ASSERT_TRUE(WaitFor([&] { return s.SelectedScene && s.SelectedScene->Id == 1 && Shell() != nullptr; }));
+    RunFor(2);
+    EXPECT_EQ(Builder()->placedProducts, 0);
+    for (const auto& request : Server().Requests())
+        EXPECT_EQ(request.path.find("/url/nesne/"), std::string::npos) << request.path;
+
+    Repository::Find()->DownloadCategories();
+    ASSERT_TRUE(WaitForShowCase(1, 2));
+    EXPECT_TRUE(s.KatalogDownloadIsFinished);
+    // Placed with the catalog's record and its fabric list.
+    const auto& products = *s.SelectedScene->SceneProducts;
+    ASSERT_TRUE(products[0].SceneInstance);
+    ASSERT_EQ(products[0].SceneInstance->GetComponents<ObjectProperties>().size(), 1u);
+    EXPECT_EQ(products[0].SceneInstance->GetComponent<ObjectProperties>()->objeyeAitKumaslar,
+              (std::vector<std::string>{"KRT-100", "KRT-200"}));
 }
 
 TEST_F(ShowcaseTest, AShowcaseThatCannotBeReadChangesNothingAndSaysSo) {
