@@ -5,6 +5,7 @@
 #include "catalog/MorvelaConfiguration.h"
 #include "platform/core/Log.h"
 #include "platform/culture/Culture.h"
+#include "platform/json/ListSlices.h"
 #include "platform/json/RecordJson.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/StoredSettings.h"
@@ -126,15 +127,8 @@ void SortByRankThenName(std::vector<std::shared_ptr<NodeObject>>& records) {
 }
 
 template <class Record, class Sort>
-bool Analyse(std::string_view json, const char* itemType, bool logParent, const TreeTarget& target, Sort sort,
-             std::string* error) {
-    auto records = std::make_shared<RecordBlocks<Record>>();
-    try {
-        ReadList(json, *records);
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+void InsertRecords(const std::shared_ptr<RecordBlocks<Record>>& records, const char* itemType, bool logParent,
+                   const TreeTarget& target, Sort sort) {
     std::vector<std::shared_ptr<Record>> later;
     for (auto& block : records->blocks)
         for (Record& r : block) {
@@ -144,33 +138,85 @@ bool Analyse(std::string_view json, const char* itemType, bool logParent, const 
         }
     sort(later);
     for (const auto& r : later) Insert(r, itemType, logParent, target);
+}
+
+void InsertList(const std::shared_ptr<RecordBlocks<Node>>& records, ListKind, const TreeTarget& target) {
+    InsertRecords<Node>(records, "textureItem", false, target, [](std::vector<std::shared_ptr<Node>>& r) {
+        SortByText(r, [](const Node& n) -> const auto& { return n.Name; });
+    });
+}
+
+void InsertList(const std::shared_ptr<RecordBlocks<NodeObject>>& records, ListKind kind, const TreeTarget& target) {
+    using Objects = std::vector<std::shared_ptr<NodeObject>>;
+    if (kind == ListKind::Object) {
+        InsertRecords<NodeObject>(records, "item", true, target, [](Objects& r) { SortByRankThenName(r); });
+    } else {
+        InsertRecords<NodeObject>(records, "item", true, target, [](Objects& r) {
+            SortByText(r, [](const NodeObject& n) -> const auto& { return n.ID; });
+        });
+    }
+}
+
+template <class Record>
+bool Analyse(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error) {
+    auto records = std::make_shared<RecordBlocks<Record>>();
+    try {
+        ReadList(json, *records);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    InsertList(records, kind, target);
     return true;
+}
+
+// The records of a list read a slice at a time into their blocks.
+template <class Record>
+struct BlockSink {
+    RecordBlocks<Record>* records;
+    void Read(platform::json::Cursor& c, platform::json::ReadContext& ctx) {
+        platform::json::JsonType<Record>::ReadFresh(c, records->Next(), ctx);
+    }
+    void Clear() { records->blocks.clear(); }
+};
+
+template <class Record>
+platform::Routine<bool> AnalyseOverFrames(std::string json, ListKind kind, std::function<std::optional<TreeTarget>()> targetFor,
+                                          std::shared_ptr<std::string> error) {
+    auto records = std::make_shared<RecordBlocks<Record>>();
+    platform::json::ListSlicesOutcome outcome =
+        co_await platform::json::ReadListSlices(std::move(json), std::string(), BlockSink<Record>{records.get()});
+    std::string problem = outcome.error;
+    try {
+        if (!outcome.sliced) ReadList(outcome.rest, *records);  // no array: read at once, as JsonAnalyzer does
+        else if (problem.empty()) (void)platform::json::Parse(outcome.rest);  // blanks only around the list
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    if (!problem.empty()) {
+        if (error) *error = problem;
+        co_return false;
+    }
+    std::optional<TreeTarget> target = targetFor();
+    if (!target || !target->tree) co_return false;
+    InsertList(records, kind, *target);
+    co_return true;
 }
 
 }  // namespace
 
 bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error) {
     if (!target.tree) return false;
-    using Objects = std::vector<std::shared_ptr<NodeObject>>;
-    switch (kind) {
-        case ListKind::Texture:
-            return Analyse<Node>(json, "textureItem", false, target,
-                                 [](std::vector<std::shared_ptr<Node>>& r) {
-                                     SortByText(r, [](const Node& n) -> const auto& { return n.Name; });
-                                 },
-                                 error);
-        case ListKind::Object:
-            return Analyse<NodeObject>(json, "item", true, target,
-                                       [](Objects& r) { SortByRankThenName(r); },
-                                       error);
-        case ListKind::OtherObject:
-            return Analyse<NodeObject>(json, "item", true, target,
-                                       [](Objects& r) {
-                                           SortByText(r, [](const NodeObject& n) -> const auto& { return n.ID; });
-                                       },
-                                       error);
-    }
-    return false;
+    if (kind == ListKind::Texture) return Analyse<Node>(json, kind, target, error);
+    return Analyse<NodeObject>(json, kind, target, error);
+}
+
+platform::Routine<bool> JsonAnalyzerOverFrames(std::string json, ListKind kind,
+                                               std::function<std::optional<TreeTarget>()> targetFor,
+                                               std::shared_ptr<std::string> error) {
+    if (kind == ListKind::Texture)
+        return AnalyseOverFrames<Node>(std::move(json), kind, std::move(targetFor), std::move(error));
+    return AnalyseOverFrames<NodeObject>(std::move(json), kind, std::move(targetFor), std::move(error));
 }
 
 namespace {
@@ -207,6 +253,14 @@ TreeTarget TargetFor(Repository& store, ListKind kind) {
     return t;
 }
 
+// The store's tree of the kind, looked up once the list has read: the store may be gone.
+std::function<std::optional<TreeTarget>()> Target(platform::Ref<Repository> store, ListKind kind) {
+    return [store, kind]() -> std::optional<TreeTarget> {
+        if (!store) return std::nullopt;
+        return TargetFor(*store, kind);
+    };
+}
+
 platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list, std::string url) {
     auto request = platform::WebRequest::Get(url);
     co_await request;
@@ -216,8 +270,9 @@ platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list,
         co_return;
     }
     std::string text = request->Text();
-    std::string error;
-    if (run->store && JsonAnalyzer(text, list.kind, TargetFor(*run->store, list.kind), &error)) {
+    request.reset();
+    auto error = std::make_shared<std::string>();
+    if (co_await JsonAnalyzerOverFrames(text, list.kind, Target(run->store, list.kind), error)) {
         // Only a list that reads is kept, so a damaged one is fetched again next time.
         auto& settings = platform::StoredSettings::Instance();
         if (platform::DataFolder::WriteText(platform::DataFolder::Path() / list.cacheFile, text)) {
@@ -225,9 +280,21 @@ platform::Routine<> DownloadList(std::shared_ptr<StartUp> run, CatalogList list,
             settings.Save();
         }
     } else {
-        platform::Log::Warning("catalog list " + url + " not read: " + error);
+        platform::Log::Warning("catalog list " + url + " not read: " + *error);
     }
     run->Finished();
+}
+
+// A flagged cache file read over frames; one that is gone or damaged is fetched again.
+platform::Routine<> ReadCachedList(std::shared_ptr<StartUp> run, CatalogList list, std::string address) {
+    auto cached = platform::DataFolder::ReadText(platform::DataFolder::Path() / list.cacheFile);
+    auto error = std::make_shared<std::string>("the cache file is missing");
+    if (cached && co_await JsonAnalyzerOverFrames(std::move(*cached), list.kind, Target(run->store, list.kind), error)) {
+        run->Finished();
+        co_return;
+    }
+    platform::Log::Warning(std::string("catalog cache ") + list.cacheFile + " not read: " + *error);
+    co_await DownloadList(run, list, Assets::MorvelaConfiguration::URLAntiCacheRandomizer(address));
 }
 
 }  // namespace
@@ -265,18 +332,11 @@ platform::Routine<> DownloadCategories(Repository& storeRef) {
         if (list.kind == ListKind::Object || !Assets::ModuleConfiguration::OFFER_Scene) toLoad.push_back(&list);
     run->pending = static_cast<int>(toLoad.size()) + 1;
     for (const CatalogList* list : toLoad) {
-        if (settings.GetInt(list->flag) == 1) {
-            auto cached = platform::DataFolder::ReadText(platform::DataFolder::Path() / list->cacheFile);
-            std::string error = "the cache file is missing";
-            if (cached && JsonAnalyzer(*cached, list->kind, TargetFor(*store, list->kind), &error)) {
-                run->Finished();
-                continue;
-            }
-            // A flagged cache that is gone or damaged is fetched again.
-            platform::Log::Warning(std::string("catalog cache ") + list->cacheFile + " not read: " + error);
-        }
-        store->StartRoutine(
-            DownloadList(run, *list, Assets::MorvelaConfiguration::URLAntiCacheRandomizer(base + list->address)));
+        if (settings.GetInt(list->flag) == 1)
+            store->StartRoutine(ReadCachedList(run, *list, base + list->address));
+        else
+            store->StartRoutine(
+                DownloadList(run, *list, Assets::MorvelaConfiguration::URLAntiCacheRandomizer(base + list->address)));
     }
     run->Finished();
 }
