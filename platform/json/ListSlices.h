@@ -110,6 +110,7 @@ struct ListSlicesOutcome {
 // Reads the list a slice per frame into `sink`, which gives
 //   void Read(Cursor& element, ReadContext& ctx);   // one element into the next record
 //   void Clear();                                   // drop what was read
+//   void Reserve(std::size_t records);              // optional: room for the whole list
 // The routine holds the text; a copy of the sink is read into (hold the records by
 // reference).
 template <class Sink>
@@ -118,7 +119,7 @@ Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, 
     ListSlicesOutcome out;
     ListScanner scanner(text, member);
     std::vector<ListScanner::Span> found;
-    bool failed = false;
+    bool failed = false, reserved = false;
     for (bool more = true; more;) {
         bool restart = false;
         found.clear();
@@ -136,6 +137,15 @@ Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, 
                     text, found, out.elements,
                     [](Cursor& c, ReadContext& ctx, void* s) { static_cast<Sink*>(s)->Read(c, ctx); }, &sink);
                 out.elements += found.size();
+                if (!reserved) {
+                    // Room for the whole list at once, guessed from the first slice, so
+                    // the records are not moved again in a later frame.
+                    reserved = true;
+                    if constexpr (requires { sink.Reserve(std::size_t{}); }) {
+                        const double share = static_cast<double>(text.size()) / static_cast<double>(scanner.Position());
+                        sink.Reserve(static_cast<std::size_t>(static_cast<double>(out.elements) * share * 1.25) + 1);
+                    }
+                }
             } catch (const JsonError& e) {
                 out.error = e.what();
                 out.malformed = e.Path().empty();
@@ -168,6 +178,7 @@ struct VectorSink {
     std::vector<T>* out;
     void Read(Cursor& c, ReadContext& ctx) { detail::ReadFresh<T>(c, out->emplace_back(), ctx); }
     void Clear() { out->clear(); }
+    void Reserve(std::size_t n) { out->reserve(n); }
 };
 
 // A text whose root value is a list of records, read as ListFromText reads it (a null

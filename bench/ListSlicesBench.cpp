@@ -1,0 +1,122 @@
+// A 16 MiB project list reply read a slice per frame: the longest frame's work while it is
+// read, against simdjson parsing the whole text at once (the bare library, no records) and
+// against the whole reading at once into records, as a reply was read before. Times are
+// the CPU time of the benchmark's thread, taken frame by frame.
+#include <benchmark/benchmark.h>
+
+#include <simdjson.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/ReplyEnvelope.h"
+#include "backend/records/IntegrationRecords.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+using Assets::HOQIntegration::DataModel::ProjectSummary;
+using ZAV::Integration::ReplyEnvelope;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The project list envelope as the backend sends it, just under 16 MiB.
+const std::string& ProjectListText() {
+    static const std::string text = [] {
+        constexpr std::size_t kSize = (std::size_t{16} << 20) - 4096;
+        std::string out = R"({"Version":"1.0","StatusCode":200,"ErrorMessage":null,"Result":[)";
+        for (int i = 0;; ++i) {
+            std::string entry = std::string(i ? "," : "") + R"({"Id":")" + std::to_string(1000 + i) +
+                                R"(","ProjectCode":"31231231","ProjectName":"Quarlin_Bahçe Evi )" + std::to_string(i) +
+                                R"(","ProjectStatusId":1,"StoreId":3,"ProjectDescription":"Salon ve iki yatak odası, \"keten\" perdeler","CustomerAddressId":)" +
+                                std::to_string(i) +
+                                R"(,"CreateDate":"2026-03-05T10:20:30.123","CreatorId":"11","ModifyNr":2,"ModifyDate":"2026-04-01T08:00:00","ModifierId":null,"CustomerId":"c-)" +
+                                std::to_string(i) +
+                                R"(","SalesRepId":"11","ObjState":1,"ProjectOwner":"Ece Kara","ProjectOwnerType":1,"CustomerName":"Ece Kara","CustomerPhone":"05321234567","CustomerMail":"ece@kara.com.tr"})";
+            if (out.size() + entry.size() + 2 > kSize) break;
+            out += entry;
+        }
+        out += "]}";
+        return out;
+    }();
+    return text;
+}
+
+template <class T>
+platform::Routine<> Keep(platform::Routine<T> routine, std::optional<T>* out) {
+    out->emplace(co_await std::move(routine));
+}
+
+// The read started in one frame and stepped on frame by frame; each frame's work timed.
+void BM_ProjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
+    const std::string& text = ProjectListText();
+    platform::Engine engine;
+    double longest = 0, total = 0;
+    std::size_t frames = 0, records = 0;
+    for (auto _ : state) {
+        std::optional<platform::json::ListRead<ProjectSummary>> read;
+        double frameLongest = 0;
+        double start = ThreadSeconds();
+        engine.StartRoutine(Keep(ReplyEnvelope::ResultListOverFrames<ProjectSummary>(text), &read));
+        double end = ThreadSeconds();
+        frameLongest = end - start;
+        double sum = end - start;
+        frames = 1;
+        while (!read) {
+            start = ThreadSeconds();
+            engine.Step(1.f / 60);
+            end = ThreadSeconds();
+            frameLongest = std::max(frameLongest, end - start);
+            sum += end - start;
+            ++frames;
+        }
+        if (!read->list) state.SkipWithError(read->error.c_str());
+        else records = read->list->size();
+        state.SetIterationTime(frameLongest);
+        longest = frameLongest;
+        total = sum;
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["whole_read_ms"] = total * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_ProjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reference: simdjson parsing the whole text into its own document, no records.
+void BM_ProjectList16MiBReferenceBareParse(benchmark::State& state) {
+    const std::string& text = ProjectListText();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
+        benchmark::DoNotOptimize(doc);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ProjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame a reply took before: the whole list read at once into records.
+void BM_ProjectList16MiBReadAtOnce(benchmark::State& state) {
+    const std::string& text = ProjectListText();
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        auto reply = ReplyEnvelope::FromText(text);
+        auto list = reply ? reply->ResultAs<std::vector<ProjectSummary>>() : std::nullopt;
+        if (!list) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(list);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ProjectList16MiBReadAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
