@@ -4,7 +4,9 @@
 // row whose keyword is that text's name, or, when it has too few values in its language,
 // leaves every caption as it was; a lookup gives the first row's value; and the fields
 // written back through the field table read again to the same table.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Translation.h"
@@ -63,13 +65,15 @@ const std::vector<std::string>* ValuesOf(const Translation& t) {
     return nullptr;
 }
 
-// What a text named `name` shows once the table has started.
-std::string Expected(const Translation& t, const std::string& name, bool usable) {
+// What a text shows once the table has started: the value of the last row whose keyword
+// names the text's object or, for an object without a text of its own, its holder.
+std::string Expected(const Translation& t, std::initializer_list<std::string_view> names, bool usable) {
     std::string shown = kCaption;
     if (!usable) return shown;
     const auto& values = *ValuesOf(t);
     for (std::size_t i = 0; i < t.UniqueHeaders.size(); ++i)
-        if (t.UniqueHeaders[i] == name) shown = values[i];
+        for (std::string_view name : names)
+            if (t.UniqueHeaders[i] == name) shown = values[i];
     return shown;
 }
 
@@ -114,9 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(table->LanguageValues == (values ? *values : std::vector<std::string>()),
                    "the table took the values of another language");
         for (std::size_t i = 0; i < screen.texts.size(); ++i)
-            FUZZ_CHECK(screen.texts[i]->text == Expected(*table, kNames[i], usable),
+            FUZZ_CHECK(screen.texts[i]->text == Expected(*table, {kNames[i]}, usable),
                        std::string("the text '") + kNames[i] + "' shows '" + screen.texts[i]->text + "'");
-        FUZZ_CHECK(screen.nested->text == Expected(*table, "tKitchen2", usable), "the holder's text shows the wrong value");
+        FUZZ_CHECK(screen.nested->text == Expected(*table, {"tKitchen2", "Label"}, usable),
+                   "the holder's text shows '" + screen.nested->text + "'");
         // The language input is written while the rows are applied.
         const bool applied = usable && !table->UniqueHeaders.empty();
         FUZZ_CHECK(screen.language->text() == (applied ? table->TargetLanguage : std::string()),
