@@ -39,6 +39,7 @@ TEST(ReplyListSlicesTest, TheResultListReadsAsFromTextAndResultAsReadIt) {
     const std::string cases[] = {
         R"({"Version":"1.0","StatusCode":200,"ErrorMessage":null,"Result":[)" + a + "," + b + "]}",
         R"({"Result":[]})",
+        R"({"Version":"1.0","StatusCode":"200","ErrorMessage":null,"Result":[{"Id":"5000","ProjectName":"Quarlin_Ev \"0\", [kat]","ProjectStatusId":1,"ProjectDescription":"xx","CustomerAddressId":1,"CreateDate":"2026-03-05T10:20:30","CustomerId":"c0","ProjectOwner":"Selin Aydın","CustomerName":"Can Öz"}]})",
         R"({"Result":[ ] , "StatusCode":"200"})",
         R"({"Result":null})",
         R"({"StatusCode":200})",

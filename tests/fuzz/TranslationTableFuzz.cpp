@@ -66,7 +66,8 @@ const std::vector<std::string>* ValuesOf(const Translation& t) {
 }
 
 // What a text shows once the table has started: the value of the last row whose keyword
-// names the text's object or, for an object without a text of its own, its holder.
+// names the text's object or its holder, an object without a text of its own (the texts
+// here are held by the screen root "InGameUI" or by "tKitchen2").
 std::string Expected(const Translation& t, std::initializer_list<std::string_view> names, bool usable) {
     std::string shown = kCaption;
     if (!usable) return shown;
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(table->LanguageValues == (values ? *values : std::vector<std::string>()),
                    "the table took the values of another language");
         for (std::size_t i = 0; i < screen.texts.size(); ++i)
-            FUZZ_CHECK(screen.texts[i]->text == Expected(*table, {kNames[i]}, usable),
+            FUZZ_CHECK(screen.texts[i]->text == Expected(*table, {kNames[i], "InGameUI"}, usable),
                        std::string("the text '") + kNames[i] + "' shows '" + screen.texts[i]->text + "'");
         FUZZ_CHECK(screen.nested->text == Expected(*table, {"tKitchen2", "Label"}, usable),
                    "the holder's text shows '" + screen.nested->text + "'");
