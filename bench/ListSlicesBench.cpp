@@ -7,12 +7,18 @@
 #include <simdjson.h>
 
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/ReplyEnvelope.h"
 #include "backend/records/IntegrationRecords.h"
+#include "catalog/CatalogLists.h"
+#include "catalog/MorvelaTreeNode.h"
+#include "platform/culture/Culture.h"
 #include "platform/core/Engine.h"
 
 namespace {
@@ -118,5 +124,100 @@ void BM_ProjectList16MiBReadAtOnce(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProjectList16MiBReadAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The object catalog list, just under 16 MiB: categories, sub-categories and items naming
+// their parents, as the catalog benchmark makes its lists.
+const std::string& ObjectListText() {
+    static const std::string text = [] {
+        constexpr std::size_t kSize = (std::size_t{16} << 20) - 4096;
+        std::mt19937 random(7);
+        constexpr int kCategories = 1000, kSubs = 5000;
+        std::string out = "[";
+        auto entry = [&](const std::string& body) {
+            if (out.size() + body.size() + 4 > kSize) return false;
+            if (out.size() > 1) out += ",\n";
+            out += "{" + body + "}";
+            return true;
+        };
+        for (int c = 0; c < kCategories; ++c)
+            entry("\"ID\": \"CAT" + std::to_string(c) + "\", \"ID_EN\": \"CAT_EN" + std::to_string(c) +
+                  "\", \"Name\": \"Kategori " + std::to_string(c) + "\", \"Type\": \"category\", \"PreviewURL\": \"p\"");
+        for (int s = 0; s < kSubs; ++s)
+            entry("\"ID\": \"SUB" + std::to_string(s) + "\", \"ID_EN\": \"SUB_EN" + std::to_string(s) + "\", \"parent\": \"CAT" +
+                  std::to_string(random() % kCategories) + "\", \"Name\": \"Alt " + std::to_string(s) +
+                  "\", \"Type\": \"subcategory\"");
+        for (int i = kCategories + kSubs;; ++i) {
+            const int parent = static_cast<int>(random() % kSubs);
+            const std::string name = "Ürün " + std::to_string(random() % 100000);
+            if (!entry("\"ID\": \"IT" + std::to_string(i) + "\", \"ID_EN\": \"IT_EN" + std::to_string(i) + "\", \"Name\": \"" +
+                       name + "\", \"Name_EN\": \"Item\", \"parent\": \"" + (i % 2 ? "SUB" : "SUB_EN") + std::to_string(parent) +
+                       "\", \"Type\": \"item\", \"ObjectURL\": \"pkg" + std::to_string(i) + "\", \"PreviewURL\": \"pv" +
+                       std::to_string(i) + "\", \"Version\": 1, \"Order\": " + std::to_string(random() % 20) +
+                       ", \"Layer\": \"0\""))
+                break;
+        }
+        return out + "]";
+    }();
+    return text;
+}
+
+// The object list analysed into a fresh tree a slice per frame, as the catalog start-up
+// reads a list from the server or the device.
+void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
+    const std::string& text = ObjectListText();
+    platform::Culture::SetCurrent("tr-TR");
+    platform::Engine engine;
+    double longest = 0, total = 0;
+    std::size_t frames = 0, entries = 0;
+    for (auto _ : state) {
+        auto tree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
+        std::vector<platform::Ref<platform::GameObject>> orphans;
+        catalog::TreeTarget target;
+        target.tree = tree.get();
+        target.orphans = &orphans;
+        auto error = std::make_shared<std::string>();
+        std::optional<bool> ok;
+        double start = ThreadSeconds();
+        engine.StartRoutine(Keep(catalog::JsonAnalyzerOverFrames(text, catalog::ListKind::Object,
+                                                                 [&] { return std::optional(target); }, error),
+                                 &ok));
+        double end = ThreadSeconds();
+        double frameLongest = end - start, sum = end - start;
+        frames = 1;
+        while (!ok) {
+            start = ThreadSeconds();
+            engine.Step(1.f / 60);
+            end = ThreadSeconds();
+            frameLongest = std::max(frameLongest, end - start);
+            sum += end - start;
+            ++frames;
+        }
+        if (!*ok) state.SkipWithError(error->c_str());
+        entries = tree->Count();
+        state.SetIterationTime(frameLongest);
+        longest = frameLongest;
+        total = sum;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["categories"] = static_cast<double>(entries);
+    state.counters["whole_read_ms"] = total * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    platform::Culture::SetCurrent("");
+}
+BENCHMARK(BM_ObjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reference: simdjson parsing the whole object list into its own document, no records.
+void BM_ObjectList16MiBReferenceBareParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(ObjectListText());
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
+        benchmark::DoNotOptimize(doc);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ObjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

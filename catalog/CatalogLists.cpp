@@ -180,6 +180,96 @@ struct BlockSink {
     void Clear() { records->blocks.clear(); }
 };
 
+// A frame's share of the insertion: comparisons of the sort, or entries put in the tree.
+constexpr std::size_t kSortStepsPerFrame = std::size_t{1} << 16;
+constexpr std::size_t kInsertsPerFrame = std::size_t{1} << 12;
+
+// What an entry is sorted by: the objects by rank, highest first, then name; the others by
+// one text (rank 0). A missing text comes first; equal keys keep the list's order.
+struct SortKey {
+    std::int32_t order = 0;
+    std::optional<std::string_view> name;
+    std::size_t index = 0;
+};
+
+template <class Record>
+SortKey KeyOf(const Record& r, ListKind kind, std::size_t index) {
+    if constexpr (std::is_same_v<Record, NodeObject>) {
+        if (kind == ListKind::Object) return {r.Order, View(r.Name), index};
+        return {0, View(r.ID), index};
+    } else {
+        return {0, View(r.Name), index};
+    }
+}
+
+// The same order as the sorts above, a bounded number of comparisons a frame: runs sorted
+// alone, then merged pairwise, a merge paused and resumed where it stood.
+platform::Routine<> StableSortOverFrames(std::vector<SortKey>* keys) {
+    const auto& culture = platform::Culture::Current();
+    auto less = [&culture](const SortKey& a, const SortKey& b) {
+        if (a.order != b.order) return a.order > b.order;
+        return culture.CompareOptional(a.name, b.name) < 0;
+    };
+    constexpr std::size_t kRun = 2048;
+    const std::size_t n = keys->size();
+    std::size_t budget = kSortStepsPerFrame;
+    auto spend = [&](std::size_t steps) {
+        const bool over = budget <= steps;
+        budget = over ? kSortStepsPerFrame : budget - steps;
+        return over;
+    };
+    for (std::size_t lo = 0; lo < n; lo += kRun) {
+        const std::size_t hi = std::min(n, lo + kRun);
+        std::stable_sort(keys->begin() + static_cast<std::ptrdiff_t>(lo), keys->begin() + static_cast<std::ptrdiff_t>(hi), less);
+        if (spend((hi - lo) * 11)) co_await platform::WaitForNextFrame{};
+    }
+    std::vector<SortKey> merged(n);
+    for (std::size_t width = kRun; width < n; width *= 2) {
+        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+            const std::size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+            std::size_t i = lo, j = mid, out = lo;
+            while (i < mid || j < hi) {
+                // The left run's entry first unless the right one is smaller: stable.
+                if (j >= hi || (i < mid && !less((*keys)[j], (*keys)[i]))) merged[out++] = (*keys)[i++];
+                else merged[out++] = (*keys)[j++];
+                if (spend(1)) co_await platform::WaitForNextFrame{};
+            }
+        }
+        keys->swap(merged);
+    }
+}
+
+// The entries put in the tree a share a frame: the categories and sub-categories in list
+// order, then the rest in their order. False when the tree is gone meanwhile.
+template <class Record>
+platform::Routine<bool> InsertListOverFrames(std::shared_ptr<RecordBlocks<Record>> records, ListKind kind,
+                                             std::function<std::optional<TreeTarget>()> targetFor) {
+    const char* itemType = kind == ListKind::Texture ? "textureItem" : "item";
+    const bool logParent = kind != ListKind::Texture;
+    std::vector<std::shared_ptr<Record>> groupings, later;
+    for (auto& block : records->blocks)
+        for (Record& r : block) {
+            std::shared_ptr<Record> shared(records, &r);
+            (IsGrouping(shared->Type) ? groupings : later).push_back(std::move(shared));
+        }
+    std::vector<SortKey> keys;
+    keys.reserve(later.size());
+    for (std::size_t i = 0; i < later.size(); ++i) keys.push_back(KeyOf(*later[i], kind, i));
+    co_await StableSortOverFrames(&keys);
+    std::size_t done = 0;
+    const std::size_t total = groupings.size() + keys.size();
+    while (done < total) {
+        std::optional<TreeTarget> target = targetFor();
+        if (!target || !target->tree) co_return false;
+        for (std::size_t end = std::min(total, done + kInsertsPerFrame); done < end; ++done) {
+            const auto& r = done < groupings.size() ? groupings[done] : later[keys[done - groupings.size()].index];
+            Insert(r, itemType, logParent, *target);
+        }
+        if (done < total) co_await platform::WaitForNextFrame{};
+    }
+    co_return true;
+}
+
 template <class Record>
 platform::Routine<bool> AnalyseOverFrames(std::string json, ListKind kind, std::function<std::optional<TreeTarget>()> targetFor,
                                           std::shared_ptr<std::string> error) {
@@ -197,10 +287,7 @@ platform::Routine<bool> AnalyseOverFrames(std::string json, ListKind kind, std::
         if (error) *error = problem;
         co_return false;
     }
-    std::optional<TreeTarget> target = targetFor();
-    if (!target || !target->tree) co_return false;
-    InsertList(records, kind, *target);
-    co_return true;
+    co_return co_await InsertListOverFrames(std::move(records), kind, std::move(targetFor));
 }
 
 }  // namespace

@@ -34,9 +34,21 @@ fs::path& CurrentPath() {
 std::optional<std::string> ReadAll(const fs::path& file) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a catalog list of many megabytes read byte by byte
+    // took a frame of its own.
+    const std::streamoff size = in.tellg();
+    if (size < 0) in.clear();
+    in.seekg(0);
+    std::string data;
+    if (size > 0) {
+        data.resize(static_cast<std::size_t>(size));
+        in.read(data.data(), size);
+        data.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever came after the size was taken (a file still being written) as well.
+    if (in) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return data;
 }
