@@ -64,7 +64,7 @@ void BM_ProjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
     const std::string& text = ProjectListText();
     platform::Engine engine;
     double longest = 0, total = 0;
-    std::size_t frames = 0, records = 0;
+    std::size_t frames = 0, records = 0, longestAt = 0;
     for (auto _ : state) {
         std::optional<platform::json::ListRead<ProjectSummary>> read;
         double frameLongest = 0;
@@ -74,10 +74,12 @@ void BM_ProjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
         frameLongest = end - start;
         double sum = end - start;
         frames = 1;
+        longestAt = 0;
         while (!read) {
             start = ThreadSeconds();
             engine.Step(1.f / 60);
             end = ThreadSeconds();
+            if (end - start > frameLongest) longestAt = frames;
             frameLongest = std::max(frameLongest, end - start);
             sum += end - start;
             ++frames;
@@ -93,6 +95,7 @@ void BM_ProjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(records);
     state.counters["whole_read_ms"] = total * 1e3;
     state.counters["longest_ms"] = longest * 1e3;
+    state.counters["longest_at"] = static_cast<double>(longestAt);
 }
 BENCHMARK(BM_ProjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -168,7 +171,7 @@ void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
     platform::Culture::SetCurrent("tr-TR");
     platform::Engine engine;
     double longest = 0, total = 0;
-    std::size_t frames = 0, entries = 0;
+    std::size_t frames = 0, entries = 0, longestAt = 0;
     for (auto _ : state) {
         auto tree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
         std::vector<platform::Ref<platform::GameObject>> orphans;
@@ -184,10 +187,12 @@ void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
         double end = ThreadSeconds();
         double frameLongest = end - start, sum = end - start;
         frames = 1;
+        longestAt = 0;
         while (!ok) {
             start = ThreadSeconds();
             engine.Step(1.f / 60);
             end = ThreadSeconds();
+            if (end - start > frameLongest) longestAt = frames;
             frameLongest = std::max(frameLongest, end - start);
             sum += end - start;
             ++frames;
@@ -202,6 +207,7 @@ void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
     state.counters["categories"] = static_cast<double>(entries);
     state.counters["whole_read_ms"] = total * 1e3;
     state.counters["longest_ms"] = longest * 1e3;
+    state.counters["longest_at"] = static_cast<double>(longestAt);
     platform::Culture::SetCurrent("");
 }
 BENCHMARK(BM_ObjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ void ListScanner::ListEnded(std::size_t closing) {
     restFrom_ = closing;  // the rest keeps "[" and "]"
 }
 
-bool ListScanner::Structural(char c, std::vector<Span>& found, bool& restart) {
+bool ListScanner::Structural(char c, std::vector<Span>& found, std::size_t& restartAt) {
     if (!started_) {
         started_ = true;
         const char opening = memberMode_ ? '{' : '[';
@@ -97,8 +97,7 @@ bool ListScanner::Structural(char c, std::vector<Span>& found, bool& restart) {
             if (keyExact_ && !sawExact_) {
                 sawExact_ = true;
                 if (chosen_ == Chosen::Folded) {
-                    restart = true;
-                    found.clear();
+                    restartAt = found.size();
                     chosen_ = Chosen::None;
                 }
                 if (c == '[') beginsList = true, chosen_ = Chosen::Exact;
@@ -142,7 +141,8 @@ bool ListScanner::Structural(char c, std::vector<Span>& found, bool& restart) {
     return true;
 }
 
-bool ListScanner::Scan(std::size_t bytes, std::vector<Span>& found, bool& restart) {
+bool ListScanner::Scan(std::size_t bytes, std::vector<Span>& found, std::size_t& restartAt) {
+    restartAt = kNoRestart;
     if (done_) return false;
     const char* base = text_.data();
     const std::size_t stop = std::min(text_.size(), pos_ + std::max<std::size_t>(bytes, 1));
@@ -168,7 +168,7 @@ bool ListScanner::Scan(std::size_t bytes, std::vector<Span>& found, bool& restar
             continue;
         }
         const char c = base[pos_];
-        if (!Blank(c) && !Structural(c, found, restart)) return false;
+        if (!Blank(c) && !Structural(c, found, restartAt)) return false;
         ++pos_;
     }
     if (pos_ < text_.size()) return true;

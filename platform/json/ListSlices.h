@@ -32,11 +32,13 @@ public:
     // case, as MemberFromText finds it). The text must outlive the scanner.
     ListScanner(std::string_view text, std::string_view member);
 
+    static constexpr std::size_t kNoRestart = static_cast<std::size_t>(-1);
     // Scans up to `bytes` more bytes and adds the elements it completes to `found`, in
-    // order. `restart` is set when the elements given so far belong to a member that
-    // differs in case and the exact member has just begun: they are to be dropped.
-    // False once the whole text is scanned (or proved malformed).
-    bool Scan(std::size_t bytes, std::vector<Span>& found, bool& restart);
+    // order. `restartAt` is set when the exact member has begun after a list of a member
+    // that differs in case: the elements given before found[restartAt] (those of earlier
+    // scans too) belong to that list, which is dropped, though still read for faults of
+    // the text. False once the whole text is scanned (or proved malformed).
+    bool Scan(std::size_t bytes, std::vector<Span>& found, std::size_t& restartAt);
 
     // Once scanned: the text proved malformed around or between elements.
     const std::string& Error() const { return error_; }
@@ -52,7 +54,7 @@ private:
     enum class Chosen { None, Folded, Exact };
     void Fail(std::string problem);
     // One byte outside strings; false when the scan stops there.
-    bool Structural(char c, std::vector<Span>& found, bool& restart);
+    bool Structural(char c, std::vector<Span>& found, std::size_t& restartAt);
     void KeyEnded();
     void ListEnded(std::size_t closing);
 
@@ -118,39 +120,60 @@ Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, 
                                           std::size_t sliceBytes = kListSliceBytes) {
     ListSlicesOutcome out;
     ListScanner scanner(text, member);
-    std::vector<ListScanner::Span> found;
+    std::vector<ListScanner::Span> found, part;
     bool failed = false, reserved = false;
+    // Reads elements into the sink; past a record that did not read, still for faults of
+    // the text, which refuse the whole text as a reading at once does.
+    auto read = [&](const ListScanner::Span* first, const ListScanner::Span* last) {
+        if (first == last || out.malformed) return;
+        part.assign(first, last);
+        if (failed) {
+            try {
+                detail::ReadListElements(text, part, 0, [](Cursor& c, ReadContext&, void*) { (void)c.ReadTree(); }, nullptr);
+            } catch (const JsonError& e) {
+                if (e.Path().empty()) {
+                    out.error = e.what();
+                    out.malformed = true;
+                }
+            }
+            return;
+        }
+        try {
+            detail::ReadListElements(
+                text, part, out.elements,
+                [](Cursor& c, ReadContext& ctx, void* s) { static_cast<Sink*>(s)->Read(c, ctx); }, &sink);
+            out.elements += part.size();
+            if (!reserved) {
+                // Room for the whole list at once, guessed from the first slice, so the
+                // records are not moved again in a later frame.
+                reserved = true;
+                if constexpr (requires { sink.Reserve(std::size_t{}); }) {
+                    const double share = static_cast<double>(text.size()) / static_cast<double>(scanner.Position());
+                    sink.Reserve(static_cast<std::size_t>(static_cast<double>(out.elements) * share * 1.25) + 1);
+                }
+            }
+        } catch (const JsonError& e) {
+            out.error = e.what();
+            out.malformed = e.Path().empty();
+            failed = true;
+        }
+    };
     for (bool more = true; more;) {
-        bool restart = false;
+        std::size_t restartAt = ListScanner::kNoRestart;
         found.clear();
-        more = scanner.Scan(sliceBytes, found, restart);
-        if (restart) {
+        more = scanner.Scan(sliceBytes, found, restartAt);
+        if (restartAt == ListScanner::kNoRestart) {
+            read(found.data(), found.data() + found.size());
+        } else {
+            read(found.data(), found.data() + restartAt);
             sink.Clear();
             out.elements = 0;
-            out.error.clear();
-            out.malformed = false;
-            failed = false;
-        }
-        if (!found.empty() && !failed) {
-            try {
-                detail::ReadListElements(
-                    text, found, out.elements,
-                    [](Cursor& c, ReadContext& ctx, void* s) { static_cast<Sink*>(s)->Read(c, ctx); }, &sink);
-                out.elements += found.size();
-                if (!reserved) {
-                    // Room for the whole list at once, guessed from the first slice, so
-                    // the records are not moved again in a later frame.
-                    reserved = true;
-                    if constexpr (requires { sink.Reserve(std::size_t{}); }) {
-                        const double share = static_cast<double>(text.size()) / static_cast<double>(scanner.Position());
-                        sink.Reserve(static_cast<std::size_t>(static_cast<double>(out.elements) * share * 1.25) + 1);
-                    }
-                }
-            } catch (const JsonError& e) {
-                out.error = e.what();
-                out.malformed = e.Path().empty();
-                failed = true;
+            reserved = false;
+            if (!out.malformed) {
+                out.error.clear();
+                failed = false;
             }
+            read(found.data() + restartAt, found.data() + found.size());
         }
         ++out.slices;
         if (more) co_await WaitForNextFrame{};

@@ -66,6 +66,9 @@ TEST(ReplyListSlicesTest, TheResultListReadsAsFromTextAndResultAsReadIt) {
         R"({"Result":[)" + a + R"(]} trailing)",
         R"({"Result":[)" + a + R"(] "x":1})",
         R"({"Result" [)" + a + "]}",
+        // A fault of the text refuses the reply, also inside a list that is dropped.
+        "{\"result\":[{\"Nam\x82\":\"folded\"}],\"Result\":[" + b + "]}",
+        "{\"result\":[{\"ProjectStatusId\":\"x\"},{\"Nam\x82\":1}],\"Result\":[" + b + "]}",
         R"({"Result":[)" + a + "],}",
     };
     for (const std::string& text : cases) {
