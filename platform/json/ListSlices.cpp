@@ -4,11 +4,23 @@
 #include <charconv>
 #include <cstring>
 
+#include <simdjson.h>
+
 namespace platform::json {
 
 namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// What the parser's first pass over a whole text refuses in a part of it that is then
+// skipped: bytes that are not UTF-8, characters a text must escape. "" when none.
+std::string FirstPassFault(std::string_view part) {
+    simdjson::ondemand::parser parser;
+    const simdjson::padded_string padded(part);
+    simdjson::ondemand::document doc;
+    if (auto e = parser.iterate(padded).get(doc)) return std::string("malformed JSON: ") + simdjson::error_message(e);
+    return {};
+}
 
 }  // namespace
 
@@ -36,6 +48,7 @@ void ListScanner::KeyEnded() {
 
 void ListScanner::ListEnded(std::size_t closing) {
     inList_ = false;
+    listEnd_ = closing + 1;
     restFrom_ = closing;  // the rest keeps "[" and "]"
 }
 
@@ -99,6 +112,7 @@ bool ListScanner::Structural(char c, std::vector<Span>& found, std::size_t& rest
                 if (chosen_ == Chosen::Folded) {
                     restartAt = found.size();
                     chosen_ = Chosen::None;
+                    droppedFault_ = FirstPassFault(text_.substr(listBegin_, listEnd_ - listBegin_));
                 }
                 if (c == '[') beginsList = true, chosen_ = Chosen::Exact;
             } else if (keyFolded_ && !sawExact_ && !sawFolded_) {
@@ -126,6 +140,7 @@ bool ListScanner::Structural(char c, std::vector<Span>& found, std::size_t& rest
             ++depth_;
             if (beginsList) {
                 inList_ = true;
+                listBegin_ = pos_;
                 listDepth_ = depth_;
                 elementStart_ = pos_ + 1;
                 elementHasValue_ = false;

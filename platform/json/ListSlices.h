@@ -36,9 +36,13 @@ public:
     // Scans up to `bytes` more bytes and adds the elements it completes to `found`, in
     // order. `restartAt` is set when the exact member has begun after a list of a member
     // that differs in case: the elements given before found[restartAt] (those of earlier
-    // scans too) belong to that list, which is dropped, though still read for faults of
-    // the text. False once the whole text is scanned (or proved malformed).
+    // scans too) belong to that list, which is dropped. False once the whole text is
+    // scanned (or proved malformed).
     bool Scan(std::size_t bytes, std::vector<Span>& found, std::size_t& restartAt);
+    // After a restart: what the dropped list holds that a reading at once refuses in any
+    // part of a text, even one it skips (bytes that are not UTF-8, characters a text must
+    // escape); "" when nothing.
+    const std::string& DroppedListFault() const { return droppedFault_; }
 
     // Once scanned: the text proved malformed around or between elements.
     const std::string& Error() const { return error_; }
@@ -78,6 +82,8 @@ private:
     bool inList_ = false;
     std::size_t listDepth_ = 0;
     std::size_t elementStart_ = 0;
+    std::size_t listBegin_ = 0, listEnd_ = 0;
+    std::string droppedFault_;
     bool elementHasValue_ = false;
     bool listHasElements_ = false;
     Chosen listKind_ = Chosen::None;
@@ -122,22 +128,10 @@ Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, 
     ListScanner scanner(text, member);
     std::vector<ListScanner::Span> found, part;
     bool failed = false, reserved = false;
-    // Reads elements into the sink; past a record that did not read, still for faults of
-    // the text, which refuse the whole text as a reading at once does.
+    // Reads elements into the sink, up to the first record that does not read.
     auto read = [&](const ListScanner::Span* first, const ListScanner::Span* last) {
-        if (first == last || out.malformed) return;
+        if (first == last || failed) return;
         part.assign(first, last);
-        if (failed) {
-            try {
-                detail::ReadListElements(text, part, 0, [](Cursor& c, ReadContext&, void*) { (void)c.ReadTree(); }, nullptr);
-            } catch (const JsonError& e) {
-                if (e.Path().empty()) {
-                    out.error = e.what();
-                    out.malformed = true;
-                }
-            }
-            return;
-        }
         try {
             detail::ReadListElements(
                 text, part, out.elements,
@@ -165,13 +159,17 @@ Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, 
         if (restartAt == ListScanner::kNoRestart) {
             read(found.data(), found.data() + found.size());
         } else {
-            read(found.data(), found.data() + restartAt);
+            // The list read so far is dropped: only what a first pass refuses counts.
             sink.Clear();
             out.elements = 0;
             reserved = false;
-            if (!out.malformed) {
-                out.error.clear();
-                failed = false;
+            out.error.clear();
+            out.malformed = false;
+            failed = false;
+            if (!scanner.DroppedListFault().empty()) {
+                out.error = scanner.DroppedListFault();
+                out.malformed = true;
+                failed = true;
             }
             read(found.data() + restartAt, found.data() + found.size());
         }

@@ -1,5 +1,6 @@
 // Long lists read a slice per frame: for any text, a root list and a reply's "Result" list
-// read in slices of a few bytes give the records, or the refusal, of a reading at once.
+// read in slices of a few bytes give the records, or the refusal, of a reading at once
+// (which may take a text that is no JSON where the reading in slices refuses it).
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,12 +47,27 @@ T Run(platform::Routine<T> routine) {
     return std::move(*out);
 }
 
+// The reading at once skips the values it does not need without looking into them, so it
+// takes some texts that are no JSON; the reading in slices may refuse those, never others.
+bool WellFormed(const std::string& text) {
+    try {
+        (void)json::Parse(text);
+        return true;
+    } catch (const json::JsonError&) {
+        return false;
+    }
+}
+
 void Same(const std::optional<std::vector<Entry>>& sliced, const std::string& slicedError,
-          const std::optional<std::vector<Entry>>& once, const std::string& onceError, const char* what) {
-    FUZZ_CHECK(sliced.has_value() == once.has_value(),
-               std::string(what) + ": taken one way and refused the other: " + slicedError + " | " + onceError);
-    if (once) FUZZ_CHECK(json::ToText(*sliced) == json::ToText(*once), std::string(what) + ": other records");
-    else FUZZ_CHECK(!slicedError.empty(), std::string(what) + ": refused without a reason");
+          const std::optional<std::vector<Entry>>& once, const std::string& onceError, const std::string& text,
+          const char* what) {
+    if (sliced) {
+        FUZZ_CHECK(once.has_value(), std::string(what) + ": taken in slices, refused at once: " + onceError);
+        FUZZ_CHECK(json::ToText(*sliced) == json::ToText(*once), std::string(what) + ": other records");
+        return;
+    }
+    FUZZ_CHECK(!slicedError.empty(), std::string(what) + ": refused without a reason");
+    if (once) FUZZ_CHECK(!WellFormed(text), std::string(what) + ": a well-formed text refused in slices: " + slicedError);
 }
 
 }  // namespace
@@ -65,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto envelope = ReplyEnvelope::FromText(text, &replyError)) reply = envelope->ResultAs<std::vector<Entry>>(&replyError);
     for (std::size_t slice : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
         const auto root = Run(json::ListFromTextOverFrames<Entry>(text, slice));
-        Same(root.list, root.error, once, onceError, "a root list");
+        Same(root.list, root.error, once, onceError, text, "a root list");
         const auto result = Run(ReplyEnvelope::ResultListOverFrames<Entry>(text, slice));
-        Same(result.list, result.error, reply, replyError, "a reply's list");
+        Same(result.list, result.error, reply, replyError, text, "a reply's list");
     }
     return 0;
 }
