@@ -7,6 +7,8 @@
 #include <simdjson.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -19,6 +21,7 @@
 #include "catalog/CatalogLists.h"
 #include "catalog/MorvelaTreeNode.h"
 #include "platform/culture/Culture.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/core/Engine.h"
 
 namespace {
@@ -211,6 +214,21 @@ void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
     platform::Culture::SetCurrent("");
 }
 BENCHMARK(BM_ObjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame that reads the object list's cache file from the device, before its slices.
+void BM_ObjectList16MiBCacheFileRead(benchmark::State& state) {
+    const auto file = std::filesystem::temp_directory_path() / "morvela-list-slices-bench.txt";
+    std::ofstream(file, std::ios::binary) << ObjectListText();
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        auto text = platform::DataFolder::ReadText(file);
+        if (!text) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(text);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ObjectList16MiBCacheFileRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reference: simdjson parsing the whole object list into its own document, no records.
 void BM_ObjectList16MiBReferenceBareParse(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -161,9 +163,15 @@ void DataFolder::SetPath(fs::path path) {
 std::optional<std::string> DataFolder::ReadText(const fs::path& file) {
     auto data = ReadAll(file);
     if (!data) return std::nullopt;
+    const bool bom = std::string_view(*data).starts_with("\xEF\xBB\xBF");
     std::string_view view = *data;
-    if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
-    if (IsValidUtf8(view)) return std::string(view);
+    if (bom) view.remove_prefix(3);
+    // The parser's vectorised check first: a cached list of many megabytes is checked
+    // within a few milliseconds, and a sound text is given back without a copy.
+    if (simdjson::validate_utf8(view.data(), view.size())) {
+        if (bom) data->erase(0, 3);
+        return data;
+    }
     return RepairUtf8(view);
 }
 
