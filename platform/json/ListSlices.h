@@ -103,7 +103,7 @@ void ReadListElements(std::string_view text, const std::vector<ListScanner::Span
 
 // How a read in slices ended.
 struct ListSlicesOutcome {
-    // The list was read element by element; otherwise Rest() is to be read at once.
+    // The list was read element by element; otherwise `rest` is to be read at once.
     bool sliced = false;
     // When sliced: the fault of the text around the elements, or the first element that
     // did not read ("[12].Id: expected number, got string").
