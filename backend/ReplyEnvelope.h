@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "platform/core/Routine.h"
+#include "platform/json/ListSlices.h"
 #include "platform/json/RecordJson.h"
 #include "platform/web/WebRequest.h"
 
@@ -47,6 +50,36 @@ public:
         }
     }
 
+    // "Result" of a reply text read as a list of records a slice per frame: the list, or
+    // the refusal with the reason, that FromText and ResultAs<std::vector<T>> give for
+    // the same text, without a frame that reads the whole of a long list.
+    template <class T>
+    static platform::Routine<platform::json::ListRead<T>> ResultListOverFrames(
+        std::string text, std::size_t sliceBytes = platform::json::kListSliceBytes) {
+        platform::json::ListRead<T> read;
+        std::vector<T> records;
+        platform::json::ListSlicesOutcome outcome = co_await platform::json::ReadListSlices(
+            std::move(text), std::string("Result"), platform::json::VectorSink<T>{&records}, sliceBytes);
+        read.slices = outcome.slices;
+        if (outcome.malformed) {
+            read.error = "the reply is not JSON: " + outcome.error;
+            co_return read;
+        }
+        // The envelope without the list's elements: small, read at once.
+        auto reply = FromText(outcome.rest, &read.error);
+        if (!reply) co_return read;
+        if (!outcome.sliced) {
+            read.list = reply->template ResultAs<std::vector<T>>(&read.error);
+            co_return read;
+        }
+        if (!outcome.error.empty()) {
+            read.error = "Result: " + outcome.error;
+            co_return read;
+        }
+        read.list = std::move(records);
+        co_return read;
+    }
+
     // A bare "Result" (an id, a text) as text; "" when there is none.
     std::string ResultText() const;
     // "ErrorMessage" as text; "" when there is none.
@@ -60,13 +93,41 @@ public:
     // gives back. nullopt, with `error` set, otherwise.
     template <class T>
     static std::optional<T> WrittenRecord(const platform::WebRequest& request, std::string* error = nullptr) {
-        auto reply = FromRequest(request, error);
+        if (!request.Error().empty()) {
+            if (error) *error = request.Error();
+            return std::nullopt;
+        }
+        return WrittenRecordFromText<T>(request.Text(), error);
+    }
+    template <class T>
+    static std::optional<T> WrittenRecordFromText(std::string_view text, std::string* error = nullptr) {
+        auto reply = FromText(text, error);
         if (!reply) return std::nullopt;
         if (std::string refusal = reply->Refusal(); !refusal.empty()) {
             if (error) *error = refusal;
             return std::nullopt;
         }
         return reply->template ResultAs<T>(error);
+    }
+    // A create's reply: a written record whose "Id" names the record just stored (a
+    // number above 0, or a text that is not empty). A default record, "Result": {}, is
+    // what a backend sends beside its refusal, never a new record.
+    template <class T>
+    static std::optional<T> CreatedRecord(const platform::WebRequest& request, std::string* error = nullptr) {
+        if (!request.Error().empty()) {
+            if (error) *error = request.Error();
+            return std::nullopt;
+        }
+        return CreatedRecordFromText<T>(request.Text(), error);
+    }
+    template <class T>
+    static std::optional<T> CreatedRecordFromText(std::string_view text, std::string* error = nullptr) {
+        auto record = WrittenRecordFromText<T>(text, error);
+        if (record && !NamesStoredRecord(record->Id)) {
+            if (error) *error = "the reply's record has no id";
+            return std::nullopt;
+        }
+        return record;
     }
     // The same for a write whose "Result" is a bare value (an id, true): that value as
     // text; nullopt, with `error` set, when there is none, it is false or a record.
@@ -80,6 +141,13 @@ public:
     static std::string AsText(const platform::json::Value* value);
 
 private:
+    template <class Id>
+    static bool NamesStoredRecord(const Id& id) {
+        if constexpr (std::is_arithmetic_v<Id>) return id > 0;
+        else if constexpr (requires { id.has_value(); }) return id.has_value() && NamesStoredRecord(*id);
+        else return !id.empty();
+    }
+
     ReplyEnvelope() = default;
     std::string text_;
     bool hasResult_ = false;

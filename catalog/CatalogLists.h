@@ -1,7 +1,9 @@
 #pragma once
 // The store's catalog start-up: the version check, the three lists from the content
 // server or the device cache, and their analysis into the category trees.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,13 @@ struct TreeTarget {
 // then Name; other objects by ID), stably. A text that is not a list of entries inserts
 // nothing and returns false with the reason in error.
 bool JsonAnalyzer(std::string_view json, ListKind kind, const TreeTarget& target, std::string* error = nullptr);
+// The same, with the list read a slice per frame, so that a long list does not stop the
+// screen; the entries go into the target that `targetFor` gives once the whole list has
+// read (none: nothing is inserted and the result is false). The reason of a refusal goes
+// to *error.
+platform::Routine<bool> JsonAnalyzerOverFrames(std::string json, ListKind kind,
+                                               std::function<std::optional<TreeTarget>()> targetFor,
+                                               std::shared_ptr<std::string> error);
 
 // The records of one list in the order they go into their tree: categories and
 // sub-categories in list order, then the others sorted by the side panel's keys

@@ -47,13 +47,6 @@ std::optional<T> ResultOf(const platform::WebRequest& request, std::string& erro
     return reply->template ResultAs<T>(&error);
 }
 
-template <class T>
-std::optional<T> ResultOfText(std::string_view text, std::string& error) {
-    auto reply = ReplyEnvelope::FromText(text, &error);
-    if (!reply) return std::nullopt;
-    return reply->template ResultAs<T>(&error);
-}
-
 // The summaries of a list reply as list records; nullopt when one does not fit.
 std::optional<std::vector<std::shared_ptr<ZAV::Data::ProjectDTO>>> ListRecords(
     const std::vector<ProjectSummary>& summaries) {
@@ -81,9 +74,13 @@ platform::Routine<> ProjectOperations::GetProjects() {
     std::string error = request->Error();
     std::optional<std::vector<std::shared_ptr<ZAV::Data::ProjectDTO>>> list;
     if (error.empty()) {
-        if (auto summaries = ResultOf<std::vector<ProjectSummary>>(*request, error)) {
-            list = ListRecords(*summaries);
+        // Read a slice per frame: a long list does not stop the screen.
+        auto summaries = co_await ReplyEnvelope::ResultListOverFrames<ProjectSummary>(request->Text());
+        if (summaries.list) {
+            list = ListRecords(*summaries.list);
             if (!list) error = "a project id is not a whole number";
+        } else {
+            error = summaries.error;
         }
     }
     if (!list) {
@@ -141,7 +138,9 @@ platform::Routine<> ProjectOperations::GetAllDetailProjects() {
     PanelHandler* panels = home::Panels();
     if (panels) panels->ClearProjectDetailsPanel();
     std::string error;
-    auto projects = ResultOfText<std::vector<std::shared_ptr<ZAV::Data::Project>>>(projectsText, error);
+    auto projectsRead = co_await ReplyEnvelope::ResultListOverFrames<std::shared_ptr<ZAV::Data::Project>>(projectsText);
+    auto& projects = projectsRead.list;
+    error = projectsRead.error;
     if (!projects) {
         home::ShowError("Projeleri çekerken hata oluştu.");
         platform::Log::Warning("project list reply not read: " + error);
@@ -160,7 +159,8 @@ platform::Routine<> ProjectOperations::GetAllDetailProjects() {
     }
     std::vector<std::shared_ptr<ProjectSummaryDTO>> cards;
     if (!projects->empty() && summariesRead) {
-        auto summaries = ResultOfText<std::vector<ProjectSummary>>(summariesText, error);
+        auto summariesRead = co_await ReplyEnvelope::ResultListOverFrames<ProjectSummary>(summariesText);
+        const auto& summaries = summariesRead.list;
         std::map<std::int32_t, const ProjectSummary*> byId;
         if (summaries)
             for (const auto& summary : *summaries)
@@ -259,10 +259,12 @@ platform::Routine<> ProjectOperations::AddQuickProject() {
         LogRequestError(request->Error());
         co_return;
     }
+    // Made only when the reply names the stored project: a refusal, a page that is no
+    // reply or a record without an id inside HTTP 200 leaves the form as it is.
     std::string error;
-    auto project = ResultOf<ZAV::Data::Project>(*request, error);
+    auto project = ReplyEnvelope::CreatedRecord<ZAV::Data::Project>(*request, &error);
     if (!project) {
-        platform::Log::Warning("quick project reply not read: " + error);
+        platform::Log::Warning("quick project not made: " + error);
         co_return;
     }
     ProjectList.reset();  // the kept list reply lacks the new project
@@ -308,7 +310,13 @@ platform::Routine<> ProjectOperations::CreateCustomerAddress() {
     auto request =
         ZAVConnectionPool::GenerateJsonRequest(ZAV_URL::baseURL() + ZAV_URL::CUSTOMERADRESS_CREATE, address.ToJSON(), "POST");
     co_await request;
-    if (!request->Error().empty()) LogRequestError(request->Error());
+    if (!request->Error().empty()) {
+        LogRequestError(request->Error());
+        co_return;
+    }
+    std::string error;
+    if (!ReplyEnvelope::CreatedRecord<ZAV::Data::CustomerAddressDTO>(*request, &error))
+        platform::Log::Warning("address not made: " + error);
 }
 
 platform::Routine<> ProjectOperations::CreateProject() {
@@ -322,8 +330,13 @@ platform::Routine<> ProjectOperations::CreateProject() {
     auto request =
         ZAVConnectionPool::GenerateJsonRequest(ZAV_URL::baseURL() + ZAV_URL::PROJECT_CREATE, project.ToJSON(), "POST");
     co_await request;
-    if (!request->Error().empty()) LogRequestError(request->Error());
-    else ProjectList.reset();  // the kept list reply lacks the new project
+    if (!request->Error().empty()) {
+        LogRequestError(request->Error());
+        co_return;
+    }
+    ProjectList.reset();  // the kept list reply may lack the new project
+    std::string error;
+    if (!ReplyEnvelope::CreatedRecord<ZAV::Data::Project>(*request, &error)) platform::Log::Warning("project not made: " + error);
 }
 
 platform::Routine<> ProjectOperations::CreateCustomerAddressThenProject() {
@@ -361,9 +374,10 @@ platform::Routine<> ProjectOperations::CreateCustomerAddressThenProject() {
         co_return;
     }
     std::string error;
-    auto created = ResultOf<ZAV::Data::CustomerAddressDTO>(*addressRequest, error);
+    auto created = ReplyEnvelope::CreatedRecord<ZAV::Data::CustomerAddressDTO>(*addressRequest, &error);
     if (!created) {
-        platform::Log::Warning("address reply not read: " + error);
+        // No project goes out on an address the backend did not store.
+        platform::Log::Warning("address not made: " + error);
         co_return;
     }
 
@@ -381,8 +395,12 @@ platform::Routine<> ProjectOperations::CreateCustomerAddressThenProject() {
         LogRequestError(projectRequest->Error());
         co_return;
     }
-    auto createdProject = ResultOf<ZAV::Data::Project>(*projectRequest, error);
-    ProjectList.reset();  // the kept list reply lacks the new project
+    ProjectList.reset();  // the kept list reply may lack the new project
+    auto createdProject = ReplyEnvelope::CreatedRecord<ZAV::Data::Project>(*projectRequest, &error);
+    if (!createdProject) {
+        platform::Log::Warning("project not made: " + error);
+        co_return;
+    }
 
     auto listRequest = ZAVConnectionPool::AuthorisedGet(base + ZAV_URL::PROJECT_LIST);
     co_await listRequest;
@@ -390,7 +408,9 @@ platform::Routine<> ProjectOperations::CreateCustomerAddressThenProject() {
         LogRequestError(listRequest->Error());
         co_return;
     }
-    auto projects = ResultOf<std::vector<ZAV::Data::Project>>(*listRequest, error);
+    auto projectsRead = co_await ReplyEnvelope::ResultListOverFrames<ZAV::Data::Project>(listRequest->Text());
+    auto& projects = projectsRead.list;
+    error = projectsRead.error;
     if (!projects) {
         platform::Log::Warning("project list reply not read: " + error);
         co_return;
@@ -406,7 +426,7 @@ platform::Routine<> ProjectOperations::CreateCustomerAddressThenProject() {
     PanelHandler* panels = home::Panels();
     if (panels) panels->ClearProjectsPanel();
     GenerateProjectUIElement(std::move(cards));
-    if (createdProject && store) {
+    if (store) {
         auto selected = std::make_shared<ZAV::Data::ProjectVM>();
         selected->Id = createdProject->Id;
         selected->CustomerAddressId = createdProject->CustomerAddressId;

@@ -59,11 +59,12 @@ platform::Routine<> RoomRepository::PostNewRoomRequest(std::shared_ptr<platform:
         LogRequestError(request->Error());
         co_return;
     }
+    // Made only when the reply names the stored room: a refusal, a page that is no reply
+    // or a record without an id inside HTTP 200 keeps the form and the selection.
     std::string error;
-    std::optional<ZAV::Data::CustomerRoomDTO> room;
-    if (auto reply = ReplyEnvelope::FromRequest(*request, &error)) room = reply->ResultAs<ZAV::Data::CustomerRoomDTO>(&error);
+    auto room = ReplyEnvelope::CreatedRecord<ZAV::Data::CustomerRoomDTO>(*request, &error);
     if (!room) {
-        platform::Log::Warning("new room reply not read: " + error);
+        platform::Log::Warning("room not made: " + error);
         co_return;
     }
     auto& state = State();

@@ -1,5 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -34,9 +36,21 @@ fs::path& CurrentPath() {
 std::optional<std::string> ReadAll(const fs::path& file) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: a catalog list of many megabytes read byte by byte
+    // took a frame of its own.
+    const std::streamoff size = in.tellg();
+    if (size < 0) in.clear();
+    in.seekg(0);
+    std::string data;
+    if (size > 0) {
+        data.resize(static_cast<std::size_t>(size));
+        in.read(data.data(), size);
+        data.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever came after the size was taken (a file still being written) as well.
+    if (in) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return data;
 }
@@ -149,9 +163,15 @@ void DataFolder::SetPath(fs::path path) {
 std::optional<std::string> DataFolder::ReadText(const fs::path& file) {
     auto data = ReadAll(file);
     if (!data) return std::nullopt;
+    const bool bom = std::string_view(*data).starts_with("\xEF\xBB\xBF");
     std::string_view view = *data;
-    if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
-    if (IsValidUtf8(view)) return std::string(view);
+    if (bom) view.remove_prefix(3);
+    // The parser's vectorised check first: a cached list of many megabytes is checked
+    // within a few milliseconds, and a sound text is given back without a copy.
+    if (simdjson::validate_utf8(view.data(), view.size())) {
+        if (bom) data->erase(0, 3);
+        return data;
+    }
     return RepairUtf8(view);
 }
 

@@ -59,6 +59,16 @@ std::optional<T> ResultOf(const SalesReply& reply) {
     return envelope->ResultAs<T>();
 }
 
+// The record a create's reply gives back: no refusal, and an id of a stored record;
+// otherwise nullopt, with the reason in the log.
+template <class T>
+std::optional<T> CreatedOf(const SalesReply& reply, std::string_view what) {
+    std::string error = "the request failed";
+    auto record = reply.ok ? ReplyEnvelope::CreatedRecordFromText<T>(reply.text, &error) : std::nullopt;
+    if (!record) platform::Log::Warning(std::string(what) + " not made: " + error);
+    return record;
+}
+
 
 std::string TextOf(const Ref<platform::InputField>& field) { return field ? field->text() : std::string(); }
 
@@ -228,8 +238,8 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
     SayOnPanel("Müşteri oluşturuluyor.", "Creating customer.");
     SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", TypedCustomer(*this).ToJSON());
     platform::Log::Info(reply.text);
-    auto created = ResultOf<dm::CustomerQel>(reply);
-    if (!created || !created->Id) {
+    auto created = CreatedOf<dm::CustomerQel>(reply, "customer");
+    if (!created) {
         SayOnPanel("Müşteri oluşturulamadı.", "Creating customer failed.");
         co_await platform::WaitForSeconds{1.5f};
         Show(ErrorMessagePanel.get(), false);
@@ -307,8 +317,8 @@ platform::Routine<> OfferSystem::SaveAnonymousRoutine(bool offerScene) {
         customer.PhoneMobile = "05554443322";
         customer.Lang = Dil();
         SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", customer.ToJSON());
-        auto created = ResultOf<dm::CustomerQel>(reply);
-        if (!created || !created->Id) {
+        auto created = CreatedOf<dm::CustomerQel>(reply, "customer");
+        if (!created) {
             SayOnPanel("Teklif oluşturulamadı.", "Creating proposal failed.");
             co_await platform::WaitForSeconds{1.5f};
             Show(ErrorMessagePanel.get(), false);
@@ -489,8 +499,8 @@ platform::Routine<> OfferSystem::QuickProjectRoutine(bool endUser) {
     quick.Address = "";
     SayOnPanel("Proje Oluşturuluyor", "Creating Project");
     SalesReply reply = co_await CreateRequest(Base() + "/api/Projects/AddQuick", quick.ToJSON());
-    auto project = ResultOf<ZAV::Data::ProjectDTO>(reply);
-    if (!project || project->Id == 0) {
+    auto project = CreatedOf<ZAV::Data::ProjectDTO>(reply, "quick project");
+    if (!project) {
         if (endUser) {
             SayOnPanel("Proje Oluşturulamadı", "Creating Project Failed");
         } else {

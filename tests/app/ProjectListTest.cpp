@@ -4,10 +4,13 @@
 
 #include "app/CardSelector.h"
 #include "app/ListWidgets.h"
+#include "backend/ReplyEnvelope.h"
 #include "backend/ZAVConnectionPool.h"
+#include "backend/records/IntegrationRecords.h"
 #include "platform/culture/Culture.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
+#include "platform/web/WebRequest.h"
 #include "projects/ProjectOperations.h"
 #include "tests/support/HomeScreenFixture.h"
 
@@ -207,6 +210,45 @@ TEST_F(ProjectListTest, AFailedLoadSaysSoAndKeepsTheEarlierList) {
         EXPECT_EQ(*ProjectOperations::ProjectList, kept);
         StopApp();
     }
+}
+
+// A project list of several megabytes is read a slice per frame after its reply came, the
+// frames going on meanwhile, into the same projects a reading at once gives.
+TEST_F(ProjectListTest, ALongListIsReadOverSeveralFramesIntoTheSameProjects) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+    const std::string description(3000, 'x');
+    std::string body = R"({"Version":"1.0","StatusCode":"200","ErrorMessage":null,"Result":[)";
+    int count = 0;
+    for (; body.size() < (std::size_t{4} << 20); ++count) {
+        if (count) body += ",";
+        body += R"({"Id":")" + std::to_string(5000 - count) + R"(","ProjectName":"Quarlin_Ev \")" + std::to_string(count) +
+                R"(\", [kat]","ProjectStatusId":1,"ProjectDescription":")" + description +
+                R"(","CustomerAddressId":1,"CreateDate":"2026-03-05T10:20:30","CustomerId":"c)" + std::to_string(count) +
+                R"(","ProjectOwner":"Selin Aydın","CustomerName":"Can Öz"})";
+    }
+    body += "]}";
+    Server().ScriptFault("/api/Projects/ListSummary", {.status = 200, .body = body});
+    ASSERT_TRUE(Ui().Click("RepoCanvas/MvlHomePanel/ProjectsButton").ok);
+    ASSERT_TRUE(WaitFor([&] {
+        return !RequestsTo("/api/Projects/ListSummary").empty() && platform::WebRequests::ActiveCount() == 0;
+    }));
+    // The reply is in; the list is not yet read in the frame it came.
+    int frames = 0;
+    while (!State().Projects && frames < 1000) {
+        Context().RunFrames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(State().Projects);
+    EXPECT_GE(frames, 2);
+    ASSERT_EQ(State().Projects->size(), static_cast<std::size_t>(count));
+    const auto atOnce = ZAV::Integration::ReplyEnvelope::FromText(body)
+                            ->ResultAs<std::vector<Assets::HOQIntegration::DataModel::ProjectSummary>>();
+    ASSERT_TRUE(atOnce);
+    for (std::size_t i : {std::size_t{0}, std::size_t{1}, static_cast<std::size_t>(count - 1)}) {
+        EXPECT_EQ(std::to_string(State().Projects->at(i).Id), (*atOnce)[i].Id.value_or(""));
+        EXPECT_EQ(State().Projects->at(i).ProjectName, (*atOnce)[i].ProjectName);
+    }
+    EXPECT_EQ(*ProjectOperations::ProjectList, body);
 }
 
 TEST_F(ProjectListTest, AllProjectsTableReusesTheLastListAndOpensAProject) {

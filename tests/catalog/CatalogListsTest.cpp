@@ -256,3 +256,83 @@ TEST_F(CatalogStartUpTest, TheCatalogLoadsOncePerStore) {
     for (const auto& r : TakeContentRequests()) EXPECT_EQ(r.find("standartpaketler/"), std::string::npos) << r;
     ExpectTrees(1, 1, 1);
 }
+
+namespace {
+
+std::string Outline(const MorvelaTreeNode& node, int depth = 0) {
+    std::string out;
+    for (const auto& [key, child] : node) {
+        out += std::string(static_cast<std::size_t>(depth), ' ') + key;
+        if (child->NodeObject) out += " " + child->NodeObject->Name.value_or("-") + " " + std::to_string(child->NodeObject->Order);
+        if (child->Node) out += " " + child->Node->Name.value_or("-");
+        out += "\n" + Outline(*child, depth + 1);
+    }
+    return out;
+}
+
+platform::Routine<> Keep(platform::Routine<bool> routine, std::optional<bool>* out) { *out = co_await std::move(routine); }
+
+// A catalog list of a few megabytes: categories, sub-categories and items in a mixed order,
+// with long texts the records do not keep.
+std::string LongObjectList() {
+    std::string text = "[";
+    const std::string notes(600, 'n');
+    for (int c = 0; c < 20; ++c) {
+        text += std::string(c ? "," : "") + R"({"ID":"C)" + std::to_string(c) + R"(","Type":"category","Name":"Kategori )" +
+                std::to_string(c) + R"("})";
+        text += R"(,{"ID":"S)" + std::to_string(c) + R"(","Type":"subcategory","parent":"C)" + std::to_string(c) + R"("})";
+    }
+    for (int i = 0; text.size() < (std::size_t{3} << 20); ++i) {
+        text += R"(,{"ID":"I)" + std::to_string(i) + R"(","Type":"item","parent":")" + (i % 3 ? "C" : "S") +
+                std::to_string(i % 20) + R"(","Name":"Ürün \")" + std::to_string(i % 97) + R"(\", [kenar]","Order":)" +
+                std::to_string(i % 4) + R"(,"ObjectURL":"urun_)" + std::to_string(i) + R"(","Notes":")" + notes + R"("})";
+    }
+    return text + "]";
+}
+
+}  // namespace
+
+// Read a slice per frame, a long list builds the tree a reading at once builds, over
+// several frames; a list that does not read builds nothing and says why.
+TEST(CatalogAnalysisTest, ALongListReadOverFramesBuildsTheTreeOfAReadingAtOnce) {
+    platform::Engine engine;
+    for (const std::string& text : {LongObjectList(), std::string(R"([{"ID":"C","Type":"category"},{"ID":1}])"),
+                                    LongObjectList() + ","}) {
+        auto once = Analyse(text, ListKind::Object);
+        Analysed over;
+        auto error = std::make_shared<std::string>();
+        std::optional<bool> ok;
+        TreeTarget target;
+        target.tree = over.tree.get();
+        target.orphans = &over.orphans;
+        engine.StartRoutine(Keep(catalog::JsonAnalyzerOverFrames(text, ListKind::Object, [&] { return std::optional(target); },
+                                                                 error),
+                                 &ok));
+        int frames = 0;
+        for (; !ok && frames < 10000; ++frames) engine.Step(1.f / 60);
+        ASSERT_TRUE(ok.has_value());
+        EXPECT_EQ(*ok, once.ok) << *error << " | " << once.error;
+        EXPECT_EQ(Outline(*over.tree), Outline(*once.tree));
+        EXPECT_EQ(over.orphans.size(), once.orphans.size());
+        if (!once.ok) {
+            EXPECT_FALSE(error->empty());
+        }
+        if (text.size() > (std::size_t{1} << 20)) {
+            EXPECT_GE(frames, 2);
+        }
+    }
+}
+
+TEST_F(CatalogStartUpTest, ALongListFromTheServerOrTheDeviceBuildsTheTreeOfAReadingAtOnce) {
+    const std::string text = LongObjectList();
+    WriteCatalog("standartpaketler/nesneler.txt", text);
+    auto once = Analyse(text, ListKind::Object);
+    ASSERT_TRUE(once.ok) << once.error;
+    for (const char* from : {"the server", "the device"}) {
+        SCOPED_TRACE(from);
+        StartStore();
+        EXPECT_EQ(Outline(*Store().MorvelaObjectLibraryTree), Outline(*once.tree));
+        EXPECT_EQ(Settings().GetInt("ObjectCatalogDownloaded"), 1);
+    }
+    EXPECT_EQ(Cached("nesneler.txt"), text);
+}

@@ -185,4 +185,98 @@ TEST_F(QuickProjectTest, TheChainedCreationPutsTheProjectOnTheAddressJustMade) {
     EXPECT_EQ(State().Projects->back().ProjectName, "Quarlin_Bahçe Evi");
 }
 
+// Replies of a backend that misbehaves; each is a failure of the create, written to the log
+// with its reason, and never a project, an address or a room.
+struct BadReply {
+    const char* name;
+    devserver::Fault fault;
+    const char* logged;  // the reason the log names
+};
+const BadReply kBadReplies[] = {
+    {"an HTML page with status 200", {.status = 200, .body = "<html><body>Bakım</body></html>", .contentType = "text/html"},
+     "the reply is not JSON"},
+    {"an error envelope inside 200, with a record",
+     {.status = 200, .body = R"({"StatusCode":"409","ErrorMessage":"Kayıt yapılamadı","Result":{"Id":77,"CustomerAddressId":5}})"},
+     "Kayıt yapılamadı"},
+    {"a success envelope with a record without an id", {.status = 200, .body = R"({"StatusCode":200,"Result":{}})"},
+     "the reply's record has no id"},
+    {"an empty reply", {.status = 200, .body = ""}, "the reply is not JSON"},
+    {"500", {.status = 500, .body = R"({"Result":null,"ErrorMessage":"down"})"}, "500"},
+};
+
+TEST_F(QuickProjectTest, AQuickProjectIsMadeOnlyFromAReplyThatNamesTheStoredProject) {
+    for (const auto& c : kBadReplies) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+        platform::LogCapture log;
+        const auto before = Server().State()["Projects"].size();
+        ASSERT_NO_FATAL_FAILURE(Fill("Ece Kara", "05321234567", "ece@kara.com", "Lale Sk. 3", "Bahçe Evi"));
+        Server().ScriptFault("/api/Projects/AddQuick", c.fault);
+        ASSERT_TRUE(Ui().Click(std::string(kForm) + "CreateProjectButton").ok);
+        ASSERT_TRUE(WaitFor([&] { return log.Contains("quick project not made") || log.Contains("request error"); }));
+        Context().RunFrames(3);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Joined();
+        EXPECT_FALSE(log.Contains("Created.."));
+        EXPECT_EQ(State().SelectedProject, nullptr);
+        EXPECT_TRUE(IsVisible("RepoCanvas/CreateProjectPanel"));
+        EXPECT_FALSE(IsVisible("RepoCanvas/RoomsPanel"));
+        EXPECT_EQ(TextAt(std::string(kForm) + "CustomerName"), "Ece Kara");
+        EXPECT_EQ(RequestsTo("/api/Projects/AddQuick").size(), 1u);
+        EXPECT_EQ(Server().State()["Projects"].size(), before);
+        Server().ClearFaults();
+        StopApp();
+    }
+}
+
+// The address alone, the project alone and the chain of both: a create whose reply is no
+// stored record is a failure, and the chain goes no further than the step that failed.
+TEST_F(QuickProjectTest, AddressAndProjectCreatesStopAtAReplyThatNamesNoStoredRecord) {
+    struct Step {
+        const char* name;
+        const char* path;
+        void (WebServiceWrapper::*start)();
+        const char* failure;
+    } steps[] = {
+        {"the address alone", "/api/customer/AddAddress", &WebServiceWrapper::CreateAddress, "address not made"},
+        {"the project alone", "/api/Projects/Add", &WebServiceWrapper::CreateProject, "project not made"},
+    };
+    for (const auto& step : steps)
+        for (const auto& c : kBadReplies) {
+            SCOPED_TRACE(std::string(step.name) + ", " + c.name);
+            ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+            platform::LogCapture log;
+            ASSERT_NO_FATAL_FAILURE(Fill("Ece Kara", "05321234567", "ece@kara.com", "Lale Sk. 3", "Bahçe Evi"));
+            Server().ScriptFault(step.path, c.fault);
+            auto* wrapper = platform::GameObject::Find("RepoCanvas")->GetComponent<WebServiceWrapper>();
+            (wrapper->*step.start)();
+            ASSERT_TRUE(WaitFor([&] { return log.Contains(step.failure) || log.Contains("request error"); }));
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Joined();
+            Server().ClearFaults();
+            StopApp();
+        }
+    // The chain: a refused address sends no project; a refused project asks for no list and
+    // opens no rooms.
+    for (const auto& step : steps)
+        for (const auto& c : kBadReplies) {
+            SCOPED_TRACE(std::string("the chain, ") + step.name + ", " + c.name);
+            ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+            platform::LogCapture log;
+            ASSERT_NO_FATAL_FAILURE(Fill("Ece Kara", "05321234567", "ece@kara.com", "Lale Sk. 3", "Bahçe Evi"));
+            Server().ScriptFault(step.path, c.fault);
+            auto* wrapper = platform::GameObject::Find("RepoCanvas")->GetComponent<WebServiceWrapper>();
+            wrapper->StartRoutine(ProjectOperations::CreateCustomerAddressThenProject());
+            ASSERT_TRUE(WaitFor([&] { return log.Contains(step.failure) || log.Contains("request error"); }));
+            Context().RunFrames(3);
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Joined();
+            if (std::string(step.path) == "/api/customer/AddAddress") {
+                EXPECT_TRUE(RequestsTo("/api/Projects/Add").empty());
+            }
+            EXPECT_TRUE(RequestsTo("/api/Projects/list").empty());
+            EXPECT_FALSE(IsVisible("RepoCanvas/RoomsPanel"));
+            EXPECT_EQ(State().SelectedProject, nullptr);
+            Server().ClearFaults();
+            StopApp();
+        }
+}
+
 }  // namespace

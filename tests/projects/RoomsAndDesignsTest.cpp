@@ -4,6 +4,7 @@
 
 #include "app/CardSelector.h"
 #include "app/Translation.h"
+#include "platform/core/Log.h"
 #include "projects/PreProcessor.h"
 #include "tests/support/HomeScreenFixture.h"
 
@@ -251,6 +252,50 @@ TEST_F(RoomsAndDesignsTest, ASecondPressWhileARoomIsBeingMadeIsIgnored) {
     Context().RunFrames(5);
     EXPECT_EQ(RequestsTo("/api/Projects/AddRoom").size(), 1u);
     EXPECT_EQ(Server().State()["Projects"][0]["CustomerRooms"].size(), 5u);
+}
+
+// A room is made only from a reply that names the stored room: a misbehaving backend's
+// reply keeps the form open, the selection and the room cards as they were.
+TEST_F(RoomsAndDesignsTest, ARoomIsMadeOnlyFromAReplyThatNamesTheStoredRoom) {
+    struct Case {
+        const char* name;
+        devserver::Fault fault;
+        const char* logged;
+    } cases[] = {
+        {"an HTML page with status 200", {.status = 200, .body = "<html>Bakım</html>", .contentType = "text/html"},
+         "the reply is not JSON"},
+        {"an error envelope inside 200, with a record",
+         {.status = 200, .body = R"({"StatusCode":"500","ErrorMessage":"Oda eklenemedi","Result":{"Id":77,"Description":"Salon"}})"},
+         "Oda eklenemedi"},
+        {"a success envelope with a record without an id", {.status = 200, .body = R"({"StatusCode":"200","Result":{}})"},
+         "the reply's record has no id"},
+        {"an empty reply", {.status = 200, .body = ""}, "the reply is not JSON"},
+        {"500", {.status = 500, .body = R"({"Result":null,"ErrorMessage":"down"})"}, "500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenTestProject());
+        platform::LogCapture log;
+        const auto rooms = Cards(kRoomCards).size();
+        const auto selected = State().SelectedRoom;
+        Server().ScriptFault("/api/Projects/AddRoom", c.fault);
+        ASSERT_TRUE(Ui().Click("RepoCanvas/RoomsPanel/AddRoomButton").ok);
+        ASSERT_TRUE(Ui().Click("RepoCanvas/AddNewRoomPanel/NewRoomTypeCombobox/SelectionButton").ok);
+        ASSERT_TRUE(Ui().Click("RepoCanvas/AddNewRoomPanel/NewRoomTypeCombobox/List-Items/Item1").ok);
+        ASSERT_TRUE(Ui().Type("RepoCanvas/AddNewRoomPanel/AddNewRoomDescription", "Misafir").ok);
+        ASSERT_TRUE(Ui().Click("RepoCanvas/AddNewRoomPanel/CreateRoomButton").ok);
+        ASSERT_TRUE(WaitFor([&] { return log.Contains("room not made") || log.Contains("request error"); }));
+        Context().RunFrames(3);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Joined();
+        EXPECT_TRUE(IsVisible("RepoCanvas/AddNewRoomPanel"));
+        EXPECT_FALSE(IsVisible("RepoCanvas/DesignPanel"));
+        EXPECT_EQ(TextAt("RepoCanvas/AddNewRoomPanel/AddNewRoomDescription"), "Misafir");
+        EXPECT_EQ(State().SelectedRoom, selected);
+        EXPECT_EQ(Cards(kRoomCards).size(), rooms);
+        EXPECT_EQ(RequestsTo("/api/Projects/AddRoom").size(), 1u);
+        Server().ClearFaults();
+        StopApp();
+    }
 }
 
 TEST_F(RoomsAndDesignsTest, NewDesignsAreNumberedAfterTheLastCard) {

@@ -725,6 +725,69 @@ TEST_F(ProposalFlowsTest, RefusedSavesSayWhyAndTakeTheirPanelDown) {
     }
 }
 
+// Replies of a backend that misbehaves to a create.
+struct BadCreateReply {
+    const char* name;
+    devserver::Fault fault;
+};
+const BadCreateReply kBadCreateReplies[] = {
+    {"an HTML page with status 200", {.status = 200, .body = "<html>Bakım</html>", .contentType = "text/html"}},
+    {"an error envelope inside 200, with a record",
+     {.status = 200, .body = R"({"StatusCode":"409","ErrorMessage":"Kayıt yapılamadı","Result":{"Id":"1077"}})"}},
+    {"a success envelope with a record without an id", {.status = 200, .body = R"({"StatusCode":200,"Result":{}})"}},
+    {"an empty reply", {.status = 200, .body = ""}},
+    {"500", {.status = 500, .body = R"({"Result":null,"ErrorMessage":"down"})"}},
+};
+
+// The offer screen's customer create counts only a reply that names the stored customer;
+// otherwise it ends in its own message and no proposal goes out.
+TEST_F(ProposalFlowsTest, ACustomerIsMadeOnlyFromAReplyThatNamesTheStoredCustomer) {
+    Begin(true);
+    StartRoutineOn(Offer()->AddObjectWithCode("KLT-001"));
+    ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == 1; }));
+    for (const auto& c : kBadCreateReplies) {
+        SCOPED_TRACE(c.name);
+        Server().ClearRequests();
+        Server().ScriptFault("/api/customer/add/", c.fault);
+        if (!Shows(Canvas() + "SavePanel")) Click("SaveProposalButton");
+        Type("Firstname", "Deniz");
+        Type("MailAddress", "deniz@ornek.com.tr");
+        Type("PhoneNumber", "05321234567");
+        Click(std::string(kForm) + "/NewCustomerButton");
+        ASSERT_TRUE(WaitMessage("Müşteri oluşturulamadı.")) << Msg();
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(RequestsTo("/api/customer/add"), 1u);
+        EXPECT_EQ(RequestsTo("/api/Proposal/add"), 0u);
+        EXPECT_FALSE(Offer()->CurrentCustomerID.has_value());
+        Server().ClearFaults();
+    }
+}
+
+// The designer's quick project counts only a reply that names the stored project; otherwise
+// the staff refusal shows, no room is asked for and the earlier selection stays.
+TEST_F(ProposalFlowsTest, AQuickProjectIsMadeOnlyFromAReplyThatNamesTheStoredProject) {
+    Begin(false, false);
+    RepositoryState& s = Store();
+    auto before = std::make_shared<ZAV::Data::ProjectVM>();
+    before->Id = 77;
+    for (const auto& c : kBadCreateReplies) {
+        SCOPED_TRACE(c.name);
+        s.SelectedProject = before;
+        Server().ClearRequests();
+        Server().ScriptFault("/api/Projects/AddQuick/", c.fault);
+        if (!Shows("InGameUI/SavePanel")) Click("SaveProjectButton");
+        Type("Firstname", "Ece");
+        Type("MailAddress", "ece@ornek.com");
+        Type("PhoneNumber", "05321234567");
+        Offer()->CreateProject();
+        ASSERT_TRUE(WaitMessage("Proje oluşturulamadı. Admin mail adresinize proje oluşturamazsınız")) << Msg();
+        ASSERT_TRUE(Until([&] { return !Shows("InGameUI/SaveMaskPanel"); }));
+        EXPECT_EQ(RequestsTo("/api/Projects/AddRoom"), 0u);
+        EXPECT_EQ(s.SelectedProject, before);
+        Server().ClearFaults();
+    }
+}
+
 TEST_F(ProposalFlowsTest, DesignerQuickProjectOfARefusedProposalMakesNothing) {
     Begin(false, false);
     Place("KLT-001");

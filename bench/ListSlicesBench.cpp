@@ -1,0 +1,247 @@
+// A 16 MiB project list reply read a slice per frame: the longest frame's work while it is
+// read, against simdjson parsing the whole text at once (the bare library, no records) and
+// against the whole reading at once into records, as a reply was read before. Times are
+// the CPU time of the benchmark's thread, taken frame by frame.
+#include <benchmark/benchmark.h>
+
+#include <simdjson.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/ReplyEnvelope.h"
+#include "backend/records/IntegrationRecords.h"
+#include "catalog/CatalogLists.h"
+#include "catalog/MorvelaTreeNode.h"
+#include "platform/culture/Culture.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+using Assets::HOQIntegration::DataModel::ProjectSummary;
+using ZAV::Integration::ReplyEnvelope;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The project list envelope as the backend sends it, just under 16 MiB.
+const std::string& ProjectListText() {
+    static const std::string text = [] {
+        constexpr std::size_t kSize = (std::size_t{16} << 20) - 4096;
+        std::string out = R"({"Version":"1.0","StatusCode":200,"ErrorMessage":null,"Result":[)";
+        for (int i = 0;; ++i) {
+            std::string entry = std::string(i ? "," : "") + R"({"Id":")" + std::to_string(1000 + i) +
+                                R"(","ProjectCode":"31231231","ProjectName":"Quarlin_Bahçe Evi )" + std::to_string(i) +
+                                R"(","ProjectStatusId":1,"StoreId":3,"ProjectDescription":"Salon ve iki yatak odası, \"keten\" perdeler","CustomerAddressId":)" +
+                                std::to_string(i) +
+                                R"(,"CreateDate":"2026-03-05T10:20:30.123","CreatorId":"11","ModifyNr":2,"ModifyDate":"2026-04-01T08:00:00","ModifierId":null,"CustomerId":"c-)" +
+                                std::to_string(i) +
+                                R"(","SalesRepId":"11","ObjState":1,"ProjectOwner":"Ece Kara","ProjectOwnerType":1,"CustomerName":"Ece Kara","CustomerPhone":"05321234567","CustomerMail":"ece@kara.com.tr"})";
+            if (out.size() + entry.size() + 2 > kSize) break;
+            out += entry;
+        }
+        out += "]}";
+        return out;
+    }();
+    return text;
+}
+
+template <class T>
+platform::Routine<> Keep(platform::Routine<T> routine, std::optional<T>* out) {
+    out->emplace(co_await std::move(routine));
+}
+
+// The read started in one frame and stepped on frame by frame; each frame's work timed.
+void BM_ProjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
+    const std::string& text = ProjectListText();
+    platform::Engine engine;
+    double longest = 0, total = 0;
+    std::size_t frames = 0, records = 0, longestAt = 0;
+    for (auto _ : state) {
+        std::optional<platform::json::ListRead<ProjectSummary>> read;
+        double frameLongest = 0;
+        double start = ThreadSeconds();
+        engine.StartRoutine(Keep(ReplyEnvelope::ResultListOverFrames<ProjectSummary>(text), &read));
+        double end = ThreadSeconds();
+        frameLongest = end - start;
+        double sum = end - start;
+        frames = 1;
+        longestAt = 0;
+        while (!read) {
+            start = ThreadSeconds();
+            engine.Step(1.f / 60);
+            end = ThreadSeconds();
+            if (end - start > frameLongest) longestAt = frames;
+            frameLongest = std::max(frameLongest, end - start);
+            sum += end - start;
+            ++frames;
+        }
+        if (!read->list) state.SkipWithError(read->error.c_str());
+        else records = read->list->size();
+        state.SetIterationTime(frameLongest);
+        longest = frameLongest;
+        total = sum;
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["whole_read_ms"] = total * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["longest_at"] = static_cast<double>(longestAt);
+}
+BENCHMARK(BM_ProjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reference: simdjson parsing the whole text into its own document, no records.
+void BM_ProjectList16MiBReferenceBareParse(benchmark::State& state) {
+    const std::string& text = ProjectListText();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
+        benchmark::DoNotOptimize(doc);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ProjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame a reply took before: the whole list read at once into records.
+void BM_ProjectList16MiBReadAtOnce(benchmark::State& state) {
+    const std::string& text = ProjectListText();
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        auto reply = ReplyEnvelope::FromText(text);
+        auto list = reply ? reply->ResultAs<std::vector<ProjectSummary>>() : std::nullopt;
+        if (!list) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(list);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ProjectList16MiBReadAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The object catalog list, just under 16 MiB: categories, sub-categories and items naming
+// their parents, as the catalog benchmark makes its lists.
+const std::string& ObjectListText() {
+    static const std::string text = [] {
+        constexpr std::size_t kSize = (std::size_t{16} << 20) - 4096;
+        std::mt19937 random(7);
+        constexpr int kCategories = 1000, kSubs = 5000;
+        std::string out = "[";
+        auto entry = [&](const std::string& body) {
+            if (out.size() + body.size() + 4 > kSize) return false;
+            if (out.size() > 1) out += ",\n";
+            out += "{" + body + "}";
+            return true;
+        };
+        for (int c = 0; c < kCategories; ++c)
+            entry("\"ID\": \"CAT" + std::to_string(c) + "\", \"ID_EN\": \"CAT_EN" + std::to_string(c) +
+                  "\", \"Name\": \"Kategori " + std::to_string(c) + "\", \"Type\": \"category\", \"PreviewURL\": \"p\"");
+        for (int s = 0; s < kSubs; ++s)
+            entry("\"ID\": \"SUB" + std::to_string(s) + "\", \"ID_EN\": \"SUB_EN" + std::to_string(s) + "\", \"parent\": \"CAT" +
+                  std::to_string(random() % kCategories) + "\", \"Name\": \"Alt " + std::to_string(s) +
+                  "\", \"Type\": \"subcategory\"");
+        for (int i = kCategories + kSubs;; ++i) {
+            const int parent = static_cast<int>(random() % kSubs);
+            const std::string name = "Ürün " + std::to_string(random() % 100000);
+            if (!entry("\"ID\": \"IT" + std::to_string(i) + "\", \"ID_EN\": \"IT_EN" + std::to_string(i) + "\", \"Name\": \"" +
+                       name + "\", \"Name_EN\": \"Item\", \"parent\": \"" + (i % 2 ? "SUB" : "SUB_EN") + std::to_string(parent) +
+                       "\", \"Type\": \"item\", \"ObjectURL\": \"pkg" + std::to_string(i) + "\", \"PreviewURL\": \"pv" +
+                       std::to_string(i) + "\", \"Version\": 1, \"Order\": " + std::to_string(random() % 20) +
+                       ", \"Layer\": \"0\""))
+                break;
+        }
+        return out + "]";
+    }();
+    return text;
+}
+
+// The object list analysed into a fresh tree a slice per frame, as the catalog start-up
+// reads a list from the server or the device.
+void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
+    const std::string& text = ObjectListText();
+    platform::Culture::SetCurrent("tr-TR");
+    platform::Engine engine;
+    double longest = 0, total = 0;
+    std::size_t frames = 0, entries = 0, longestAt = 0;
+    for (auto _ : state) {
+        auto tree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
+        std::vector<platform::Ref<platform::GameObject>> orphans;
+        catalog::TreeTarget target;
+        target.tree = tree.get();
+        target.orphans = &orphans;
+        auto error = std::make_shared<std::string>();
+        std::optional<bool> ok;
+        double start = ThreadSeconds();
+        engine.StartRoutine(Keep(catalog::JsonAnalyzerOverFrames(text, catalog::ListKind::Object,
+                                                                 [&] { return std::optional(target); }, error),
+                                 &ok));
+        double end = ThreadSeconds();
+        double frameLongest = end - start, sum = end - start;
+        frames = 1;
+        longestAt = 0;
+        while (!ok) {
+            start = ThreadSeconds();
+            engine.Step(1.f / 60);
+            end = ThreadSeconds();
+            if (end - start > frameLongest) longestAt = frames;
+            frameLongest = std::max(frameLongest, end - start);
+            sum += end - start;
+            ++frames;
+        }
+        if (!*ok) state.SkipWithError(error->c_str());
+        entries = tree->Count();
+        state.SetIterationTime(frameLongest);
+        longest = frameLongest;
+        total = sum;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["categories"] = static_cast<double>(entries);
+    state.counters["whole_read_ms"] = total * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["longest_at"] = static_cast<double>(longestAt);
+    platform::Culture::SetCurrent("");
+}
+BENCHMARK(BM_ObjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame that reads the object list's cache file from the device, before its slices.
+void BM_ObjectList16MiBCacheFileRead(benchmark::State& state) {
+    const auto file = std::filesystem::temp_directory_path() / "morvela-list-slices-bench.txt";
+    std::ofstream(file, std::ios::binary) << ObjectListText();
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        auto text = platform::DataFolder::ReadText(file);
+        if (!text) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(text);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ObjectList16MiBCacheFileRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reference: simdjson parsing the whole object list into its own document, no records.
+void BM_ObjectList16MiBReferenceBareParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(ObjectListText());
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
+        benchmark::DoNotOptimize(doc);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ObjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
