@@ -10,6 +10,7 @@
 //                                    Pencere) dragged from the card strip onto the object
 //   drag-colour R G B PATH [SECONDS] the palette opened, the colour typed and applied,
 //                                    its swatch dragged onto the object, the palette closed
+//   print-screen-point PATH          "PATH at X Y": the screen pixel (y up) of the object's box
 //   expect-selected CODE|none        the product that the tap selection holds
 // The drags fail when the object did not take the texture or colour.
 #include <optional>
