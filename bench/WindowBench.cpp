@@ -219,6 +219,16 @@ void BM_EditViewWindowFrame(benchmark::State& state) {
     state.counters["fragments"] = static_cast<double>(platform::detail::LastRenderStats().fragments);
 }
 
+// Showing alone: the same frame's picture, drawn once, copied into the window and shown.
+void BM_EditViewWindowShowOnly(benchmark::State& state) {
+    Room& room = TheRoom();
+    if (!room.error.empty()) return state.SkipWithError(room.error.c_str());
+    const std::string why = room.WindowAt(Width(state), Height(state));
+    if (!why.empty()) return state.SkipWithError(why.c_str());
+    auto picture = platform::ScreenCapture::RenderScreen();
+    for (auto _ : state) room.window->Show(*picture);
+}
+
 // The same frame's capture, without a window.
 void BM_EditViewCapture(benchmark::State& state) {
     Room& room = TheRoom();
@@ -265,6 +275,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1280, 800})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK(BM_EditViewWindowFrame)->Apply(Sizes);
+BENCHMARK(BM_EditViewWindowShowOnly)->Apply(Sizes);
 BENCHMARK(BM_EditViewCapture)->Apply(Sizes);
 BENCHMARK(BM_EditViewColourAndDepthWriteFloor)->Apply(Sizes);
 

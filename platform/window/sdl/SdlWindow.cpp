@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,9 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The surface is the desktop's own (shared memory on X), not a texture of a GL
+        // renderer that a software GL would add its own copies and shaders to.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A terminating signal ends the program as headless; only the window's close asks.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "no display");
@@ -77,20 +81,32 @@ public:
     // (through shared memory where the X server offers it). A GPU renderer would add a
     // texture upload and a draw to the same copy.
     void Present() override {
-        auto picture = ScreenCapture::RenderScreen();
-        if (!picture) return;
+        if (auto picture = ScreenCapture::RenderScreen()) Show(*picture);
+    }
+
+    void Show(const Texture2D& picture) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        const int w = std::min(picture->width(), surface->w), h = std::min(picture->height(), surface->h);
-        const Color32* rows = picture->pixels32().data();
+        const int w = std::min(picture.width(), surface->w), h = std::min(picture.height(), surface->h);
+        const Color32* rows = picture.pixels32().data();
         auto* out = static_cast<uint8_t*>(surface->pixels);
         if (w < surface->w || h < surface->h) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        for (int y = 0; y < h; ++y)
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32,
-                              rows + static_cast<size_t>(picture->height() - 1 - y) * static_cast<size_t>(picture->width()),
-                              picture->width() * 4, surface->format->format,
-                              out + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch), surface->pitch);
+        const Uint32 format = surface->format->format;
+        for (int y = 0; y < h; ++y) {
+            const Color32* from = rows + static_cast<size_t>(picture.height() - 1 - y) * static_cast<size_t>(picture.width());
+            uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+            if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+                // X's usual 24-bit visual: one 32-bit word a pixel, red in the third byte.
+                auto* word = reinterpret_cast<Uint32*>(to);
+                for (int x = 0; x < w; ++x)
+                    word[x] = 0xff000000u | Uint32{from[x].r} << 16 | Uint32{from[x].g} << 8 | Uint32{from[x].b};
+            } else if (format == SDL_PIXELFORMAT_RGBA32) {
+                std::memcpy(to, from, static_cast<size_t>(w) * 4);
+            } else {
+                SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, from, picture.width() * 4, format, to, surface->pitch);
+            }
+        }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurface(window_);
     }
