@@ -485,6 +485,7 @@ type LoginPanel/LoginScreen/PasswordInput Satis-Demo-2024
 click LoginPanel/LoginScreen/LoginButton
 wait-until-hidden LoginPanel/LoginScreen 30
 wait-until-visible RepoCanvas/MvlHomePanel/OpenProposalButton 30
+# As the road: the customer-detail request that follows the current user is let finish.
 wait 0.5
 )";
 
@@ -508,7 +509,6 @@ press-card InGameUI/RightPanel/ObjectsPanel/Content "Orta Sehpa"
 wait-until-visible InGameUI/InstantiatePanel 30
 press 800 450
 expect-placed SHP-001 30
-wait 0.5
 )";
 
 // "pos X,Y,Z | rot A,B,C" of the first design-products line after the marker (the room
@@ -588,8 +588,7 @@ TEST_F(WindowDesignerTest, AProductIsDraggedWithTheMouseAndTwistedWithShiftAndTh
         GTEST_SKIP() << "the sanitizers' build draws a window's frame too slowly for a drag to span frames; the "
                         "ordinary build runs this test";
     OpenWindow(kRoadWidth, kRoadHeight,
-               kToTheDesigner + kTablePlaced + R"(wait 1
-print-screen-point product:SHP-001
+               kToTheDesigner + kTablePlaced + R"(print-screen-point product:SHP-001
 design-products scene
 step ready: the table is dragged and twisted, then the back key pressed
 wait-until-visible InGameUI/ApplicationExitPanel 600
