@@ -337,14 +337,20 @@ protected:
     }
 
     // Waits until the script's output holds the text, woken by each write to it; false when
-    // the application ended first or a minute passed without it.
+    // the application ended first or a minute passed without a new line.
     bool WaitForOutput(const std::string& text) {
         int watch = ::inotify_init1(IN_CLOEXEC);
         if (watch < 0) return false;
         ::inotify_add_watch(watch, output_.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool found = false;
-        while (!(found = Output().find(text) != std::string::npos) && std::chrono::steady_clock::now() < until) {
+        size_t seen = 0;
+        for (std::string now; !(found = (now = Output()).find(text) != std::string::npos) &&
+                              std::chrono::steady_clock::now() < until;) {
+            if (now.size() != seen) {
+                seen = now.size();
+                until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            }
             // Woken by a write, or once a second to see whether the application still runs.
             pollfd p{watch, POLLIN, 0};
             if (::poll(&p, 1, 1000) > 0) {
@@ -487,6 +493,7 @@ wait-until-hidden LoginPanel/LoginScreen 30
 wait-until-visible RepoCanvas/MvlHomePanel/OpenProposalButton 30
 # As the road: the customer-detail request that follows the current user is let finish.
 wait 0.5
+step home: signed in
 )";
 
 const std::string kToTheDesigner = kToTheHomeScreen + R"(click RepoCanvas/MvlHomePanel/ProjectsButton
@@ -498,6 +505,7 @@ wait-until-visible RepoCanvas/DesignPanel/DesignListPanel/Content/DesignCard 30
 click RepoCanvas/DesignPanel/DesignListPanel/Content/DesignCard/OpenDesign
 wait-until-visible InGameUI/BottomPanel 30
 wait-until-design-loaded 30
+step designer: the first design open
 )";
 
 // The coffee table from the catalog side panel, as the road furnishes: its category card,
@@ -534,9 +542,10 @@ class WindowDesignerTest : public WindowTest {
 protected:
     // The script headless in this process first, at the window's size: where its controls
     // and products are when the window shows the same state.
-    bool RunHeadless(const std::string& script) {
+    bool RunHeadless(const std::string& script, int width, int height) {
         scenes::RegisterScriptCommands();
         StartApp();
+        platform::ApplyWindowSize(width, height);
         std::ostringstream printed;
         platform::Engine& engine = Engine();
         platform::ScriptRunner runner(engine, [&engine] { testsupport::StepFrame(engine); }, printed);
@@ -650,14 +659,14 @@ namespace {
 TEST_F(WindowDesignerTest, ClosingTheWindowInTheDesignerAsksFirstAndNoKeepsItOpenAndYesQuits) {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "no X server for the window: Xvfb is not installed (tools/setup.sh)";
     // Where the question's buttons are.
-    ASSERT_TRUE(RunHeadless(kToTheDesigner));
+    ASSERT_TRUE(RunHeadless(kToTheDesigner, kWidth, kHeight));
     ASSERT_TRUE(Ui().Key("Escape").ok);
     ASSERT_TRUE(Ui().WaitUntilVisible("InGameUI/ApplicationExitPanel/NoButton", 5).ok);
     const auto no = CentreOf("InGameUI/ApplicationExitPanel/NoButton");
     const auto yes = CentreOf("InGameUI/ApplicationExitPanel/YesButton");
     StopApp();
 
-    OpenWindow(kRoadWidth, kRoadHeight, kToTheDesigner + R"(step ready: the window is asked to close
+    OpenWindow(kWidth, kHeight, kToTheDesigner + R"(step ready: the window is asked to close
 wait-until-visible InGameUI/ApplicationExitPanel 600
 print InGameUI/ApplicationExitPanel/ExitText
 step asked: the person answers No
@@ -690,7 +699,7 @@ step not quit
 
 TEST_F(WindowDesignerTest, ClosingTheWindowAtTheHomeScreenAsksAndASecondCloseQuitsCleanly) {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "no X server for the window: Xvfb is not installed (tools/setup.sh)";
-    OpenWindow(kRoadWidth, kRoadHeight, kToTheHomeScreen + R"(step ready: the window is asked to close
+    OpenWindow(kWidth, kHeight, kToTheHomeScreen + R"(step ready: the window is asked to close
 wait-until-visible LoginPanel/ApplicationExitPanel 600
 print LoginPanel/ApplicationExitPanel/Question
 step asked: the window is asked to close again
