@@ -99,6 +99,16 @@ void RegisterSelectionScriptCommands() {
         c.out << "selected " << SelectedCode() << "\n";
         return ScriptResult::Ok();
     });
+    // Where a person at a window would put the pointer to reach the object.
+    platform::ScriptRunner::RegisterGlobalCommand("print-screen-point", [](ScriptContext& c, const Args& a) {
+        if (a.size() != 1) return ScriptResult::Fail("usage: print-screen-point PATH");
+        GameObject* target = products::ResolveScriptTarget(a[0]);
+        if (!target) return ScriptResult::Fail("no object at " + a[0]);
+        auto at = ScreenPointOf(target);
+        if (!at) return ScriptResult::Fail(a[0] + " is not in view");
+        c.out << a[0] << " at " << static_cast<int>(at->x) << " " << static_cast<int>(at->y) << "\n";
+        return ScriptResult::Ok();
+    });
     platform::ScriptRunner::RegisterGlobalCommand("expect-selected", [](ScriptContext&, const Args& a) {
         if (a.size() != 1) return ScriptResult::Fail("usage: expect-selected CODE|none");
         const std::string now = SelectedCode();

@@ -12,6 +12,7 @@
 //                                    its swatch dragged onto the object, the palette closed
 //   drag-swatch PATH [SECONDS]       the open palette's swatch, as the wheel, the opacity
 //                                    slider or the typed values left it, dragged onto the object
+//   print-screen-point PATH          "PATH at X Y": the screen pixel (y up) of the object's box
 //   expect-selected CODE|none        the product that the tap selection holds
 // The drags fail when the object did not take the texture or colour.
 #include <optional>

@@ -209,7 +209,13 @@ public:
         }
         engine_.Step(static_cast<float>(std::min(dt, 0.25)));
         if (window_) {
-            if (closeCheck_ > 0 && --closeCheck_ == 0 && !ExitQuestionShown()) engine_.Quit();
+            // The question answered "No" within these frames keeps the application open.
+            if (closeCheck_ > 0) {
+                if (ExitQuestionShown())
+                    closeCheck_ = 0;
+                else if (--closeCheck_ == 0)
+                    engine_.Quit();
+            }
             window_->Present();
         }
     }
@@ -309,8 +315,17 @@ int main(int argc, char** argv) {
     clock.Frame();  // scene 0 is in place after the first frame
 
     if (!opt.script.empty()) {
+        // Each line out as it is printed, so a run whose output goes to a file or a pipe
+        // shows how far it got while it runs.
+        std::cout << std::unitbuf;
         platform::ScriptRunner runner(engine, [&] { clock.Frame(); }, std::cout);
         if (!runner.RunFile(opt.script)) {
+            // The person quit from the window while the script waited: the run ends as
+            // the application's quit, not as a failed step.
+            if (window && engine.quitRequested()) {
+                std::cout << "the application quit before the script ended, at " << runner.error() << "\n";
+                return 0;
+            }
             std::cerr << runner.error() << "\n";
             return 1;
         }

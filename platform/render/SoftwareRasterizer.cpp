@@ -987,6 +987,20 @@ void FillFlatTriangle(const FlatTarget& t, Vector2 pa, Vector2 pb, Vector2 pc, C
 
 void SetRenderThreads(int threads) { gThreads.store(std::max(threads, 0)); }
 
+void ForRowsInBands(int first, int last, const std::function<void(int, int)>& rows) {
+    constexpr int kBand = 16;
+    const int n = std::min(RenderThreads(), (last - first) / kBand);
+    if (n <= 1) {
+        if (last > first) rows(first, last);
+        return;
+    }
+    Workers& workers = Workers::Instance();
+    workers.Start(n, [&](int self) {
+        for (int y = first + self * kBand; y < last; y += n * kBand) rows(y, std::min(y + kBand, last));
+    });
+    workers.Wait();
+}
+
 namespace {
 
 // One drawing of the camera into the viewport of target, which may be a grid of samples;

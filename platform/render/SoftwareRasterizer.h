@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The software renderer behind captures: a depth-buffered triangle rasteriser with
 // per-vertex directional lighting, material colour and main texture, and the flat
 // pictures of world-space canvases. Coverage is decided in integer arithmetic and every
@@ -52,5 +53,10 @@ void FillFlatTriangle(const FlatTarget& target, Vector2 a, Vector2 b, Vector2 c,
 // Threads that fill a large picture's rows (0: up to 4, as the machine has cores). The
 // picture is the same with any number.
 void SetRenderThreads(int threads);
+
+// Calls rows(y0, y1) for bands of the rows [first, last) on the render threads, each row
+// in one call, and returns when every band is done; on this thread alone when the rows
+// are few or there is one render thread. rows must touch only its own rows.
+void ForRowsInBands(int first, int last, const std::function<void(int, int)>& rows);
 
 }  // namespace platform::detail

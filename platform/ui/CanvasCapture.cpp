@@ -133,24 +133,32 @@ void PaintGraphic(const Graphic& g, const RectTransform& rt, Clip clip, Texture2
     Matrix4x4 toLocal = rt.worldToLocalMatrix();
     auto& pixels = target.mutablePixels32();
     const int w = target.width();
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) {
-            Vector3 l = toLocal.MultiplyPoint3x4({x + 0.5f, y + 0.5f, 0});
-            float u = (l.x - r.x) / r.width, v = (l.y - r.y) / r.height;
-            if (u < 0 || u > 1 || v < 0 || v > 1) continue;
-            Color c = g.color;
-            if (img) {
-                if (!InsideFill(*img, u, v)) continue;
-                if (img->sprite && img->sprite->texture()) {
-                    const Texture2D& t = *img->sprite->texture();
-                    Rect s = img->sprite->rect();
-                    c = c * t.GetPixelBilinear((s.x + u * s.width) / t.width(), (s.y + v * s.height) / t.height());
+    // Each pixel is its own: a large graphic's rows go to the render threads in bands, the
+    // same picture; a small one's are fewer than waking the threads costs.
+    auto paintRows = [&](int rowsFrom, int rowsTo) {
+        for (int y = rowsFrom; y < rowsTo; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
+                Vector3 l = toLocal.MultiplyPoint3x4({x + 0.5f, y + 0.5f, 0});
+                float u = (l.x - r.x) / r.width, v = (l.y - r.y) / r.height;
+                if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+                Color c = g.color;
+                if (img) {
+                    if (!InsideFill(*img, u, v)) continue;
+                    if (img->sprite && img->sprite->texture()) {
+                        const Texture2D& t = *img->sprite->texture();
+                        Rect s = img->sprite->rect();
+                        c = c * t.GetPixelBilinear((s.x + u * s.width) / t.width(), (s.y + v * s.height) / t.height());
+                    }
+                } else if (raw->texture) {
+                    c = c * raw->texture->GetPixelBilinear(raw->uvRect.x + u * raw->uvRect.width, raw->uvRect.y + v * raw->uvRect.height);
                 }
-            } else if (raw->texture) {
-                c = c * raw->texture->GetPixelBilinear(raw->uvRect.x + u * raw->uvRect.width, raw->uvRect.y + v * raw->uvRect.height);
+                Blend(pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], c);
             }
-            Blend(pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], c);
-        }
+    };
+    if (static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0) >= 256 * 256)
+        platform::detail::ForRowsInBands(box.y0, box.y1, paintRows);
+    else
+        paintRows(box.y0, box.y1);
 }
 
 // A mesh under a canvas, drawn flat through its transform: each sub-mesh in the colour

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/Texture.h"
+
 namespace platform {
 
 class Window {
@@ -29,6 +31,8 @@ public:
     virtual void PumpEvents(double now) = 0;
     // Draws the screen at the drawable size and shows it.
     virtual void Present() = 0;
+    // Shows a picture of the screen already drawn (rows from the bottom).
+    virtual void Show(const Texture2D& picture) = 0;
     // True once for each time the person asked the window to close.
     virtual bool TakeCloseRequest() = 0;
     virtual int drawableWidth() const = 0;

@@ -3,7 +3,10 @@
 // the headless capture draws of the same state. Skipped, with the reason, where no X
 // server can start.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,8 +28,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDriver.h"
+#include "platform/core/ScriptRunner.h"
 #include "platform/window/Window.h"
+#include "scenes/SceneRegistry.h"
+#include "tests/app/XCloseRequest.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/EngineStepping.h"
 
 extern char** environ;
 
@@ -53,8 +60,10 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child() { Stop(); }
-    // Descriptors without close-on-exec are inherited (Xvfb's -displayfd pipe).
-    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    // Descriptors without close-on-exec are inherited (Xvfb's -displayfd pipe). With
+    // output set, standard output and errors go to that file.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+               const std::filesystem::path& output = {}) {
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -69,7 +78,36 @@ public:
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        return ::posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!output.empty()) {
+            ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        }
+        bool started = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+        ::posix_spawn_file_actions_destroy(&actions);
+        return started;
+    }
+    // Waits for the child to end by itself; its exit status, or nullopt when it was still
+    // running after the bound (then it is stopped) or ended by a signal.
+    std::optional<int> WaitForExit(int seconds) {
+        if (pid_ <= 0) return exitStatus_;
+        int status = 0;
+        // A descriptor that becomes readable when the child ends.
+        int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        if (ended >= 0) {
+            pollfd p{ended, POLLIN, 0};
+            ::poll(&p, 1, seconds * 1000);
+            ::close(ended);
+        }
+        pid_t got = ::waitpid(pid_, &status, WNOHANG);
+        if (got == 0) {
+            Stop();
+            return std::nullopt;
+        }
+        pid_ = -1;
+        if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
+        return exitStatus_;
     }
     // Asks the child to end, and ends it when it has not within ten seconds.
     void Stop() {
@@ -90,11 +128,15 @@ public:
     bool Running() {
         if (pid_ <= 0) return false;
         int status = 0;
-        return ::waitpid(pid_, &status, WNOHANG) == 0;
+        if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+        if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
+        pid_ = -1;
+        return false;
     }
 
 private:
     pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
 };
 
 // Output of a command, or nullopt when it failed.
@@ -231,7 +273,7 @@ std::pair<int, int> CentreOf(const std::string& path) {
     platform::Canvas::ForceUpdateCanvases();
     platform::Vector2 at = platform::RectTransformUtility::WorldToScreenPoint(
         canvas->eventCamera(), rt->TransformPoint(platform::Vector3(rt->rect().center())));
-    return {static_cast<int>(at.x), kHeight - 1 - static_cast<int>(at.y)};
+    return {static_cast<int>(at.x), platform::Screen::height() - 1 - static_cast<int>(at.y)};
 }
 
 // The sanitizers' build of the application draws each frame many times slower.
@@ -256,17 +298,29 @@ protected:
 
     // Starts the X server and the application in a window on it; false (with the test
     // skipped or failed) when either cannot.
-    void OpenWindow() {
+    // With a script, the window plays it and its lines go to output_.
+    void OpenWindow(int width = kWidth, int height = kHeight, const std::string& script = "") {
         std::string why = x_.Start();
         if (!why.empty()) GTEST_SKIP() << "no X server for the window: " << why;
         windowData_ = temp_.Path() / "window-data";
         std::filesystem::create_directories(windowData_);
         log_ = temp_.Path() / "window.log";
-        ASSERT_TRUE(app_.Start({std::string(MORVELA_BINARY_DIR) + "/app/main/morvela", "--window", "--size",
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
-                                windowData_.string(), "--backend", Url(""), "--content", Url("/content"), "--log",
-                                log_.string()},
-                               {"DISPLAY=" + x_.display(), "HOME=" + temp_.Path().string()}));
+        output_ = temp_.Path() / "window-output.txt";
+        std::vector<std::string> args = {std::string(MORVELA_BINARY_DIR) + "/app/main/morvela", "--window", "--size",
+                                         std::to_string(width) + "x" + std::to_string(height), "--data-dir",
+                                         windowData_.string(), "--backend", Url(""), "--content", Url("/content"),
+                                         "--log", log_.string()};
+        if (!script.empty()) {
+            const auto file = temp_.Path() / "window.script";
+            std::FILE* f = std::fopen(file.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(script.c_str(), f);
+            std::fclose(f);
+            args.insert(args.end(), {"--script", file.string()});
+        }
+        // Made before the start, so its changes can be watched from the first line.
+        std::fclose(std::fopen(output_.c_str(), "w"));
+        ASSERT_TRUE(app_.Start(args, {"DISPLAY=" + x_.display(), "HOME=" + temp_.Path().string()}, output_));
         // --sync waits for the window to be mapped.
         auto found = Shell("DISPLAY=" + x_.display() + " timeout 60 xdotool search --sync --onlyvisible --name '^Morvela$' 2>/dev/null");
         ASSERT_TRUE(found && !found->empty()) << "no window appeared; log:\n" << LogText();
@@ -275,6 +329,40 @@ protected:
         // window manager would give it.
         ASSERT_TRUE(Shell("setxkbmap -display " + x_.display() + " tr")) << "setxkbmap";
         X("windowfocus --sync " + window_);
+    }
+
+    std::string Output() const {
+        auto t = Shell("cat '" + output_.string() + "' 2>/dev/null");
+        return t ? *t : "";
+    }
+
+    // Waits until the script's output holds the text, woken by each write to it; false when
+    // the application ended first or a minute passed without a new line.
+    bool WaitForOutput(const std::string& text) {
+        int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0) return false;
+        ::inotify_add_watch(watch, output_.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool found = false;
+        size_t seen = 0;
+        for (std::string now; !(found = (now = Output()).find(text) != std::string::npos) &&
+                              std::chrono::steady_clock::now() < until;) {
+            if (now.size() != seen) {
+                seen = now.size();
+                until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            }
+            // Woken by a write, or once a second to see whether the application still runs.
+            pollfd p{watch, POLLIN, 0};
+            if (::poll(&p, 1, 1000) > 0) {
+                char events[4096];
+                [[maybe_unused]] auto n = ::read(watch, events, sizeof events);
+            } else if (!app_.Running()) {
+                found = Output().find(text) != std::string::npos;
+                break;
+            }
+        }
+        ::close(watch);
+        return found;
     }
 
     std::string LogText() const {
@@ -311,7 +399,7 @@ protected:
 
     VirtualDisplay x_;
     Child app_;
-    std::filesystem::path windowData_, log_;
+    std::filesystem::path windowData_, log_, output_;
     std::string window_;
 };
 
@@ -384,6 +472,252 @@ TEST_F(WindowTest, ResizedToPortraitTheScreenIsLaidOutAgainAsPortrait) {
     ExpectWindowShows(landscape, "landscape");
     X("windowsize " + window_ + " " + std::to_string(kPortraitWidth) + " " + std::to_string(kPortraitHeight));
     ExpectWindowShows(portrait, "portrait");
+}
+
+}  // namespace
+
+namespace {
+
+// The road's way into the designer at the screen size it plays at: Turkish, the demo
+// login, the newest project's first room and its first design.
+constexpr int kRoadWidth = 1920, kRoadHeight = 1080;
+
+const std::string kToTheHomeScreen = R"(wait-until-visible LanguagePanel/Language_TR 30
+click LanguagePanel/Language_TR
+click LanguagePanel/ContinueButton
+wait-until-visible LoginPanel/LoginScreen/LoginButton 30
+type LoginPanel/LoginScreen/UserNameInput satis@morvela.test
+type LoginPanel/LoginScreen/PasswordInput Satis-Demo-2024
+click LoginPanel/LoginScreen/LoginButton
+wait-until-hidden LoginPanel/LoginScreen 30
+wait-until-visible RepoCanvas/MvlHomePanel/OpenProposalButton 30
+# As the road: the customer-detail request that follows the current user is let finish.
+wait 0.5
+step home: signed in
+)";
+
+const std::string kToTheDesigner = kToTheHomeScreen + R"(click RepoCanvas/MvlHomePanel/ProjectsButton
+wait-until-visible RepoCanvas/ProjectsPanel/ProjectListPanel/Content/ProjectCard 30
+click RepoCanvas/ProjectsPanel/ProjectListPanel/Content/ProjectCard/OpenProject
+wait-until-visible RepoCanvas/RoomsPanel/RoomListPanel/Content/RoomCard 30
+click RepoCanvas/RoomsPanel/RoomListPanel/Content/RoomCard/OpenRoom
+wait-until-visible RepoCanvas/DesignPanel/DesignListPanel/Content/DesignCard 30
+click RepoCanvas/DesignPanel/DesignListPanel/Content/DesignCard/OpenDesign
+wait-until-visible InGameUI/BottomPanel 30
+wait-until-design-loaded 30
+step designer: the first design open
+)";
+
+// The coffee table from the catalog side panel, as the road furnishes: its category card,
+// its product card, the download, a tap on the floor.
+const std::string kTablePlaced = R"(click InGameUI/RightPanelButtons/ObjectButton
+wait-until-visible InGameUI/RightPanel/ObjectsPanel/Content/ObjectCategoryCard(Clone) 30
+press-card InGameUI/RightPanel/ObjectsPanel/Content MASA
+press-card InGameUI/RightPanel/ObjectsPanel/Content "Orta Sehpa"
+wait-until-visible InGameUI/InstantiatePanel 30
+press 800 450
+expect-placed SHP-001 30
+)";
+
+// "pos X,Y,Z | rot A,B,C" of the first design-products line after the marker (the room
+// holds one product), in thousandths of scene units and degrees.
+struct Pose {
+    double x = 0, z = 0, yaw = 0;
+    bool found = false;
+};
+Pose PoseAfter(const std::string& output, const std::string& marker) {
+    Pose p;
+    size_t at = output.find(marker);
+    if (at == std::string::npos) return p;
+    at = output.find(" | pos ", at);
+    if (at == std::string::npos) return p;
+    long x = 0, y = 0, z = 0, rx = 0, ry = 0, rz = 0;
+    if (std::sscanf(output.c_str() + at, " | pos %ld,%ld,%ld | rot %ld,%ld,%ld", &x, &y, &z, &rx, &ry, &rz) != 6)
+        return p;
+    p = {x / 1000.0, z / 1000.0, ry / 1000.0, true};
+    return p;
+}
+
+class WindowDesignerTest : public WindowTest {
+protected:
+    // The script headless in this process first, at the window's size: where its controls
+    // and products are when the window shows the same state.
+    bool RunHeadless(const std::string& script, int width, int height) {
+        scenes::RegisterScriptCommands();
+        StartApp();
+        platform::ApplyWindowSize(width, height);
+        std::ostringstream printed;
+        platform::Engine& engine = Engine();
+        platform::ScriptRunner runner(engine, [&engine] { testsupport::StepFrame(engine); }, printed);
+        const bool ok = runner.RunText(script, "headless.script");
+        EXPECT_TRUE(ok) << runner.error() << "\n" << printed.str();
+        return ok;
+    }
+    std::pair<int, int> ToX(platform::Vector2 p) const {
+        return {static_cast<int>(p.x), kRoadHeight - 1 - static_cast<int>(p.y)};
+    }
+    // Runs the xdotool command, then waits until the window shows a picture other than the
+    // one before it: the application took the event and drew what followed from it.
+    void AndWaitForANewPicture(const std::string& command, Picture& shown) {
+        X(command);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until && app_.Running()) {
+            auto now = ReadWindow(x_.display(), window_);
+            if (now && Differing(*now, shown) != 0) {
+                shown = std::move(*now);
+                return;
+            }
+        }
+        FAIL() << "the window did not change after xdotool " << command << "; log:\n" << LogText();
+    }
+    // Moves the held pointer in steps, reading the window back after each, as a hand moves
+    // while watching the screen; the number of steps after which the window showed
+    // something new (the first move only starts a gesture, and moves the application takes
+    // in one frame count once).
+    int MoveInSteps(std::pair<int, int> from, int dx, int dy, int steps, Picture& shown) {
+        int changed = 0;
+        for (int step = 1; step <= steps && app_.Running(); ++step) {
+            X(MoveTo({from.first + dx * step, from.second + dy * step}));
+            auto now = ReadWindow(x_.display(), window_);
+            if (now && Differing(*now, shown) != 0) {
+                ++changed;
+                shown = std::move(*now);
+            }
+        }
+        return changed;
+    }
+    std::string MoveTo(std::pair<int, int> at) const {
+        return "mousemove --window " + window_ + " " + std::to_string(at.first) + " " + std::to_string(at.second);
+    }
+};
+
+TEST_F(WindowDesignerTest, AProductIsDraggedWithTheMouseAndTwistedWithShiftAndTheRightButton) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "no X server for the window: Xvfb is not installed (tools/setup.sh)";
+    if (kInstrumented)
+        GTEST_SKIP() << "the sanitizers' build draws a window's frame too slowly for a drag to span frames; the "
+                        "ordinary build runs this test";
+    OpenWindow(kRoadWidth, kRoadHeight,
+               kToTheDesigner + kTablePlaced + R"(print-screen-point product:SHP-001
+design-products scene
+step ready: the table is dragged and twisted, then the back key pressed
+wait-until-visible InGameUI/ApplicationExitPanel 600
+step moved
+design-products scene
+click InGameUI/ApplicationExitPanel/NoButton
+quit
+)");
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForOutput("== ready")) << Output() << "\nlog:\n" << LogText();
+    const Pose before = PoseAfter(Output(), "");
+    ASSERT_TRUE(before.found) << Output();
+    // Where the window shows the table.
+    const std::string output = Output();
+    const size_t at = output.find("product:SHP-001 at ");
+    ASSERT_NE(at, std::string::npos) << output;
+    float tx = 0, ty = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + at, "product:SHP-001 at %f %f", &tx, &ty), 2) << output;
+    const auto grab = ToX({tx, ty});
+    auto first = ReadWindow(x_.display(), window_);
+    ASSERT_TRUE(first);
+    Picture shown = std::move(*first);
+
+    // A click selects the table (its tint shows); the left button then drags it 200 pixels
+    // to the right, into the room.
+    AndWaitForANewPicture(MoveTo(grab) + " click 1", shown);
+    if (HasFatalFailure()) return;
+    X(MoveTo(grab) + " mousedown 1");
+    EXPECT_GT(MoveInSteps(grab, 10, 0, 20, shown), 2) << "the table followed the pointer";
+    X("mouseup 1");
+    // Shift and the right button: the pointer 80 pixels to the right turns two fingers
+    // about the press point by 40 degrees.
+    const std::pair<int, int> about{grab.first + 200, grab.second + 60};
+    X("keydown shift " + MoveTo(about) + " mousedown 3");
+    EXPECT_GT(MoveInSteps(about, 5, 0, 16, shown), 2) << "the table turned with the pointer";
+    X("mouseup 3 keyup shift");
+    X("key Escape");
+    ASSERT_TRUE(WaitForOutput("== moved")) << Output() << "\nlog:\n" << LogText();
+    ASSERT_EQ(app_.WaitForExit(60), 0) << Output() << "\nlog:\n" << LogText();
+    const Pose after = PoseAfter(Output(), "== moved");
+    ASSERT_TRUE(after.found) << Output();
+    const double moved = std::hypot(after.x - before.x, after.z - before.z);
+    double turned = std::fmod(std::abs(after.yaw - before.yaw), 360.0);
+    if (turned > 180) turned = 360 - turned;
+    EXPECT_GT(moved, 1.0) << "scene units; before " << before.x << "," << before.z << " after " << after.x << ","
+                          << after.z << "\n" << Output();
+    // 80 pixels at half a degree each.
+    EXPECT_NEAR(turned, 40.0, 3.0) << "degrees; before " << before.yaw << " after " << after.yaw;
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the window as its close button does, through the window manager's close
+// request, goes the application's own way out: the exit question, whose answers do what
+// they do when it comes from the back key. What the window shows is read from the lines the
+// script prints as the application reaches each state.
+TEST_F(WindowDesignerTest, ClosingTheWindowInTheDesignerAsksFirstAndNoKeepsItOpenAndYesQuits) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "no X server for the window: Xvfb is not installed (tools/setup.sh)";
+    // Where the question's buttons are.
+    ASSERT_TRUE(RunHeadless(kToTheDesigner, kWidth, kHeight));
+    ASSERT_TRUE(Ui().Key("Escape").ok);
+    ASSERT_TRUE(Ui().WaitUntilVisible("InGameUI/ApplicationExitPanel/NoButton", 5).ok);
+    const auto no = CentreOf("InGameUI/ApplicationExitPanel/NoButton");
+    const auto yes = CentreOf("InGameUI/ApplicationExitPanel/YesButton");
+    StopApp();
+
+    OpenWindow(kWidth, kHeight, kToTheDesigner + R"(step ready: the window is asked to close
+wait-until-visible InGameUI/ApplicationExitPanel 600
+print InGameUI/ApplicationExitPanel/ExitText
+step asked: the person answers No
+wait-until-hidden InGameUI/ApplicationExitPanel 600
+expect-visible InGameUI/BottomPanel
+step kept: the window is asked to close again
+wait-until-visible InGameUI/ApplicationExitPanel 600
+step asked again: the person answers Yes
+wait-until-hidden InGameUI/BottomPanel 600
+step not quit
+)");
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForOutput("== ready")) << Output() << "\nlog:\n" << LogText();
+    ASSERT_EQ(testsupport::SendCloseRequest(x_.display(), window_), "");
+    ASSERT_TRUE(WaitForOutput("== asked:")) << Output() << "\nlog:\n" << LogText();
+    EXPECT_NE(Output().find("InGameUI/ApplicationExitPanel/ExitText: visible, text 'Uygulamadan çıkmak istiyor musunuz?'"),
+              std::string::npos)
+        << Output();
+    // Answered at once, within the frames the close waits for its question to show.
+    Click(no);
+    ASSERT_TRUE(WaitForOutput("== kept")) << Output() << "\nlog:\n" << LogText();
+    ASSERT_TRUE(app_.Running());
+    ASSERT_EQ(testsupport::SendCloseRequest(x_.display(), window_), "");
+    ASSERT_TRUE(WaitForOutput("== asked again")) << Output() << "\nlog:\n" << LogText();
+    Click(yes);
+    EXPECT_EQ(app_.WaitForExit(60), 0) << Output() << "\nlog:\n" << LogText();
+    EXPECT_NE(Output().find("the application quit before the script ended"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("== not quit"), std::string::npos) << Output();
+}
+
+TEST_F(WindowDesignerTest, ClosingTheWindowAtTheHomeScreenAsksAndASecondCloseQuitsCleanly) {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "no X server for the window: Xvfb is not installed (tools/setup.sh)";
+    OpenWindow(kWidth, kHeight, kToTheHomeScreen + R"(step ready: the window is asked to close
+wait-until-visible LoginPanel/ApplicationExitPanel 600
+print LoginPanel/ApplicationExitPanel/Question
+step asked: the window is asked to close again
+wait-until-hidden RepoCanvas/MvlHomePanel 600
+step not quit
+)");
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForOutput("== ready")) << Output() << "\nlog:\n" << LogText();
+    ASSERT_EQ(testsupport::SendCloseRequest(x_.display(), window_), "");
+    ASSERT_TRUE(WaitForOutput("== asked")) << Output() << "\nlog:\n" << LogText();
+    EXPECT_NE(Output().find("LoginPanel/ApplicationExitPanel/Question: visible, text 'Uygulamadan çıkmak istiyor musunuz?'"),
+              std::string::npos)
+        << Output();
+    ASSERT_EQ(testsupport::SendCloseRequest(x_.display(), window_), "");
+    EXPECT_EQ(app_.WaitForExit(60), 0) << Output() << "\nlog:\n" << LogText();
+    EXPECT_NE(Output().find("the application quit before the script ended"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("== not quit"), std::string::npos) << Output();
+    EXPECT_EQ(LogText().find("error:"), std::string::npos) << LogText();
 }
 
 }  // namespace

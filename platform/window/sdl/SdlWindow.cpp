@@ -1,7 +1,9 @@
-// The desktop window over SDL2: the screen's pictures go to a streaming texture, the
+// The desktop window over SDL2: the screen's pictures go to the window's surface, the
 // desktop's events go through DesktopInput into the input queue.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -43,8 +45,6 @@ KeyCode KeyFromSdl(SDL_Keycode k) {
 class SdlWindow final : public Window {
 public:
     ~SdlWindow() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -53,17 +53,17 @@ public:
         // Touches come as finger events only, and the mouse only from a mouse.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The surface is the desktop's own (shared memory on X), not a texture of a GL
+        // renderer that a software GL would add its own copies and shaders to.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A terminating signal ends the program as headless; only the window's close asks.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "no display");
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return Fail(error, "no window");
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return Fail(error, "no renderer");
+        if (!SDL_GetWindowSurface(window_)) return Fail(error, "no window surface");
         SDL_StartTextInput();
         UpdateSize();
         return true;
@@ -76,26 +76,39 @@ public:
         input_.Flush(now);
     }
 
+    // The picture goes straight into the window's own surface, rows turned to run from the
+    // top as they are copied: one pass over the pixels, then the desktop shows the surface
+    // (through shared memory where the X server offers it). A GPU renderer would add a
+    // texture upload and a draw to the same copy.
     void Present() override {
-        auto picture = ScreenCapture::RenderScreen();
-        if (!picture) return;
-        int w = picture->width(), h = picture->height();
-        if (!texture_ || w != textureWidth_ || h != textureHeight_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-            if (!texture_) return;
-            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-            textureWidth_ = w;
-            textureHeight_ = h;
+        if (auto picture = ScreenCapture::RenderScreen()) Show(*picture);
+    }
+
+    void Show(const Texture2D& picture) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const int w = std::min(picture.width(), surface->w), h = std::min(picture.height(), surface->h);
+        const Color32* rows = picture.pixels32().data();
+        auto* out = static_cast<uint8_t*>(surface->pixels);
+        if (w < surface->w || h < surface->h) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        const Uint32 format = surface->format->format;
+        for (int y = 0; y < h; ++y) {
+            const Color32* from = rows + static_cast<size_t>(picture.height() - 1 - y) * static_cast<size_t>(picture.width());
+            uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+            if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+                // X's usual 24-bit visual: one 32-bit word a pixel, red in the third byte.
+                auto* word = reinterpret_cast<Uint32*>(to);
+                for (int x = 0; x < w; ++x)
+                    word[x] = 0xff000000u | Uint32{from[x].r} << 16 | Uint32{from[x].g} << 8 | Uint32{from[x].b};
+            } else if (format == SDL_PIXELFORMAT_RGBA32) {
+                std::memcpy(to, from, static_cast<size_t>(w) * 4);
+            } else {
+                SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, from, picture.width() * 4, format, to, surface->pitch);
+            }
         }
-        pixels_ = picture->GetPixels32();
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        // The picture's rows run from the bottom, the window's from the top.
-        SDL_Rect dest{0, 0, w, h};
-        SDL_RenderCopyEx(renderer_, texture_, nullptr, &dest, 0, nullptr, SDL_FLIP_VERTICAL);
-        SDL_RenderPresent(renderer_);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
     }
 
     bool TakeCloseRequest() override {
@@ -114,7 +127,7 @@ private:
 
     void UpdateSize() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
         SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
         if (w <= 0 || h <= 0 || (w == drawableWidth_ && h == drawableHeight_)) return;
         // Only a change of the window's size sets the screen's, so a script may set its own.
@@ -178,13 +191,9 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0, textureHeight_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     int windowWidth_ = 0, windowHeight_ = 0;
     int closeRequests_ = 0;
-    std::vector<Color32> pixels_;
     DesktopInput input_;
 };
 
