@@ -487,7 +487,7 @@ platform::Routine<std::shared_ptr<ZAV::Data::Project>> ProjectOperations::GetByP
         LogRequestError(request->Error());
         co_return std::make_shared<ZAV::Data::Project>();
     }
-    std::string error;
-    auto project = ResultOf<ZAV::Data::Project>(*request, error);
-    co_return std::make_shared<ZAV::Data::Project>(project ? std::move(*project) : ZAV::Data::Project());
+    auto read = co_await ReplyEnvelope::ResultRecordOverFrames(request->Text(), "CustomerRooms",
+                                                               &ZAV::Data::Project::CustomerRooms);
+    co_return std::make_shared<ZAV::Data::Project>(read.record ? std::move(*read.record) : ZAV::Data::Project());
 }
