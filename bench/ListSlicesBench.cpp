@@ -25,6 +25,7 @@
 #include "platform/culture/Culture.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/core/Engine.h"
+#include "projects/ProjectCards.h"
 
 namespace {
 
@@ -348,5 +349,34 @@ void BM_ObjectList16MiBReferenceBareParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ObjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// After the project list is read: the summaries turned into list records and copied for the
+// store, in the frame the last slice ends, as the list screen does (its cards not included).
+void BM_ProjectList16MiBRecordsAndStoreCopyFrame(benchmark::State& state) {
+    const auto summaries = ReplyEnvelope::FromText(ProjectListText())->ResultAs<std::vector<ProjectSummary>>();
+    double records = 0, store = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        std::vector<std::shared_ptr<ZAV::Data::ProjectDTO>> list;
+        for (const auto& summary : *summaries)
+            list.push_back(std::make_shared<ZAV::Data::ProjectDTO>(*ZAV::Mapper::ProjectDetailCardMapper::MapToProjectDetailDTO(summary)));
+        double end = ThreadSeconds();
+        records = end - start;
+        start = end;
+        std::vector<ZAV::Data::ProjectDTO> copies;
+        for (const auto& record : list) copies.push_back(*record);
+        end = ThreadSeconds();
+        store = end - start;
+        benchmark::DoNotOptimize(copies);
+        state.SetIterationTime(records + store);
+    }
+    state.counters["records_ms"] = records * 1e3;
+    state.counters["store_ms"] = store * 1e3;
+}
+BENCHMARK(BM_ProjectList16MiBRecordsAndStoreCopyFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
