@@ -470,9 +470,14 @@ platform::Routine<> LoginScript::RefreshRoomBySelectedProject() {
     co_await platform::WaitForSeconds{0.1f};
     auto request = ZAVConnectionPool::AuthorisedGet(url);
     co_await request;
-    std::string error;
+    std::string error = request->Error();
     std::optional<ZAV::Data::Project> detail;
-    if (auto reply = ReplyEnvelope::FromRequest(*request, &error)) detail = reply->ResultAs<ZAV::Data::Project>(&error);
+    if (error.empty()) {
+        auto read = co_await ReplyEnvelope::ResultRecordOverFrames(request->Text(), "CustomerRooms",
+                                                                   &ZAV::Data::Project::CustomerRooms);
+        detail = std::move(read.record);
+        error = std::move(read.error);
+    }
     if (detail) {
         RoomCardGenerator* generator = RoomCardGenerator::Find();
         if (generator && generator->rootTransformForDetach) {

@@ -80,6 +80,55 @@ public:
         co_return read;
     }
 
+    // A record read over frames.
+    template <class T>
+    struct RecordRead {
+        std::optional<T> record;  // nullopt: refused, with the reason in error
+        std::string error;
+        std::size_t slices = 0;
+    };
+
+    // "Result" of a reply text read as a record whose long list `listKey` (the field's key,
+    // `list` the field) is read a slice per frame, the rest of the record at once: the
+    // record, or the refusal with the reason, that FromText and ResultAs<T> give.
+    template <class T, class E>
+    static platform::Routine<RecordRead<T>> ResultRecordOverFrames(
+        std::string text, std::string listKey, std::optional<std::vector<E>> T::*list,
+        std::size_t sliceBytes = platform::json::kListSliceBytes) {
+        RecordRead<T> read;
+        std::vector<E> elements;
+        platform::json::ListSlicesOutcome outcome = co_await platform::json::ReadListSlices(
+            std::move(text), std::string("Result"), platform::json::VectorSink<E>{&elements}, sliceBytes, listKey);
+        read.slices = outcome.slices;
+        if (outcome.sliced && outcome.malformed) {
+            read.error = "the reply is not JSON: " + outcome.error;
+            co_return read;
+        }
+        auto reply = FromText(outcome.rest, &read.error);
+        if (!reply) co_return read;
+        if (!outcome.sliced || outcome.error.empty()) {
+            read.record = reply->template ResultAs<T>(&read.error);
+            if (read.record && outcome.sliced) *read.record.*list = std::move(elements);
+            co_return read;
+        }
+        // An element was refused: the record's first refusal in the order a reading at once
+        // meets them is that one, unless another member's comes first. A list whose first
+        // element is refused, in its place, shows which.
+        std::string marked = outcome.rest;
+        marked.insert(outcome.restListAt + 1, "0");
+        auto markedReply = FromText(marked, &read.error);
+        if (!markedReply) co_return read;
+        std::string markedError;
+        try {
+            T record;
+            platform::json::MemberFromText(markedReply->text_, "Result", record);
+            read.error = "the reply's list marker was read";  // never: the marker is refused
+        } catch (const platform::json::JsonError& e) {
+            read.error = e.Path() == listKey + "[0]" ? "Result: " + outcome.error : std::string("Result: ") + e.what();
+        }
+        co_return read;
+    }
+
     // A bare "Result" (an id, a text) as text; "" when there is none.
     std::string ResultText() const;
     // "ErrorMessage" as text; "" when there is none.

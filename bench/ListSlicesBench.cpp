@@ -1,6 +1,7 @@
-// A 16 MiB project list reply read a slice per frame: the longest frame's work while it is
-// read, against simdjson parsing the whole text at once (the bare library, no records) and
-// against the whole reading at once into records, as a reply was read before. Times are
+// A 16 MiB project list reply, and a project detail of the same size, read a slice per
+// frame: the longest frame's work while it is read, against simdjson parsing the whole text
+// at once (the bare library, no records) and against the whole reading at once into
+// records, as a reply was read before. Times are
 // the CPU time of the benchmark's thread, taken frame by frame.
 #include <benchmark/benchmark.h>
 
@@ -18,11 +19,13 @@
 
 #include "backend/ReplyEnvelope.h"
 #include "backend/records/IntegrationRecords.h"
+#include "backend/records/ProjectRecords.h"
 #include "catalog/CatalogLists.h"
 #include "catalog/MorvelaTreeNode.h"
 #include "platform/culture/Culture.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/core/Engine.h"
+#include "projects/ProjectCards.h"
 
 namespace {
 
@@ -130,6 +133,109 @@ void BM_ProjectList16MiBReadAtOnce(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProjectList16MiBReadAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A project detail as the backend sends it, just under 16 MiB: rooms with their walls and
+// designs, a design's placed objects in its text.
+const std::string& ProjectDetailText() {
+    static const std::string text = [] {
+        constexpr std::size_t kSize = (std::size_t{16} << 20) - 4096;
+        std::string out = R"({"Version":"1.0","StatusCode":200,"ErrorMessage":null,"Result":{"Id":1,"ProjectCode":"31231231",)"
+                          R"("ProjectName":"Quarlin_Bahçe Evi","ProjectStatusId":1,"StoreId":3,"CustomerAddressId":1,)"
+                          R"("CustomerId":"c-1","SalesRepId":"11","ProjectImages":[],"CustomerRooms":[)";
+        const std::string tail = R"(],"RoomDesigns":null,"Employee":{"Id":11,"Name":"Ece Kara"}}})";
+        for (int r = 0;; ++r) {
+            const std::string id = std::to_string(10 + r);
+            std::string room = std::string(r ? "," : "") + R"({"Id":)" + id + R"(,"Description":"Salon \")" + id +
+                               R"(\"","CustomerAddressId":1,"RoomTypeId":2,"ProjectId":1,"CreateDate":"2026-03-05T10:20:30.123",)"
+                               R"("CreatorId":"11","ModifyNr":2,"ModifyDate":"2026-04-01T08:00:00","CeilingTextureCode":"Tavan01",)"
+                               R"("FloorTextureCode":"Parke03","CustomerRoomWalls":[)";
+            for (int w = 0; w < 6; ++w)
+                room += std::string(w ? "," : "") + R"({"Id":)" + std::to_string(w + 1) + R"(,"WallId":)" + std::to_string(w + 1) +
+                        R"(,"CustomerRoomId":)" + id + R"(,"DisplayOrder":)" + std::to_string(w) +
+                        R"(,"Width":420,"Height":260,"PositionX":125,"PositionY":0,"PositionZ":-325,"TextureCode":"Duvar07","ModifyNr":1})";
+            room += R"(],"RoomDesigns":[)";
+            for (int d = 0; d < 8; ++d)
+                room += std::string(d ? "," : "") + R"({"Id":)" + std::to_string(r * 8 + d) + R"(,"Title":"Tasarım )" +
+                        std::to_string(d) + R"(","ProjectId":1,"CustomerRoomId":)" + id +
+                        R"(,"DesignTypeId":1,"ImageUrl":"/Uploads/design/)" + std::to_string(r * 8 + d) +
+                        R"(.png","IsAgreed":false,"FloorTextureCode":"Yatak04","Description":"Keten perdeler, \"bej\" koltuk [2]",)"
+                        R"("Notes":"{\"objects\":[{\"code\":\"keten_bej\",\"x\":1.25,\"z\":-2.5},{\"code\":\"koltuk_3\",\"x\":0,\"z\":0}]}",)"
+                        R"("CreateDate":"2026-03-05T10:20:30","CreatorId":"11","ModifyNr":0})";
+            room += "]}";
+            if (out.size() + room.size() + tail.size() > kSize) break;
+            out += room;
+        }
+        return out + tail;
+    }();
+    return text;
+}
+
+// The detail read as a project is opened: its rooms a slice per frame, the rest at once.
+void BM_ProjectDetail16MiBLongestFrameReadInSlices(benchmark::State& state) {
+    const std::string& text = ProjectDetailText();
+    platform::Engine engine;
+    using Read = ReplyEnvelope::RecordRead<ZAV::Data::Project>;
+    double longest = 0, total = 0;
+    std::size_t frames = 0, rooms = 0, longestAt = 0;
+    for (auto _ : state) {
+        std::optional<Read> read;
+        double start = ThreadSeconds();
+        engine.StartRoutine(Keep(ReplyEnvelope::ResultRecordOverFrames(text, "CustomerRooms", &ZAV::Data::Project::CustomerRooms), &read));
+        double end = ThreadSeconds();
+        double frameLongest = end - start, sum = end - start;
+        frames = 1;
+        longestAt = 0;
+        while (!read) {
+            start = ThreadSeconds();
+            engine.Step(1.f / 60);
+            end = ThreadSeconds();
+            if (end - start > frameLongest) longestAt = frames;
+            frameLongest = std::max(frameLongest, end - start);
+            sum += end - start;
+            ++frames;
+        }
+        if (!read->record || !read->record->CustomerRooms) state.SkipWithError(read->error.c_str());
+        else rooms = read->record->CustomerRooms->size();
+        state.SetIterationTime(frameLongest);
+        longest = frameLongest;
+        total = sum;
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["rooms"] = static_cast<double>(rooms);
+    state.counters["whole_read_ms"] = total * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["longest_at"] = static_cast<double>(longestAt);
+}
+BENCHMARK(BM_ProjectDetail16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Reference: simdjson parsing the whole detail into its own document, no records.
+void BM_ProjectDetail16MiBReferenceBareParse(benchmark::State& state) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(ProjectDetailText());
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
+        benchmark::DoNotOptimize(doc);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ProjectDetail16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame a detail took before: the whole record read at once.
+void BM_ProjectDetail16MiBReadAtOnce(benchmark::State& state) {
+    const std::string& text = ProjectDetailText();
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        auto reply = ReplyEnvelope::FromText(text);
+        auto project = reply ? reply->ResultAs<ZAV::Data::Project>() : std::nullopt;
+        if (!project) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(project);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_ProjectDetail16MiBReadAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The object catalog list, just under 16 MiB: categories, sub-categories and items naming
 // their parents, as the catalog benchmark makes its lists.
@@ -243,5 +349,34 @@ void BM_ObjectList16MiBReferenceBareParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ObjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// After the project list is read: the summaries turned into list records and copied for the
+// store, in the frame the last slice ends, as the list screen does (its cards not included).
+void BM_ProjectList16MiBRecordsAndStoreCopyFrame(benchmark::State& state) {
+    const auto summaries = ReplyEnvelope::FromText(ProjectListText())->ResultAs<std::vector<ProjectSummary>>();
+    double records = 0, store = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        std::vector<std::shared_ptr<ZAV::Data::ProjectDTO>> list;
+        for (const auto& summary : *summaries)
+            list.push_back(std::make_shared<ZAV::Data::ProjectDTO>(*ZAV::Mapper::ProjectDetailCardMapper::MapToProjectDetailDTO(summary)));
+        double end = ThreadSeconds();
+        records = end - start;
+        start = end;
+        std::vector<ZAV::Data::ProjectDTO> copies;
+        for (const auto& record : list) copies.push_back(*record);
+        end = ThreadSeconds();
+        store = end - start;
+        benchmark::DoNotOptimize(copies);
+        state.SetIterationTime(records + store);
+    }
+    state.counters["records_ms"] = records * 1e3;
+    state.counters["store_ms"] = store * 1e3;
+}
+BENCHMARK(BM_ProjectList16MiBRecordsAndStoreCopyFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,9 +72,15 @@ platform::Routine<> ProjectOperationScript::OpenProject(platform::Ref<platform::
     auto request = ZAVConnectionPool::AuthorisedGet(ZAV_URL::baseURL() + ZAV_URL::GET_PROJECT_BY_ID +
                                                     "?Id=" + std::to_string(projectDto->Id));
     co_await request;
-    std::string error;
+    std::string error = request->Error();
     std::optional<ZAV::Data::Project> detail;
-    if (auto reply = ReplyEnvelope::FromRequest(*request, &error)) detail = reply->ResultAs<ZAV::Data::Project>(&error);
+    if (error.empty()) {
+        // A detail of many rooms is read a slice of rooms per frame.
+        auto read = co_await ReplyEnvelope::ResultRecordOverFrames(request->Text(), "CustomerRooms",
+                                                                   &ZAV::Data::Project::CustomerRooms);
+        detail = std::move(read.record);
+        error = std::move(read.error);
+    }
     if (!detail) {
         if (!request->Error().empty()) platform::Log::Info("request error: " + error);
         else platform::Log::Warning("project detail not read: " + error);

@@ -47,16 +47,20 @@ std::optional<T> ResultOf(const platform::WebRequest& request, std::string& erro
     return reply->template ResultAs<T>(&error);
 }
 
-// The summaries of a list reply as list records; nullopt when one does not fit.
-std::optional<std::vector<std::shared_ptr<ZAV::Data::ProjectDTO>>> ListRecords(
-    const std::vector<ProjectSummary>& summaries) {
+// The summaries of a list reply as list records, a share per frame (a 16 MiB list takes
+// some 50 ms in all); nullopt when one does not fit.
+platform::Routine<std::optional<std::vector<std::shared_ptr<ZAV::Data::ProjectDTO>>>> ListRecordsOverFrames(
+    std::vector<ProjectSummary> summaries) {
+    constexpr std::size_t kPerFrame = 4096;
     std::vector<std::shared_ptr<ZAV::Data::ProjectDTO>> list;
-    for (const auto& summary : summaries) {
-        auto record = ZAV::Mapper::ProjectDetailCardMapper::MapToProjectDetailDTO(summary);
-        if (!record) return std::nullopt;
+    list.reserve(summaries.size());
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+        if (i && i % kPerFrame == 0) co_await platform::WaitForNextFrame{};
+        auto record = ZAV::Mapper::ProjectDetailCardMapper::MapToProjectDetailDTO(summaries[i]);
+        if (!record) co_return std::nullopt;
         list.push_back(std::make_shared<ZAV::Data::ProjectDTO>(std::move(*record)));
     }
-    return list;
+    co_return list;
 }
 
 void ShowLoadingWithCurrentMessage() {
@@ -77,7 +81,7 @@ platform::Routine<> ProjectOperations::GetProjects() {
         // Read a slice per frame: a long list does not stop the screen.
         auto summaries = co_await ReplyEnvelope::ResultListOverFrames<ProjectSummary>(request->Text());
         if (summaries.list) {
-            list = ListRecords(*summaries.list);
+            list = co_await ListRecordsOverFrames(std::move(*summaries.list));
             if (!list) error = "a project id is not a whole number";
         } else {
             error = summaries.error;
@@ -487,7 +491,7 @@ platform::Routine<std::shared_ptr<ZAV::Data::Project>> ProjectOperations::GetByP
         LogRequestError(request->Error());
         co_return std::make_shared<ZAV::Data::Project>();
     }
-    std::string error;
-    auto project = ResultOf<ZAV::Data::Project>(*request, error);
-    co_return std::make_shared<ZAV::Data::Project>(project ? std::move(*project) : ZAV::Data::Project());
+    auto read = co_await ReplyEnvelope::ResultRecordOverFrames(request->Text(), "CustomerRooms",
+                                                               &ZAV::Data::Project::CustomerRooms);
+    co_return std::make_shared<ZAV::Data::Project>(read.record ? std::move(*read.record) : ZAV::Data::Project());
 }

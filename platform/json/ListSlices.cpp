@@ -24,8 +24,54 @@ std::string FirstPassFault(std::string_view part) {
 
 }  // namespace
 
-ListScanner::ListScanner(std::string_view text, std::string_view member)
-    : text_(text), member_(member), memberMode_(!member.empty()) {}
+ListScanner::ListScanner(std::string_view text, std::string_view member, std::string_view nested)
+    : text_(text), member_(member), nested_(nested), nestedMode_(!member.empty() && !nested.empty()),
+      memberMode_(!member.empty()) {}
+
+void ListScanner::GiveUp() {
+    ambiguous_ = true;
+    chosen_ = Chosen::None;
+    inList_ = false;
+    rest_ = std::string(text_);
+    done_ = true;
+}
+
+bool ListScanner::NestedStructural(char c, bool& beginsList) {
+    const bool root = depth_ == 1;
+    if (!root && !(depth_ == 2 && inRecord_)) return true;
+    bool& expectKey = root ? expectKey_ : recordExpectKey_;
+    bool& awaitingValue = root ? awaitingValue_ : recordAwaitingValue_;
+    if (awaitingValue) {
+        awaitingValue = false;
+        if (keyExact_ || keyFolded_) {
+            bool& saw = root ? sawRecordKey_ : sawListKey_;
+            if (saw) {
+                GiveUp();
+                return false;
+            }
+            saw = true;
+            if (root && c == '{') {
+                inRecord_ = true;
+                recordExpectKey_ = true;
+            } else if (!root && c == '[') {
+                beginsList = true;
+                chosen_ = Chosen::Exact;
+            }
+        }
+        keyExact_ = keyFolded_ = false;
+    } else if (c == '"' && expectKey) {
+        expectKey = false;
+        keyOpen_ = true;
+        keyStart_ = pos_;
+    } else if (c == ':') {
+        awaitingValue = true;
+    } else if (c == ',') {
+        expectKey = true;
+    } else if (c == '}' && !root) {
+        inRecord_ = false;
+    }
+    return true;
+}
 
 void ListScanner::Fail(std::string problem) {
     error_ = "malformed JSON at byte " + std::to_string(pos_) + ": " + std::move(problem);
@@ -42,8 +88,9 @@ void ListScanner::KeyEnded() {
         } catch (const JsonError&) {
         }
     }
-    keyExact_ = key == member_;
-    keyFolded_ = !keyExact_ && EqualsIgnoreCase(key, member_);
+    const std::string& wanted = inRecord_ && depth_ == 2 ? nested_ : member_;
+    keyExact_ = key == wanted;
+    keyFolded_ = !keyExact_ && EqualsIgnoreCase(key, wanted);
 }
 
 void ListScanner::ListEnded(std::size_t closing) {
@@ -73,6 +120,7 @@ bool ListScanner::Structural(char c, std::vector<Span>& found, std::size_t& rest
             elementStart_ = pos_ + 1;
             rest_.append(text_.substr(restFrom_, pos_ + 1 - restFrom_));
             restFrom_ = pos_ + 1;
+            restListAt_ = rest_.size() - 1;
         }
         return true;
     }
@@ -103,6 +151,8 @@ bool ListScanner::Structural(char c, std::vector<Span>& found, std::size_t& rest
     }
     if (inList_) {
         elementHasValue_ = true;
+    } else if (nestedMode_) {
+        if (!NestedStructural(c, beginsList)) return false;
     } else if (memberMode_ && depth_ == 1) {
         if (awaitingValue_) {
             awaitingValue_ = false;
@@ -147,6 +197,7 @@ bool ListScanner::Structural(char c, std::vector<Span>& found, std::size_t& rest
                 listHasElements_ = false;
                 rest_.append(text_.substr(restFrom_, pos_ + 1 - restFrom_));
                 restFrom_ = pos_ + 1;
+                restListAt_ = rest_.size() - 1;
             }
             break;
         case ']':
@@ -199,7 +250,7 @@ bool ListScanner::Scan(std::size_t bytes, std::vector<Span>& found, std::size_t&
 namespace detail {
 
 void ReadListElements(std::string_view text, const std::vector<ListScanner::Span>& spans, std::size_t firstIndex,
-                      ElementFn read, void* sink) {
+                      ElementFn read, void* sink, std::string_view key) {
     const std::size_t begin = spans.front().begin, end = spans.back().end;
     std::string slice;
     slice.reserve(end - begin + 2);
@@ -209,6 +260,7 @@ void ReadListElements(std::string_view text, const std::vector<ListScanner::Span
     try {
         ReadFromText(slice, [&](Cursor& root, ReadContext& ctx) {
             ArrayCursor elements(root, ctx);
+            if (!key.empty()) ctx.PushKey(key);
             Cursor element;
             std::size_t index = firstIndex;
             while (elements.Next(element)) {

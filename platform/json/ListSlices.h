@@ -30,7 +30,11 @@ public:
     // `member` empty: the text's root value is the list; otherwise the list is that
     // member of the root object (the exact key, else the first that differs only in
     // case, as MemberFromText finds it). The text must outlive the scanner.
-    ListScanner(std::string_view text, std::string_view member);
+    // `nested` not empty: the list is that member of the record `member` holds (a reply's
+    // "Result" record and its rooms). There a second key that names the record or the
+    // list in any case is not followed: the scan gives up (Ambiguous()) and the whole
+    // text is to be read at once, as a record with such keys takes its own rule for them.
+    ListScanner(std::string_view text, std::string_view member, std::string_view nested = {});
 
     static constexpr std::size_t kNoRestart = static_cast<std::size_t>(-1);
     // Scans up to `bytes` more bytes and adds the elements it completes to `found`, in
@@ -52,6 +56,10 @@ public:
     bool ListFound() const { return chosen_ != Chosen::None; }
     // The text with the elements given replaced by nothing ("[]"), complete once scanned.
     const std::string& Rest() const { return rest_; }
+    // Once scanned, when the list was found: where in Rest() its "[]" is (the offset of "[").
+    std::size_t RestListAt() const { return restListAt_; }
+    // A nested scan that met a second key for the record or the list (Rest() is the text).
+    bool Ambiguous() const { return ambiguous_; }
     std::size_t Position() const { return pos_; }
 
 private:
@@ -61,9 +69,18 @@ private:
     bool Structural(char c, std::vector<Span>& found, std::size_t& restartAt);
     void KeyEnded();
     void ListEnded(std::size_t closing);
+    // A nested scan's step at a structural byte of the root object or of the record.
+    bool NestedStructural(char c, bool& beginsList);
+    void GiveUp();
 
     std::string_view text_;
     std::string member_;
+    std::string nested_;
+    // Nested scan: the record's keys are followed (inRecord_) at depth 2.
+    bool nestedMode_ = false, inRecord_ = false, ambiguous_ = false;
+    bool sawRecordKey_ = false, sawListKey_ = false;
+    bool recordExpectKey_ = false, recordAwaitingValue_ = false;
+    std::size_t restListAt_ = 0;
     std::size_t pos_ = 0;
     std::size_t depth_ = 0;
     bool inString_ = false;
@@ -96,9 +113,10 @@ private:
 namespace detail {
 using ElementFn = void (*)(Cursor&, ReadContext&, void*);
 // Reads the elements `spans` of `text` (contiguous, in order) as one document, the first
-// at index `firstIndex`, each with `read`. Throws JsonError with the element's path.
+// at index `firstIndex`, each with `read`. Throws JsonError with the element's path, under
+// `key` when it is not empty ("Rooms[3].Id").
 void ReadListElements(std::string_view text, const std::vector<ListScanner::Span>& spans, std::size_t firstIndex,
-                      ElementFn read, void* sink);
+                      ElementFn read, void* sink, std::string_view key = {});
 }  // namespace detail
 
 // How a read in slices ended.
@@ -111,6 +129,7 @@ struct ListSlicesOutcome {
     // The error is a fault of the text (not of a record's fields).
     bool malformed = false;
     std::string rest;
+    std::size_t restListAt = 0;  // when sliced: the offset of the list's "[" in rest
     std::size_t slices = 0;
     std::size_t elements = 0;
 };
@@ -120,12 +139,12 @@ struct ListSlicesOutcome {
 //   void Clear();                                   // drop what was read
 //   void Reserve(std::size_t records);              // optional: room for the whole list
 // The routine holds the text; a copy of the sink is read into (hold the records by
-// reference).
+// reference). `nested`: as ListScanner takes it.
 template <class Sink>
 Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, Sink sink,
-                                          std::size_t sliceBytes = kListSliceBytes) {
+                                          std::size_t sliceBytes = kListSliceBytes, std::string nested = {}) {
     ListSlicesOutcome out;
-    ListScanner scanner(text, member);
+    ListScanner scanner(text, member, nested);
     std::vector<ListScanner::Span> found, part;
     bool failed = false, reserved = false;
     // Reads elements into the sink, up to the first record that does not read.
@@ -135,7 +154,7 @@ Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, 
         try {
             detail::ReadListElements(
                 text, part, out.elements,
-                [](Cursor& c, ReadContext& ctx, void* s) { static_cast<Sink*>(s)->Read(c, ctx); }, &sink);
+                [](Cursor& c, ReadContext& ctx, void* s) { static_cast<Sink*>(s)->Read(c, ctx); }, &sink, nested);
             out.elements += part.size();
             if (!reserved) {
                 // Room for the whole list at once, guessed from the first slice, so the
@@ -183,6 +202,7 @@ Routine<ListSlicesOutcome> ReadListSlices(std::string text, std::string member, 
         out.malformed = true;
     }
     out.rest = scanner.Rest();
+    out.restListAt = scanner.RestListAt();
     co_return out;
 }
 

@@ -251,6 +251,43 @@ TEST_F(ProjectListTest, ALongListIsReadOverSeveralFramesIntoTheSameProjects) {
     EXPECT_EQ(*ProjectOperations::ProjectList, body);
 }
 
+// A list of more summaries than one frame makes into list records: the projects and the
+// cards, in their order, that a reading at once gives.
+TEST_F(ProjectListTest, ManySummariesAreMadeIntoTheSameProjectsAndCardsOverSeveralFrames) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+    std::string body = R"({"Version":"1.0","StatusCode":"200","ErrorMessage":null,"Result":[)";
+    const int count = 9000;
+    for (int i = 0; i < count; ++i) {
+        if (i) body += ",";
+        body += R"({"Id":")" + std::to_string(20000 - i) + R"(","ProjectName":"Ev )" + std::to_string(i) +
+                R"(","ProjectStatusId":1,"CustomerAddressId":1,"CreateDate":"2026-03-05T10:20:30","CustomerName":"Can Öz"})";
+    }
+    body += "]}";
+    Server().ScriptFault("/api/Projects/ListSummary", {.status = 200, .body = body});
+    ASSERT_TRUE(Ui().Click("RepoCanvas/MvlHomePanel/ProjectsButton").ok);
+    ASSERT_TRUE(WaitFor([&] {
+        return !RequestsTo("/api/Projects/ListSummary").empty() && platform::WebRequests::ActiveCount() == 0;
+    }));
+    int frames = 0;
+    while (!State().Projects && frames < 1000) {
+        Context().RunFrames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(State().Projects);
+    EXPECT_GE(frames, 3);
+    const auto atOnce = ZAV::Integration::ReplyEnvelope::FromText(body)
+                            ->ResultAs<std::vector<Assets::HOQIntegration::DataModel::ProjectSummary>>();
+    ASSERT_TRUE(atOnce);
+    ASSERT_EQ(State().Projects->size(), atOnce->size());
+    for (std::size_t i = 0; i < atOnce->size(); ++i)
+        ASSERT_EQ(std::to_string(State().Projects->at(i).Id), (*atOnce)[i].Id.value_or("")) << i;
+    ASSERT_TRUE(WaitForCards(kProjectCards, count));
+    const auto names = Texts(kProjectCards, "ProjectNameValue");
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(names.front(), "Ev 0");
+    EXPECT_EQ(names.back(), "Ev 8999");
+}
+
 TEST_F(ProjectListTest, AllProjectsTableReusesTheLastListAndOpensAProject) {
     ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
     // Before any list was loaded the table reads the list twice.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "backend/ReplyEnvelope.h"
+#include "backend/records/ProjectRecords.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/web/WebRequest.h"
 #include "tests/support/HomeScreenFixture.h"
 
 using testsupport::kEndUser;
@@ -114,6 +117,54 @@ TEST_F(ProjectOpeningTest, AFailedOpeningSaysSoAndLeavesTheEarlierSelectionWhole
         EXPECT_EQ(Cards(kProjectCards).size(), 5u);
         StopApp();
     }
+}
+
+// A detail of several megabytes (many rooms, each with its designs) is read a slice of rooms
+// per frame after its reply came, the frames going on meanwhile, into the rooms a reading at
+// once gives.
+TEST_F(ProjectOpeningTest, ALongDetailIsReadOverSeveralFramesIntoTheSameRooms) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+    ASSERT_NO_FATAL_FAILURE(OpenProjectList(5));
+    const std::string notes(4000, 'n');
+    std::string body = R"({"Version":"1.0","StatusCode":"200","ErrorMessage":null,"Result":{"Id":1,"ProjectName":"Test Projesi",)"
+                       R"("ProjectStatusId":1,"CustomerAddressId":1,"CustomerId":"31","CustomerRooms":[)";
+    const int rooms = 24;
+    for (int r = 0; r < rooms; ++r) {
+        if (r) body += ",";
+        body += R"({"Id":)" + std::to_string(10 + r) + R"(,"Description":"Oda \")" + std::to_string(r) +
+                R"(\", [kat]","CustomerAddressId":1,"RoomTypeId":2,"ProjectId":1,"CustomerRoomWalls":[{"Id":1,"Height":250}],"RoomDesigns":[)";
+        for (int d = 0; d < 40; ++d) {
+            if (d) body += ",";
+            body += R"({"Id":)" + std::to_string(1000 * (r + 1) + d) + R"(,"Title":"Tasarım )" + std::to_string(d) +
+                    R"(","ProjectId":1,"CustomerRoomId":)" + std::to_string(10 + r) + R"(,"Notes":")" + notes + R"("})";
+        }
+        body += "]}";
+    }
+    body += R"(],"Employee":null}})";
+    ASSERT_GT(body.size(), std::size_t{3} << 20);
+    Server().ScriptFault("/api/Projects/Detail/Id", {.status = 200, .body = body});
+    State().SelectedProject = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Press(Cards(kProjectCards)[4], "OpenProject"));
+    ASSERT_TRUE(WaitFor([&] {
+        return !RequestsTo("/api/Projects/Detail/Id").empty() && platform::WebRequests::ActiveCount() == 0;
+    }));
+    // The reply is in; the rooms are not yet read in the frame it came: the address is
+    // asked for once they are.
+    int frames = 0;
+    while (RequestsTo("/api/customer/AdressDetail/1").empty() && platform::WebRequests::ActiveCount() == 0 &&
+           frames < 1000) {
+        Context().RunFrames(1);
+        ++frames;
+    }
+    EXPECT_GE(frames, 4);
+    ASSERT_TRUE(WaitForCards(kRoomCards, rooms));
+    ASSERT_TRUE(State().SelectedProject && State().SelectedProject->CustomerRooms);
+    const auto atOnce = ZAV::Integration::ReplyEnvelope::FromText(body)->ResultAs<ZAV::Data::Project>();
+    ASSERT_TRUE(atOnce && atOnce->CustomerRooms);
+    EXPECT_EQ(platform::json::ToText(*State().SelectedProject->CustomerRooms), platform::json::ToText(*atOnce->CustomerRooms));
+    EXPECT_EQ(State().SelectedRoom->Id, 10);
+    EXPECT_EQ(State().SelectedDesign->Id, 1000);
+    EXPECT_EQ(Texts(kRoomCards, "RoomDescriptionValue").back(), "Oda \"23\", [kat]");
 }
 
 TEST_F(ProjectOpeningTest, AProjectWithoutRoomsOpensOnItsEmptyRoomList) {
