@@ -225,11 +225,20 @@ platform::Routine<> ProjectCardGenerator::GenerateProjectCards(std::vector<std::
     std::vector<std::pair<std::int64_t, std::shared_ptr<ProjectDTO>>> ordered;
     for (auto& record : list) ordered.emplace_back(CreateTicks(*record), record);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // A long list is laid out a batch of cards a frame, so the screen keeps moving.
+    constexpr std::size_t kCardsPerFrame = 256;
+    std::size_t made = 0;
+    platform::Ref<ProjectCardGenerator> self(this);
     for (auto& [ticks, record] : ordered) {
+        if (made > 0 && made % kCardsPerFrame == 0) {
+            co_await platform::WaitForNextFrame{};
+            if (!self) co_return;
+        }
         platform::GameObject* card = CloneCard(ProjectCardPrefab);
         if (!card) break;
         ZAV::Mapper::ProjectCardMapper::MapToProjectCard(record, card, nullptr);
         PlaceUnder(card, rootTransformForDetach);
+        ++made;
     }
     list.clear();
     platform::AssetCache::CollectGarbage();
