@@ -354,12 +354,12 @@ platform::Routine<> LoginScript::GetProposalListCoroutine() {
         failed();
         co_return;
     }
-    std::string error;
-    std::optional<std::vector<Assets::HOQIntegration::DataModel::ProposalShortList>> proposals;
-    if (auto reply = ReplyEnvelope::FromRequest(*request, &error))
-        proposals = reply->ResultAs<std::vector<Assets::HOQIntegration::DataModel::ProposalShortList>>(&error);
+    // Read a slice per frame: a long list does not stop the screen.
+    auto read = co_await ReplyEnvelope::ResultListOverFrames<Assets::HOQIntegration::DataModel::ProposalShortList>(
+        request->Text());
+    auto& proposals = read.list;
     if (!proposals) {
-        platform::Log::Warning("proposal list reply not read: " + error);
+        platform::Log::Warning("proposal list reply not read: " + read.error);
         failed();
         co_return;
     }

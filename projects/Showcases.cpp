@@ -135,10 +135,14 @@ platform::Routine<> SceneOperations::ShowCaseList() {
             platform::Object::Destroy(SceneItemContent->transform()->GetChild(i)->gameObject());
     auto request = platform::WebRequest::Get(ZAV_URL::baseURL() + "/api/scene/GetShowCaseList", PlainFormHeaders());
     co_await request;
-    std::string error;
+    std::string error = request->Error();
     std::optional<std::vector<SceneList>> list;
-    if (auto reply = ZAV::Integration::ReplyEnvelope::FromRequest(*request, &error))
-        list = reply->template ResultAs<std::vector<SceneList>>(&error);
+    if (error.empty()) {
+        // Read a slice per frame: a long list does not stop the screen.
+        auto read = co_await ZAV::Integration::ReplyEnvelope::ResultListOverFrames<SceneList>(request->Text());
+        list = std::move(read.list);
+        error = read.error;
+    }
     if (!list) {
         platform::Log::Warning("showcase list not read: " + error);
         SetText(LoadingText.get(), tr ? "Vitrinler yüklenemedi" : "Showcases could not be loaded");

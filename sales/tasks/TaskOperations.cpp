@@ -152,7 +152,11 @@ platform::Routine<> TaskOperations::LoadList(std::string path, bool all, std::ui
     }
     if (platform::GameObject* container = ContainerOf(TaskListContent)) container->SetActive(true);
     if (all) platform::Log::Info(reply);
-    auto tasks = ResultList<Task>(reply, "task list");
+    // Read a slice per frame: a long list does not stop the screen.
+    auto read = co_await ReplyEnvelope::ResultListOverFrames<Task>(reply);
+    if (generation != listGeneration_) co_return;
+    // A refusal is told (or an empty list taken) as the other lists of this screen do.
+    auto tasks = read.list ? std::move(*read.list) : ResultList<Task>(reply, "task list");
     std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.CompareTo(b) < 0; });
     for (auto& task : tasks) TaskListCardMapper(std::make_shared<Task>(std::move(task)));
     HideMessage();

@@ -2,6 +2,7 @@
 
 #include "catalog/MorvelaConfiguration.h"
 #include "platform/culture/Culture.h"
+#include "platform/web/WebRequest.h"
 #include "tests/support/HomeScreenFixture.h"
 
 using testsupport::kProjectCards;
@@ -141,6 +142,39 @@ TEST_F(ProposalListTest, AProposalCardOpensTheOfferScreenOnAnEmptySelection) {
     ASSERT_TRUE(WaitFor([&] { return Engine().ActiveScene().name() == "OfferScene"; }));
     EXPECT_FALSE(IsVisible("RepoCanvas"));
     EXPECT_TRUE(IsVisible("InGameUI/OfferPanel/OfferTitle"));
+}
+
+
+// A long list is read a slice per frame, not in the frame its reply came, into the cards a
+// reading at once gives, newest first.
+TEST_F(ProposalListTest, ALongListIsReadOverSeveralFramesIntoTheSameCards) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kStaff));
+    ASSERT_NO_FATAL_FAILURE(OpenProjectList(5));
+    const std::string title(2000, 't');
+    std::string body = R"({"Version":"1.0","StatusCode":"200","ErrorMessage":null,"Result":[)";
+    int count = 0;
+    for (; body.size() < (std::size_t{3} << 20); ++count) {
+        if (count) body += ",";
+        body += R"({"Id":)" + std::to_string(1000 + count) + R"(,"Title":")" + title +
+                R"(","TotalPrice":10.5,"TotalSalesPrice":9.25,"OrderDate":"2026-03-05T10:20:30"})";
+    }
+    body += "]}";
+    Server().ScriptFault("/api/Proposal/MyProposals/", {.status = 200, .body = body});
+    ASSERT_TRUE(Ui().Click("RepoCanvas/ProjectsPanel/SwitchProjectProposalButton").ok);
+    ASSERT_TRUE(WaitFor([&] {
+        return !RequestsTo("/api/Proposal/MyProposals/").empty() && platform::WebRequests::ActiveCount() == 0;
+    }));
+    int frames = 0;
+    while (VisibleCards(kProjectCards).size() < static_cast<std::size_t>(count) && frames < 1000) {
+        Context().RunFrames(1);
+        ++frames;
+    }
+    EXPECT_GE(frames, 2);
+    std::vector<std::string> ids;
+    for (auto* card : VisibleCards(kProjectCards)) ids.push_back(ChildText(card, "ProposalID"));
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(ids.front(), std::to_string(1000 + count - 1));
+    EXPECT_EQ(ids.back(), "1000");
 }
 
 }  // namespace
