@@ -37,11 +37,31 @@ public:
     Color GetPixelBilinear(float u, float v) const;
     Color32 Sample32(float u, float v) const;
 
+    // One axis of a bilinear sample: the two texels and the weight of the second. A sample
+    // is separable, so a painter that walks a grid works each column and row out once;
+    // SampleBilinear(BilinearAxisU(u), BilinearAxisV(v)) is GetPixelBilinear(u, v) for
+    // bilinear filtering of a texture with pixels.
+    struct BilinearAxis {
+        int first, second;
+        float t;
+    };
+    BilinearAxis BilinearAxisU(float u) const { return AxisOf(u, width_); }
+    BilinearAxis BilinearAxisV(float v) const { return AxisOf(v, height_); }
+    Color SampleBilinear(const BilinearAxis& x, const BilinearAxis& y) const {
+        auto at = [&](int px, int py) { return pixels_[static_cast<size_t>(py) * width_ + px].ToColor(); };
+        Color a = at(x.first, y.first), b = at(x.second, y.first), c = at(x.first, y.second), d = at(x.second, y.second);
+        auto lerp = [](const Color& p, const Color& q, float t) {
+            return Color(p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t);
+        };
+        return lerp(lerp(a, b, x.t), lerp(c, d, x.t), y.t);
+    }
+
 protected:
     Texture() = default;
     Texture(const Texture&) = default;
     void Allocate(int w, int h, Color32 fill);
     int Wrap(int i, int n) const;
+    BilinearAxis AxisOf(float u, int n) const;
 
     int width_ = 0;
     int height_ = 0;
