@@ -92,6 +92,16 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
     return std::make_shared<Texture2D>(width, height, format, mipChain);
 }
 
+void Texture2D::ResetAsNew(Color32 fill) {
+    name.clear();
+    wrapMode = TextureWrapMode::Repeat;
+    filterMode = FilterMode::Bilinear;
+    anisoLevel = 1;
+    format_ = TextureFormat::RGBA32;
+    uploadedTexels_ = uploads_ = 0;
+    std::fill(pixels_.begin(), pixels_.end(), fill);
+}
+
 bool Texture2D::InRange(int x, int y, int w, int h) const {
     return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_;
 }

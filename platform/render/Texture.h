@@ -77,6 +77,10 @@ public:
     static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                              bool mipChain = true);
 
+    // Makes this texture what Create(width(), height()) makes, every pixel fill, keeping
+    // its pixel store: a picture made every frame keeps its memory.
+    void ResetAsNew(Color32 fill);
+
     TextureFormat format() const { return format_; }
     bool isReadable() const { return true; }
     int mipmapCount() const { return 1; }
