@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "platform/render/FontFace.h"
 #include "platform/render/MeshFilter.h"
@@ -340,6 +342,37 @@ float PixelsPerWorldUnit(const Camera& cam, Vector3 world) {
     return t > 0 ? height * 0.5f / (depth * t) : 0.f;
 }
 
+// A label standing in the room is drawn into its picture again only when what it shows
+// changes: the picture is a pure function of these inputs, and the cameras only read it.
+struct TextPictureKey {
+    const FontFace* face;
+    std::string text;
+    TextStyle style;
+    float width, height, sx, sy;
+    Color32 color;
+    bool operator==(const TextPictureKey& o) const {
+        return face == o.face && text == o.text && style.fontSize == o.style.fontSize &&
+               style.alignment == o.style.alignment && style.horizontalOverflow == o.style.horizontalOverflow &&
+               style.verticalOverflow == o.style.verticalOverflow && width == o.width && height == o.height &&
+               sx == o.sx && sy == o.sy && color == o.color;
+    }
+};
+
+TextPicture CachedTextPicture(const Text& text, FontFace& face, Rect r, float sx, float sy, Color32 color) {
+    struct Entry {
+        TextPictureKey key;
+        TextPicture picture;
+    };
+    static std::unordered_map<const Text*, Entry> cache;
+    TextPictureKey key{&face, text.text, TextStyle::Of(text), r.width, r.height, sx, sy, color};
+    if (auto it = cache.find(&text); it != cache.end() && it->second.key == key) return it->second.picture;
+    TextLayout layout = LayoutText(face, text.text, key.style, r.width, r.height, sx, sy);
+    TextPicture pic = RenderTextPicture(face, layout, color);
+    if (cache.size() >= 4096) cache.clear();  // labels gone long ago
+    cache[&text] = {std::move(key), pic};
+    return pic;
+}
+
 void CollectText(const Text& text, const RectTransform& rt, const Camera& cam, std::vector<WorldPicture>& out) {
     FontFace* face = text.text.empty() ? nullptr : FontFace::Default();
     if (!face || text.fontSize <= 0) return;
@@ -353,8 +386,7 @@ void CollectText(const Text& text, const RectTransform& rt, const Camera& cam, s
     const Color32 color = Color32::FromColor(text.color);
     for (int attempt = 0; attempt < 8; ++attempt, scale *= 0.5f) {
         const float sx = scale * ax, sy = scale * ay;
-        TextLayout layout = LayoutText(*face, text.text, TextStyle::Of(text), r.width, r.height, sx, sy);
-        TextPicture pic = RenderTextPicture(*face, layout, color);
+        TextPicture pic = CachedTextPicture(text, *face, r, sx, sy, color);
         if (pic.tooLarge) continue;
         if (!pic.texture) return;
         const float x0 = r.x + static_cast<float>(pic.x) / sx, y0 = r.y + static_cast<float>(pic.y) / sy;
