@@ -2,6 +2,7 @@
 // pixels the general per-pixel painter paints, on any number of render threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "platform/core/Engine.h"
@@ -61,24 +62,29 @@ protected:
         std::uniform_real_distribution<float> unit(0.f, 1.f), place(-80.f, 640.f);
         std::uniform_int_distribution<int> kind(0, 4), method(0, 2), origin(0, 3);
         GameObject* parent = root;
+        bool snapped = false;
+        auto snap = [&](float f) { return snapped ? std::round(f * 2.f) / 2.f : f; };
         for (int i = 0; i < count; ++i) {
             if (i % 7 == 0) {
                 parent = GameObject::Create("Group");
                 auto* prt = parent->AddComponent<RectTransform>();
                 prt->SetParent(root->transform(), false);
-                const float sx = (unit(rng) < 0.2f ? -1.f : 1.f) * (0.3f + 1.7f * unit(rng));
-                const float sy = (unit(rng) < 0.2f ? -1.f : 1.f) * (0.3f + 1.7f * unit(rng));
+                // Some groups on the pixel grid's halves, where edges run through pixel centres.
+                snapped = unit(rng) < 0.4f;
+                static const float gridScales[] = {0.5f, 1.f, 2.f};
+                const float sx = (unit(rng) < 0.2f ? -1.f : 1.f) * (snapped ? gridScales[i % 3] : 0.3f + 1.7f * unit(rng));
+                const float sy = (unit(rng) < 0.2f ? -1.f : 1.f) * (snapped ? gridScales[(i / 7) % 3] : 0.3f + 1.7f * unit(rng));
                 prt->SetLocalScale({sx, sy, 1});
-                prt->SetPosition({place(rng), place(rng) * 0.6f, 0});
+                prt->SetPosition({snap(place(rng)), snap(place(rng) * 0.6f), 0});
             }
             GameObject* g = GameObject::Create("Rect");
             auto* rt = g->AddComponent<RectTransform>();
             rt->SetParent(parent->transform(), false);
             rt->SetAnchors({}, {});
-            rt->SetPivot({unit(rng), unit(rng)});
+            rt->SetPivot(snapped ? Vector2{0, 0} : Vector2{unit(rng), unit(rng)});
             const bool large = unit(rng) < 0.15f;
-            rt->SetSizeDelta({(large ? 280.f : 1.f) + 200.f * unit(rng), (large ? 250.f : 1.f) + 120.f * unit(rng)});
-            rt->SetLocalPosition({place(rng) * 0.5f, place(rng) * 0.4f, 0});
+            rt->SetSizeDelta({snap((large ? 280.f : 1.f) + 200.f * unit(rng)), snap((large ? 250.f : 1.f) + 120.f * unit(rng))});
+            rt->SetLocalPosition({snap(place(rng) * 0.5f), snap(place(rng) * 0.4f), 0});
             const Color colour(unit(rng), unit(rng), unit(rng), unit(rng) < 0.3f ? 1.f : unit(rng));
             const int k = kind(rng);
             if (k == 4) {
