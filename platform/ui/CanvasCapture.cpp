@@ -224,7 +224,10 @@ void PaintRowsAxisAligned(const Graphic& g, const Image* img, const AxisAlignedP
                 d = {p.table[0][d.r], p.table[1][d.g], p.table[2][d.b], 255};
                 continue;
             }
-            Blend(d, g.color * p.texture->SampleBilinear(p.tu[col], p.tv[row]));
+            const Color c = g.color * p.texture->SampleBilinear(p.tu[col], p.tv[row]);
+            // Nothing of a clear finite colour shows: the blend gives the pixel back.
+            if (c.a <= 0.f && std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b)) continue;
+            Blend(d, c);
         }
     }
 }
@@ -363,13 +366,17 @@ TextPicture CachedTextPicture(const Text& text, FontFace& face, Rect r, float sx
         TextPictureKey key;
         TextPicture picture;
     };
-    static std::unordered_map<const Text*, Entry> cache;
+    // A few per label: each camera draws it at its own scale.
+    static std::unordered_map<const Text*, std::vector<Entry>> cache;
     TextPictureKey key{&face, text.text, TextStyle::Of(text), r.width, r.height, sx, sy, color};
-    if (auto it = cache.find(&text); it != cache.end() && it->second.key == key) return it->second.picture;
+    std::vector<Entry>& kept = cache[&text];
+    for (const Entry& e : kept)
+        if (e.key == key) return e.picture;
     TextLayout layout = LayoutText(face, text.text, key.style, r.width, r.height, sx, sy);
     TextPicture pic = RenderTextPicture(face, layout, color);
+    if (kept.size() >= 4) kept.erase(kept.begin());
+    kept.push_back({std::move(key), pic});
     if (cache.size() >= 4096) cache.clear();  // labels gone long ago
-    cache[&text] = {std::move(key), pic};
     return pic;
 }
 
