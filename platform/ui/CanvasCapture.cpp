@@ -226,7 +226,10 @@ void PaintRowsAxisAligned(const Graphic& g, const Image* img, const AxisAlignedP
             }
             const Color c = g.color * p.texture->SampleBilinear(p.tu[col], p.tv[row]);
             // Nothing of a clear finite colour shows: the blend gives the pixel back.
-            if (c.a <= 0.f && std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b)) continue;
+            if (c.a <= 0.f && std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b)) {
+                d.a = 255;
+                continue;
+            }
             Blend(d, c);
         }
     }
