@@ -1,6 +1,7 @@
 #pragma once
 // Textures live on the CPU and are always readable. Pixels are stored as RGBA8 with
 // row 0 at the bottom, as the original engine addresses them.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +15,17 @@ namespace platform {
 enum class TextureFormat { RGBA32, RGB24, ARGB32 };
 enum class TextureWrapMode { Repeat, Clamp, Mirror };
 enum class FilterMode { Point, Bilinear, Trilinear };
+
+namespace detail {
+// b / 255.f for every byte, as Color32::ToColor divides, made by the compiler.
+inline constexpr std::array<float, 256> kUnitOfByte = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<float>(i) / 255.f;
+    return t;
+}();
+}  // namespace detail
+// Looked up: a division a channel costs more than the read.
+inline float UnitOfByte(uint8_t b) { return detail::kUnitOfByte[b]; }
 
 class Texture {
 public:
@@ -48,7 +60,10 @@ public:
     BilinearAxis BilinearAxisU(float u) const { return AxisOf(u, width_); }
     BilinearAxis BilinearAxisV(float v) const { return AxisOf(v, height_); }
     Color SampleBilinear(const BilinearAxis& x, const BilinearAxis& y) const {
-        auto at = [&](int px, int py) { return pixels_[static_cast<size_t>(py) * width_ + px].ToColor(); };
+        auto at = [&](int px, int py) {
+            const Color32 p = pixels_[static_cast<size_t>(py) * width_ + px];
+            return Color(UnitOfByte(p.r), UnitOfByte(p.g), UnitOfByte(p.b), UnitOfByte(p.a));
+        };
         Color a = at(x.first, y.first), b = at(x.second, y.first), c = at(x.first, y.second), d = at(x.second, y.second);
         auto lerp = [](const Color& p, const Color& q, float t) {
             return Color(p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t);

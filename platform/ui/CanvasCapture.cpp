@@ -61,7 +61,7 @@ bool InsideFill(const Image& img, float u, float v) {
 void Blend(Color32& dst, Color src) {
     float a = Mathf::Clamp01(src.a);
     auto mix = [a](uint8_t d, float s) {
-        return static_cast<uint8_t>(Mathf::Clamp(Mathf::Round((s * a + d / 255.f * (1 - a)) * 255.f), 0.f, 255.f));
+        return static_cast<uint8_t>(Mathf::Clamp(Mathf::Round((s * a + UnitOfByte(d) * (1 - a)) * 255.f), 0.f, 255.f));
     };
     dst = {mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), 255};
 }

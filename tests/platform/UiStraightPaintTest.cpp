@@ -141,3 +141,12 @@ TEST_F(UiStraightPaintTest, UnturnedRectsPaintTheGeneralPaintersPixelsOnAnyThrea
         Object::DestroyImmediate(root);
     }
 }
+
+TEST(UnitOfByteTest, TheTableIsTheDivisionAColourMakes) {
+    for (int i = 0; i < 256; ++i) {
+        const auto b = static_cast<uint8_t>(i);
+        volatile float byte = static_cast<float>(i);  // divided at run time
+        EXPECT_EQ(UnitOfByte(b), byte / 255.f) << i;
+        EXPECT_EQ(UnitOfByte(b), Color32(b, b, b, b).ToColor().a) << i;
+    }
+}
