@@ -49,10 +49,21 @@ std::vector<CaptureOverlay*> CaptureOverlay::Registered() { return Overlays(); }
 
 std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
     const int w = Camera::screenWidth(), h = Camera::screenHeight();
-    auto tex = Texture2D::Create(w, h, TextureFormat::RGBA32, false);
+    // The last picture, once its taker has let it go, is made new in its own memory, and the
+    // depth buffer is kept: a fresh screen-sized store each frame costs its page faults.
+    static std::shared_ptr<Texture2D> last;
+    static std::vector<float> depth;
+    std::shared_ptr<Texture2D> tex;
+    if (last && last.use_count() == 1 && last->width() == w && last->height() == h) {
+        tex = std::move(last);
+        tex->ResetAsNew(Color32(0, 0, 0, 255));
+    } else {
+        last.reset();
+        tex = Texture2D::Create(w, h, TextureFormat::RGBA32, false);
+        std::fill(tex->mutablePixels32().begin(), tex->mutablePixels32().end(), Color32(0, 0, 0, 255));
+    }
     auto& pixels = tex->mutablePixels32();
-    std::fill(pixels.begin(), pixels.end(), Color32(0, 0, 0, 255));
-    std::vector<float> depth(pixels.size(), 1.f);
+    depth.assign(pixels.size(), 1.f);
 
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras())
@@ -65,6 +76,7 @@ std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
                      [](CaptureOverlay* a, CaptureOverlay* b) { return a->Order() < b->Order(); });
     for (CaptureOverlay* o : overlays) o->Paint(*tex);
     for (auto& p : pixels) p.a = 255;  // the screen is opaque
+    last = tex;
     return tex;
 }
 

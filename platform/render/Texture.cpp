@@ -45,22 +45,18 @@ int Texture::Wrap(int i, int n) const {
 
 Color Texture::GetPixelBilinear(float u, float v) const {
     if (pixels_.empty()) return Color::clear();
-    float x = u * width_ - 0.5f, y = v * height_ - 0.5f;
     if (filterMode == FilterMode::Point) {
         int ix = Wrap(static_cast<int>(std::floor(u * width_)), width_);
         int iy = Wrap(static_cast<int>(std::floor(v * height_)), height_);
         return pixels_[static_cast<size_t>(iy) * width_ + ix].ToColor();
     }
-    float fx0 = std::floor(x), fy0 = std::floor(y);
-    float tx = x - fx0, ty = y - fy0;
-    int x0 = Wrap(static_cast<int>(fx0), width_), x1 = Wrap(static_cast<int>(fx0) + 1, width_);
-    int y0 = Wrap(static_cast<int>(fy0), height_), y1 = Wrap(static_cast<int>(fy0) + 1, height_);
-    auto at = [&](int px, int py) { return pixels_[static_cast<size_t>(py) * width_ + px].ToColor(); };
-    Color a = at(x0, y0), b = at(x1, y0), c = at(x0, y1), d = at(x1, y1);
-    auto lerp = [](const Color& p, const Color& q, float t) {
-        return Color(p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t);
-    };
-    return lerp(lerp(a, b, tx), lerp(c, d, tx), ty);
+    return SampleBilinear(AxisOf(u, width_), AxisOf(v, height_));
+}
+
+Texture::BilinearAxis Texture::AxisOf(float u, int n) const {
+    float x = u * n - 0.5f;
+    float f0 = std::floor(x);
+    return {Wrap(static_cast<int>(f0), n), Wrap(static_cast<int>(f0) + 1, n), x - f0};
 }
 
 Color32 Texture::Sample32(float u, float v) const {
@@ -94,6 +90,16 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool) : format
 
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, bool mipChain) {
     return std::make_shared<Texture2D>(width, height, format, mipChain);
+}
+
+void Texture2D::ResetAsNew(Color32 fill) {
+    name.clear();
+    wrapMode = TextureWrapMode::Repeat;
+    filterMode = FilterMode::Bilinear;
+    anisoLevel = 1;
+    format_ = TextureFormat::RGBA32;
+    uploadedTexels_ = uploads_ = 0;
+    std::fill(pixels_.begin(), pixels_.end(), fill);
 }
 
 bool Texture2D::InRange(int x, int y, int w, int h) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Textures live on the CPU and are always readable. Pixels are stored as RGBA8 with
 // row 0 at the bottom, as the original engine addresses them.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +15,17 @@ namespace platform {
 enum class TextureFormat { RGBA32, RGB24, ARGB32 };
 enum class TextureWrapMode { Repeat, Clamp, Mirror };
 enum class FilterMode { Point, Bilinear, Trilinear };
+
+namespace detail {
+// b / 255.f for every byte, as Color32::ToColor divides, made by the compiler.
+inline constexpr std::array<float, 256> kUnitOfByte = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<float>(i) / 255.f;
+    return t;
+}();
+}  // namespace detail
+// Looked up: a division a channel costs more than the read.
+inline float UnitOfByte(uint8_t b) { return detail::kUnitOfByte[b]; }
 
 class Texture {
 public:
@@ -37,11 +49,34 @@ public:
     Color GetPixelBilinear(float u, float v) const;
     Color32 Sample32(float u, float v) const;
 
+    // One axis of a bilinear sample: the two texels and the weight of the second. A sample
+    // is separable, so a painter that walks a grid works each column and row out once;
+    // SampleBilinear(BilinearAxisU(u), BilinearAxisV(v)) is GetPixelBilinear(u, v) for
+    // bilinear filtering of a texture with pixels.
+    struct BilinearAxis {
+        int first, second;
+        float t;
+    };
+    BilinearAxis BilinearAxisU(float u) const { return AxisOf(u, width_); }
+    BilinearAxis BilinearAxisV(float v) const { return AxisOf(v, height_); }
+    Color SampleBilinear(const BilinearAxis& x, const BilinearAxis& y) const {
+        auto at = [&](int px, int py) {
+            const Color32 p = pixels_[static_cast<size_t>(py) * width_ + px];
+            return Color(UnitOfByte(p.r), UnitOfByte(p.g), UnitOfByte(p.b), UnitOfByte(p.a));
+        };
+        Color a = at(x.first, y.first), b = at(x.second, y.first), c = at(x.first, y.second), d = at(x.second, y.second);
+        auto lerp = [](const Color& p, const Color& q, float t) {
+            return Color(p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t);
+        };
+        return lerp(lerp(a, b, x.t), lerp(c, d, x.t), y.t);
+    }
+
 protected:
     Texture() = default;
     Texture(const Texture&) = default;
     void Allocate(int w, int h, Color32 fill);
     int Wrap(int i, int n) const;
+    BilinearAxis AxisOf(float u, int n) const;
 
     int width_ = 0;
     int height_ = 0;
@@ -56,6 +91,10 @@ public:
     Texture2D(const Texture2D&) = default;
     static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
                                              bool mipChain = true);
+
+    // Makes this texture what Create(width(), height()) makes, every pixel fill, keeping
+    // its pixel store: a picture made every frame keeps its memory.
+    void ResetAsNew(Color32 fill);
 
     TextureFormat format() const { return format_; }
     bool isReadable() const { return true; }

@@ -1,9 +1,12 @@
 #include "platform/ui/CanvasCapture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "platform/render/FontFace.h"
 #include "platform/render/MeshFilter.h"
@@ -17,6 +20,8 @@
 namespace platform {
 
 namespace {
+
+bool g_everyRectThroughItsMatrix = false;
 
 struct Clip {
     int x0, y0, x1, y1;  // pixel bounds, end exclusive
@@ -56,7 +61,7 @@ bool InsideFill(const Image& img, float u, float v) {
 void Blend(Color32& dst, Color src) {
     float a = Mathf::Clamp01(src.a);
     auto mix = [a](uint8_t d, float s) {
-        return static_cast<uint8_t>(Mathf::Clamp(Mathf::Round((s * a + d / 255.f * (1 - a)) * 255.f), 0.f, 255.f));
+        return static_cast<uint8_t>(Mathf::Clamp(Mathf::Round((s * a + UnitOfByte(d) * (1 - a)) * 255.f), 0.f, 255.f));
     };
     dst = {mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), 255};
 }
@@ -122,6 +127,114 @@ void PaintText(const Text& text, const RectTransform& rt, Clip clip, Texture2D& 
         }
 }
 
+// The general painter: every pixel taken back through the rect's matrix.
+void PaintRowsThroughMatrix(const Graphic& g, const Image* img, const RawImage* raw, const Matrix4x4& toLocal, Rect r,
+                            Clip box, Texture2D& target, int rowsFrom, int rowsTo) {
+    auto& pixels = target.mutablePixels32();
+    const int w = target.width();
+    for (int y = rowsFrom; y < rowsTo; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            Vector3 l = toLocal.MultiplyPoint3x4({x + 0.5f, y + 0.5f, 0});
+            float u = (l.x - r.x) / r.width, v = (l.y - r.y) / r.height;
+            if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+            Color c = g.color;
+            if (img) {
+                if (!InsideFill(*img, u, v)) continue;
+                if (img->sprite && img->sprite->texture()) {
+                    const Texture2D& t = *img->sprite->texture();
+                    Rect s = img->sprite->rect();
+                    c = c * t.GetPixelBilinear((s.x + u * s.width) / t.width(), (s.y + v * s.height) / t.height());
+                }
+            } else if (raw->texture) {
+                c = c * raw->texture->GetPixelBilinear(raw->uvRect.x + u * raw->uvRect.width, raw->uvRect.y + v * raw->uvRect.height);
+            }
+            Blend(pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], c);
+        }
+}
+
+// An unturned rect (the matrix back to the rect keeps x and y apart) paints the same pixels
+// as the general painter with the arithmetic per column and per row done once: a pixel's
+// local x depends on its column alone and its local y on its row alone.
+struct AxisAlignedPaint {
+    std::vector<float> u, v;  // normalised rect coordinates per column and per row
+    std::vector<Texture::BilinearAxis> tu, tv;
+    const Texture* texture = nullptr;  // sampled bilinearly through tu, tv
+    bool plain = false;                // one colour: blended through the tables below
+    std::array<std::array<uint8_t, 256>, 3> table{};
+};
+
+bool Unturned(const Matrix4x4& toLocal) {
+    return toLocal.m[0][1] == 0.f && toLocal.m[1][0] == 0.f && std::isfinite(toLocal.m[0][2]) &&
+           std::isfinite(toLocal.m[1][2]);
+}
+
+AxisAlignedPaint PrepareAxisAligned(const Graphic& g, const Image* img, const RawImage* raw, const Matrix4x4& toLocal,
+                                    Rect r, Clip box) {
+    AxisAlignedPaint p;
+    const float anyY = box.y0 + 0.5f, anyX = box.x0 + 0.5f;
+    for (int x = box.x0; x < box.x1; ++x) p.u.push_back((toLocal.MultiplyPoint3x4({x + 0.5f, anyY, 0}).x - r.x) / r.width);
+    for (int y = box.y0; y < box.y1; ++y) p.v.push_back((toLocal.MultiplyPoint3x4({anyX, y + 0.5f, 0}).y - r.y) / r.height);
+    const Texture* t = nullptr;
+    Rect s{0, 0, 1, 1};
+    if (img && img->sprite && img->sprite->texture()) {
+        t = img->sprite->texture().get();
+        s = img->sprite->rect();
+    } else if (raw && raw->texture) {
+        t = raw->texture.get();
+    }
+    if (!t) {
+        p.plain = true;
+        const Color c = g.color;
+        const float channel[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k)
+            for (int d = 0; d < 256; ++d) {
+                Color32 px{static_cast<uint8_t>(d), static_cast<uint8_t>(d), static_cast<uint8_t>(d), 255};
+                Blend(px, {channel[k], channel[k], channel[k], c.a});
+                p.table[static_cast<size_t>(k)][static_cast<size_t>(d)] = px.r;
+            }
+        return p;
+    }
+    p.texture = t;
+    for (float u : p.u)
+        p.tu.push_back(img ? t->BilinearAxisU((s.x + u * s.width) / t->width())
+                           : t->BilinearAxisU(raw->uvRect.x + u * raw->uvRect.width));
+    for (float v : p.v)
+        p.tv.push_back(img ? t->BilinearAxisV((s.y + v * s.height) / t->height())
+                           : t->BilinearAxisV(raw->uvRect.y + v * raw->uvRect.height));
+    return p;
+}
+
+void PaintRowsAxisAligned(const Graphic& g, const Image* img, const AxisAlignedPaint& p, Clip box, Texture2D& target,
+                          int rowsFrom, int rowsTo) {
+    auto& pixels = target.mutablePixels32();
+    const int w = target.width();
+    const bool filled = img && img->type == Image::Type::Filled;
+    for (int y = rowsFrom; y < rowsTo; ++y) {
+        const size_t row = static_cast<size_t>(y - box.y0);
+        const float v = p.v[row];
+        if (v < 0 || v > 1) continue;
+        Color32* line = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = box.x0; x < box.x1; ++x) {
+            const size_t col = static_cast<size_t>(x - box.x0);
+            const float u = p.u[col];
+            if (u < 0 || u > 1) continue;
+            if (filled && !InsideFill(*img, u, v)) continue;
+            Color32& d = line[x];
+            if (p.plain) {
+                d = {p.table[0][d.r], p.table[1][d.g], p.table[2][d.b], 255};
+                continue;
+            }
+            const Color c = g.color * p.texture->SampleBilinear(p.tu[col], p.tv[row]);
+            // Nothing of a clear finite colour shows: the blend gives the pixel back.
+            if (c.a <= 0.f && std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b)) {
+                d.a = 255;
+                continue;
+            }
+            Blend(d, c);
+        }
+    }
+}
+
 void PaintGraphic(const Graphic& g, const RectTransform& rt, Clip clip, Texture2D& target) {
     if (auto* text = dynamic_cast<const Text*>(&g)) return PaintText(*text, rt, clip, target);
     auto* img = dynamic_cast<const Image*>(&g);
@@ -130,30 +243,23 @@ void PaintGraphic(const Graphic& g, const RectTransform& rt, Clip clip, Texture2
     Clip box = ScreenBounds(rt, clip);
     Rect r = rt.rect();
     if (r.width <= 0 || r.height <= 0) return;
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
     Matrix4x4 toLocal = rt.worldToLocalMatrix();
-    auto& pixels = target.mutablePixels32();
-    const int w = target.width();
+    const Texture* sampled = img && img->sprite && img->sprite->texture() ? img->sprite->texture().get()
+                             : raw && raw->texture                        ? raw->texture.get()
+                                                                          : nullptr;
+    // Point filtering and empty textures keep the general sampler.
+    const bool straight = !g_everyRectThroughItsMatrix && Unturned(toLocal) && (!sampled || (sampled->filterMode != FilterMode::Point &&
+                                                             !sampled->pixels32().empty()));
+    AxisAlignedPaint prepared;
+    if (straight) prepared = PrepareAxisAligned(g, img, raw, toLocal, r, box);
     // Each pixel is its own: a large graphic's rows go to the render threads in bands, the
     // same picture; a small one's are fewer than waking the threads costs.
     auto paintRows = [&](int rowsFrom, int rowsTo) {
-        for (int y = rowsFrom; y < rowsTo; ++y)
-            for (int x = box.x0; x < box.x1; ++x) {
-                Vector3 l = toLocal.MultiplyPoint3x4({x + 0.5f, y + 0.5f, 0});
-                float u = (l.x - r.x) / r.width, v = (l.y - r.y) / r.height;
-                if (u < 0 || u > 1 || v < 0 || v > 1) continue;
-                Color c = g.color;
-                if (img) {
-                    if (!InsideFill(*img, u, v)) continue;
-                    if (img->sprite && img->sprite->texture()) {
-                        const Texture2D& t = *img->sprite->texture();
-                        Rect s = img->sprite->rect();
-                        c = c * t.GetPixelBilinear((s.x + u * s.width) / t.width(), (s.y + v * s.height) / t.height());
-                    }
-                } else if (raw->texture) {
-                    c = c * raw->texture->GetPixelBilinear(raw->uvRect.x + u * raw->uvRect.width, raw->uvRect.y + v * raw->uvRect.height);
-                }
-                Blend(pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], c);
-            }
+        if (straight)
+            PaintRowsAxisAligned(g, img, prepared, box, target, rowsFrom, rowsTo);
+        else
+            PaintRowsThroughMatrix(g, img, raw, toLocal, r, box, target, rowsFrom, rowsTo);
     };
     if (static_cast<int64_t>(box.x1 - box.x0) * (box.y1 - box.y0) >= 256 * 256)
         platform::detail::ForRowsInBands(box.y0, box.y1, paintRows);
@@ -242,6 +348,41 @@ float PixelsPerWorldUnit(const Camera& cam, Vector3 world) {
     return t > 0 ? height * 0.5f / (depth * t) : 0.f;
 }
 
+// A label standing in the room is drawn into its picture again only when what it shows
+// changes: the picture is a pure function of these inputs, and the cameras only read it.
+struct TextPictureKey {
+    const FontFace* face;
+    std::string text;
+    TextStyle style;
+    float width, height, sx, sy;
+    Color32 color;
+    bool operator==(const TextPictureKey& o) const {
+        return face == o.face && text == o.text && style.fontSize == o.style.fontSize &&
+               style.alignment == o.style.alignment && style.horizontalOverflow == o.style.horizontalOverflow &&
+               style.verticalOverflow == o.style.verticalOverflow && width == o.width && height == o.height &&
+               sx == o.sx && sy == o.sy && color == o.color;
+    }
+};
+
+TextPicture CachedTextPicture(const Text& text, FontFace& face, Rect r, float sx, float sy, Color32 color) {
+    struct Entry {
+        TextPictureKey key;
+        TextPicture picture;
+    };
+    // A few per label: each camera draws it at its own scale.
+    static std::unordered_map<const Text*, std::vector<Entry>> cache;
+    TextPictureKey key{&face, text.text, TextStyle::Of(text), r.width, r.height, sx, sy, color};
+    std::vector<Entry>& kept = cache[&text];
+    for (const Entry& e : kept)
+        if (e.key == key) return e.picture;
+    TextLayout layout = LayoutText(face, text.text, key.style, r.width, r.height, sx, sy);
+    TextPicture pic = RenderTextPicture(face, layout, color);
+    if (kept.size() >= 4) kept.erase(kept.begin());
+    kept.push_back({std::move(key), pic});
+    if (cache.size() >= 4096) cache.clear();  // labels gone long ago
+    return pic;
+}
+
 void CollectText(const Text& text, const RectTransform& rt, const Camera& cam, std::vector<WorldPicture>& out) {
     FontFace* face = text.text.empty() ? nullptr : FontFace::Default();
     if (!face || text.fontSize <= 0) return;
@@ -255,8 +396,7 @@ void CollectText(const Text& text, const RectTransform& rt, const Camera& cam, s
     const Color32 color = Color32::FromColor(text.color);
     for (int attempt = 0; attempt < 8; ++attempt, scale *= 0.5f) {
         const float sx = scale * ax, sy = scale * ay;
-        TextLayout layout = LayoutText(*face, text.text, TextStyle::Of(text), r.width, r.height, sx, sy);
-        TextPicture pic = RenderTextPicture(*face, layout, color);
+        TextPicture pic = CachedTextPicture(text, *face, r, sx, sy, color);
         if (pic.tooLarge) continue;
         if (!pic.texture) return;
         const float x0 = r.x + static_cast<float>(pic.x) / sx, y0 = r.y + static_cast<float>(pic.y) / sy;
@@ -273,6 +413,8 @@ void CollectText(const Text& text, const RectTransform& rt, const Camera& cam, s
 }
 
 }  // namespace
+
+void detail::PaintEveryRectThroughItsMatrix(bool on) { g_everyRectThroughItsMatrix = on; }
 
 void CanvasCapture::Paint(Texture2D& target) {
     system_.UpdateCanvases();

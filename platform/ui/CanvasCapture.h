@@ -28,4 +28,9 @@ private:
     EventSystem& system_;
 };
 
+namespace detail {
+// Tests paint unturned rects through the general per-pixel painter too, to compare.
+void PaintEveryRectThroughItsMatrix(bool on);
+}  // namespace detail
+
 }  // namespace platform

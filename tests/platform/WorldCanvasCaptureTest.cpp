@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
@@ -119,4 +121,43 @@ TEST_F(WorldCanvasCaptureTest, LabelTextIsDrawnInTheRoomAndHiddenBehindWalls) {
     auto shot = ScreenCapture::CaptureScreenshotAsTexture()->GetPixels32();
     Camera::SetScreenSize(1920, 1080);
     EXPECT_EQ(shot, px);
+}
+
+TEST_F(WorldCanvasCaptureTest, ALabelsPictureFollowsEveryChangeOfWhatItShows) {
+    Text* t = Fill("uiText_R")->AddComponent<Text>();
+    t->text = "1.25";
+    t->fontSize = 40;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    t->verticalOverflow = VerticalWrapMode::Overflow;
+    t->color = Color::black();
+    // Each state drawn by the kept label and by a label made new in it: the same picture.
+    const std::vector<std::function<void(Text&)>> changes = {
+        [](Text& x) { x.text = "3.80"; },
+        [](Text& x) { x.color = Color::red(); },
+        [](Text& x) { x.fontSize = 28; },
+        [](Text& x) { x.alignment = TextAnchor::LowerLeft; },
+        [](Text& x) { x.rectTransform()->SetSizeDelta({-40, 0}); },
+        [](Text& x) { x.horizontalOverflow = HorizontalWrapMode::Wrap; },
+    };
+    auto before = Render(200);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i](*t);
+        const auto kept = Render(200);
+        EXPECT_NE(kept, before) << "change " << i;
+        GameObject* fresh = Fill("uiText_Fresh");
+        Text* f = fresh->AddComponent<Text>();
+        f->text = t->text;
+        f->fontSize = t->fontSize;
+        f->alignment = t->alignment;
+        f->horizontalOverflow = t->horizontalOverflow;
+        f->verticalOverflow = t->verticalOverflow;
+        f->color = t->color;
+        f->rectTransform()->SetSizeDelta(t->rectTransform()->sizeDelta());
+        t->gameObject()->SetActive(false);
+        EXPECT_EQ(Render(200), kept) << "change " << i;
+        Object::DestroyImmediate(fresh);
+        t->gameObject()->SetActive(true);
+        before = kept;
+    }
 }
