@@ -116,14 +116,25 @@ void GUIScript::RestoreLooks() {
     if (CeillingMat) SetMaterial(Ceilling, CeillingMat);
     // Only what this entry saved comes back: looks kept from an earlier entry would wipe
     // what was put on since. The walls' look records are the user's and stay untouched.
+    // A surface that no longer shows the mode's look took a look during the mode (a design's paint
+    // or floor arriving after its photo opened it): that look stays.
     if (WallMaterialsSaved) {
-        if (FloorMat) SetMaterial(Floor, FloorMat);
+        // The mode's own looks (the grids, the locked view's transparency), or a tinted copy
+        // of one (a wall picked for moving).
+        auto modeLook = [this](const std::shared_ptr<platform::Material>& m) {
+            for (const auto& own : {WallsGrid, FloorGrid, Transparent})
+                if (m == own || (m && own && WithoutInstance(m->name) == own->name)) return true;
+            return false;
+        };
+        auto* floor = RendererOf(Floor.get());
+        if (FloorMat && (!floor || modeLook(floor->sharedMaterial()))) SetMaterial(Floor, FloorMat);
         if (GameObject* root = WallsRoot()) {
             size_t i = 0;
             for (const auto& child : root->children()) {
                 auto* r = child->GetComponent<platform::Renderer>();
                 if (!r) continue;
-                if (i < WallsMat.size()) r->SetSharedMaterials({WallsMat[i]});
+                if (r->sharedMaterial() && !modeLook(r->sharedMaterial())) r->SetSharedMaterials({r->sharedMaterial()});
+                else if (i < WallsMat.size()) r->SetSharedMaterials({WallsMat[i]});
                 ++i;
             }
         }

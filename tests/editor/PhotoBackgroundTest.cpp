@@ -248,6 +248,30 @@ TEST_F(PhotoBackgroundTest, TheGridLookSavesTheWallsLooksByNameOnceAndTheRestore
     EXPECT_FALSE(gui->WallMaterialsSaved);
 }
 
+// A design that opens in the photo mode gets its paints and floor while the mode is on (their
+// packages arrive later than the photo): leaving the mode keeps them rather than the plain
+// looks saved at the entry; walls still on the grid get their saved looks.
+TEST_F(PhotoBackgroundTest, LooksThatArriveDuringTheModeStayWhenItIsLeft) {
+    BuildRoom();
+    std::vector<GameObject*> walls = Walls();
+    ASSERT_GE(walls.size(), 2u);
+    const Materials before = Looks(walls[1]);
+    auto floorBefore = R(gui->Floor.get())->sharedMaterial();
+    gui->ActivateBackground();
+    ExpectRoomLooks({gui->WallsGrid, gui->OutlineMat}, gui->FloorGrid);
+    auto paint = std::make_shared<platform::Material>(R(walls[0])->sharedMaterial()->shader());
+    paint->name = "DVR-MAVI";
+    R(walls[0])->SetSharedMaterial(paint);
+    auto parquet = std::make_shared<platform::Material>(paint->shader());
+    parquet->name = "ceviz";
+    R(gui->Floor.get())->SetSharedMaterial(parquet);
+    gui->DeactivateBackground();
+    EXPECT_EQ(Looks(walls[0]), Materials{paint});
+    EXPECT_EQ(Looks(walls[1]), before);
+    EXPECT_EQ(R(gui->Floor.get())->sharedMaterial(), parquet);
+    EXPECT_NE(parquet, floorBefore);
+}
+
 // The orbit camera is back at its snapshot after the movement, whatever it did meanwhile;
 // a re-centring waits 0.01 s; leaving once more without a new move re-centres by the same
 // total, so the room stays where it is.
