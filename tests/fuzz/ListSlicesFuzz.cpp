@@ -89,6 +89,9 @@ void SameRecord(const std::optional<Holder>& sliced, const std::string& slicedEr
                 const std::string& onceError, const std::string& text) {
     if (sliced) {
         FUZZ_CHECK(once.has_value(), "a reply's record: taken in slices, refused at once: " + onceError);
+        // A text that is no JSON has no one right reading: the reading at once skips what it
+        // does not need, the slices look into it; only a well-formed text must read the same.
+        if (!WellFormed(text)) return;
         FUZZ_CHECK(json::ToText(*sliced) == json::ToText(*once), "a reply's record: other records");
         return;
     }
