@@ -165,6 +165,8 @@ public:
     std::shared_ptr<platform::Material> FloorGrid, WallsGrid, OutlineMat, Transparent, CeillingMat, FloorMat;
     std::vector<std::shared_ptr<platform::Material>> WallsMat;
     std::vector<std::string> WallsMatName;
+    // The wall each saved look was taken from, one per look.
+    std::vector<platform::Ref<platform::GameObject>> WallsMatOwner;
     bool WallMaterialsSaved = false;
     // Wall movement outside the photo mode: the floor's and ceiling's looks and the walls'
     // colours it found, given back when it ends (the pick tints walls white and red).

@@ -95,6 +95,7 @@ void GUIScript::GridLook(bool saveLooks) {
     if (saveLooks && !WallMaterialsSaved) {
         WallsMat.clear();
         WallsMatName.clear();
+        WallsMatOwner.clear();
         if (auto* r = RendererOf(Floor.get())) FloorMat = r->sharedMaterial();
     }
     SetMaterial(Floor, FloorGrid);
@@ -107,6 +108,7 @@ void GUIScript::GridLook(bool saveLooks) {
                 auto m = r->sharedMaterial();
                 WallsMat.push_back(m);
                 WallsMatName.push_back(m ? WithoutInstance(m->name) : std::string());
+                WallsMatOwner.emplace_back(child.get());
             }
             r->SetSharedMaterials({WallsGrid, OutlineMat});
         }
@@ -128,19 +130,31 @@ void GUIScript::RestoreLooks() {
         };
         auto* floor = RendererOf(Floor.get());
         if (FloorMat && (!floor || modeLook(floor->sharedMaterial()))) SetMaterial(Floor, FloorMat);
+        // A wall's saved look is found by the wall itself, else by its name: an opening placed
+        // during the mode (a design's door arriving after its photo opened it) cuts the wall
+        // into pieces copied from it, in the mode's look and named as the wall; a rebuilt room
+        // names its walls as before. Only a wall matched by neither goes by its place.
+        auto savedLook = [this](GameObject* wall, size_t place) -> const std::shared_ptr<platform::Material>* {
+            for (size_t k = 0; k < WallsMat.size() && k < WallsMatOwner.size(); ++k)
+                if (WallsMatOwner[k].get() == wall) return &WallsMat[k];
+            for (size_t k = 0; k < WallsMat.size() && k < WallsMatOwner.size(); ++k)
+                if (WallsMatOwner[k] && WallsMatOwner[k]->name() == wall->name()) return &WallsMat[k];
+            return place < WallsMat.size() ? &WallsMat[place] : nullptr;
+        };
         if (GameObject* root = WallsRoot()) {
             size_t i = 0;
             for (const auto& child : root->children()) {
                 auto* r = child->GetComponent<platform::Renderer>();
                 if (!r) continue;
                 if (r->sharedMaterial() && !modeLook(r->sharedMaterial())) r->SetSharedMaterials({r->sharedMaterial()});
-                else if (i < WallsMat.size()) r->SetSharedMaterials({WallsMat[i]});
+                else if (const auto* look = savedLook(child.get(), i)) r->SetSharedMaterials({*look});
                 ++i;
             }
         }
     }
     WallsMat.clear();
     WallsMatName.clear();
+    WallsMatOwner.clear();
     FloorMat = nullptr;
     WallMaterialsSaved = false;
 }

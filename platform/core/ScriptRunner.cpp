@@ -196,19 +196,29 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> stepFrame, std:
         if (area[0] + area[2] > x.width || area[1] + area[3] > x.height || area[2] == 0 || area[3] == 0)
             return ScriptResult::Fail("the rectangle is not inside the pictures");
         std::size_t differ = 0;
+        // Where they differ, for the failure: a lost look shows as one block.
+        int left = area[0] + area[2], top = area[1] + area[3], right = -1, bottom = -1;
         const std::size_t total = static_cast<std::size_t>(area[2]) * static_cast<std::size_t>(area[3]);
         for (int row = area[1]; row < area[1] + area[3]; ++row)
             for (int col = area[0]; col < area[0] + area[2]; ++col) {
                 const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(x.width) + static_cast<std::size_t>(col);
                 const Color32 p = x.pixels[i], q = y.pixels[i];
                 auto apart = [levels](std::uint8_t u, std::uint8_t v) { return std::abs(int(u) - int(v)) > levels; };
-                if (apart(p.r, q.r) || apart(p.g, q.g) || apart(p.b, q.b) || apart(p.a, q.a)) ++differ;
+                if (apart(p.r, q.r) || apart(p.g, q.g) || apart(p.b, q.b) || apart(p.a, q.a)) {
+                    ++differ;
+                    left = std::min(left, col);
+                    right = std::max(right, col);
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
             }
         c.out << "compare-pictures " << a[0] << " " << a[1] << ": " << differ << " of " << total << " pixels differ";
         if (levels > 0) c.out << " by more than " << levels << " levels";
         c.out << "\n";
         if (static_cast<double>(differ) > static_cast<double>(total) * percent / 100.0)
-            return ScriptResult::Fail(std::to_string(differ) + " pixels differ, more than " + a[2] + " %");
+            return ScriptResult::Fail(std::to_string(differ) + " pixels differ, more than " + a[2] + " %, within " +
+                                      std::to_string(left) + "," + std::to_string(top) + " to " + std::to_string(right) +
+                                      "," + std::to_string(bottom));
         return ScriptResult::Ok();
     };
     // Loads a scene by name and runs frames until it has started. A scene that starts

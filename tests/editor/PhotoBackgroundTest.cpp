@@ -14,6 +14,7 @@
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "products/ObjectProperties.h"
 #include "projects/Repository.h"
 #include "room/AppBuilder.h"
 #include "room/Appartment.h"
@@ -270,6 +271,48 @@ TEST_F(PhotoBackgroundTest, LooksThatArriveDuringTheModeStayWhenItIsLeft) {
     EXPECT_EQ(Looks(walls[1]), before);
     EXPECT_EQ(R(gui->Floor.get())->sharedMaterial(), parquet);
     EXPECT_NE(parquet, floorBefore);
+}
+
+// A design's door that arrives while the mode is on cuts its wall into pieces copied from
+// the wall in the mode's look: leaving the mode gives each piece its wall's own look, not
+// the transparency (the reopened design showed a door in an invisible wall).
+TEST_F(PhotoBackgroundTest, WallPiecesCutDuringTheModeTakeTheirWallsLookWhenItIsLeft) {
+    BuildRoom();
+    std::vector<GameObject*> walls = Walls();
+    ASSERT_EQ(walls.size(), 4u);
+    auto paint = std::make_shared<platform::Material>(R(walls[0])->sharedMaterial()->shader());
+    paint->name = "DVR-MAVI";
+    R(walls[0])->SetSharedMaterial(paint);
+    const Materials plain = Looks(walls[1]);
+    { auto r = Ui().Click("InGameUI/BottomPanel/BackgroundModeButtonHorizontal"); ASSERT_TRUE(r.ok) << r.message; }
+    ExpectRoomLooks({gui->Transparent}, gui->Transparent);
+
+    GameObject* g = GameObject::Create("Kapı");
+    g->SetLayer(8);
+    auto* door = g->AddComponent<OnWall>();
+    door->size = {1, 2, 0.05f};
+    door->needHole = true;
+    door->fromBot = true;
+    door->wallLayer.value = 1 << walls[0]->layer();
+    door->ObjectRepeatingMode = true;
+    g->AddComponent<platform::BoxCollider>()->SetSize(door->size);
+    platform::Transform* root = walls[0]->transform()->parent();
+    const Vector3 from = root->TransformPoint({0, 0, 0});
+    door->Move(platform::Ray(from, walls[0]->transform()->position() - from));
+    door->Placed();
+    Step();
+    std::vector<GameObject*> pieces;
+    for (GameObject* wall : Walls())
+        if (wall->name() == walls[0]->name()) pieces.push_back(wall);
+    ASSERT_GE(pieces.size(), 2u) << "the door cut the wall";
+    for (GameObject* piece : pieces) EXPECT_EQ(Looks(piece), Materials{gui->Transparent});
+
+    { auto r = Ui().Click("InGameUI/BackgroundModeButtons/ExitBackgroundButton"); ASSERT_TRUE(r.ok) << r.message; }
+    for (GameObject* piece : pieces) EXPECT_EQ(Looks(piece), Materials{paint}) << "a piece of the painted wall";
+    for (GameObject* wall : Walls())
+        if (wall->name() != walls[0]->name()) {
+            EXPECT_EQ(Looks(wall), plain) << wall->name();
+        }
 }
 
 // The orbit camera is back at its snapshot after the movement, whatever it did meanwhile;

@@ -119,7 +119,7 @@ TEST_F(ScriptCommandsTest, TwoPicturesOfAViewAreComparedPixelByPixel) {
         {"small.png", "0.1", false, nullptr},
         {"missing.png", "0.1", false, nullptr},
         {"same.png", "-1", false, nullptr},
-        // Only the rectangle counts: the changed pixels lie in the lowest row's first two.
+        // Only the rectangle counts: the changed pixels lie in the first row's first two.
         {"two.png", "0.1 2 0 38 25", true, "0 of 950 pixels differ"},
         {"two.png", "0.1 0 0 10 10", false, "2 of 100 pixels differ"},
         {"two.png", "0.1 30 0 20 25", false, nullptr},
@@ -136,4 +136,7 @@ TEST_F(ScriptCommandsTest, TwoPicturesOfAViewAreComparedPixelByPixel) {
             EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
         }
     }
+    // A failure says where the pictures differ: the changed pixels are the first row's first two.
+    EXPECT_FALSE(Run("compare-pictures " + dir + "a.png " + dir + "two.png 0.1"));
+    EXPECT_NE(error.find("2 pixels differ, more than 0.1 %, within 0,0 to 1,0"), std::string::npos) << error;
 }
