@@ -38,6 +38,32 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The reference rows: simdjson parsing the whole text into its own document, no records.
+void BareParse(benchmark::State& state, const std::string& text) {
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
+        benchmark::DoNotOptimize(doc);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+
+// The frame a reply took before: the whole result read at once into its records.
+template <class Result>
+void ReadAtOnce(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        auto reply = ReplyEnvelope::FromText(text);
+        auto result = reply ? reply->ResultAs<Result>() : std::nullopt;
+        if (!result) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(result);
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+
 // The project list envelope as the backend sends it, just under 16 MiB.
 const std::string& ProjectListText() {
     static const std::string text = [] {
@@ -106,32 +132,11 @@ void BM_ProjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
 BENCHMARK(BM_ProjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reference: simdjson parsing the whole text into its own document, no records.
-void BM_ProjectList16MiBReferenceBareParse(benchmark::State& state) {
-    const std::string& text = ProjectListText();
-    simdjson::dom::parser parser;
-    const simdjson::padded_string padded(text);
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        simdjson::dom::element doc;
-        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
-        benchmark::DoNotOptimize(doc);
-        state.SetIterationTime(ThreadSeconds() - start);
-    }
-}
+void BM_ProjectList16MiBReferenceBareParse(benchmark::State& state) { BareParse(state, ProjectListText()); }
 BENCHMARK(BM_ProjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The frame a reply took before: the whole list read at once into records.
-void BM_ProjectList16MiBReadAtOnce(benchmark::State& state) {
-    const std::string& text = ProjectListText();
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        auto reply = ReplyEnvelope::FromText(text);
-        auto list = reply ? reply->ResultAs<std::vector<ProjectSummary>>() : std::nullopt;
-        if (!list) state.SkipWithError("not read");
-        benchmark::DoNotOptimize(list);
-        state.SetIterationTime(ThreadSeconds() - start);
-    }
-}
+void BM_ProjectList16MiBReadAtOnce(benchmark::State& state) { ReadAtOnce<std::vector<ProjectSummary>>(state, ProjectListText()); }
 BENCHMARK(BM_ProjectList16MiBReadAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A project detail as the backend sends it, just under 16 MiB: rooms with their walls and
@@ -210,31 +215,11 @@ void BM_ProjectDetail16MiBLongestFrameReadInSlices(benchmark::State& state) {
 BENCHMARK(BM_ProjectDetail16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reference: simdjson parsing the whole detail into its own document, no records.
-void BM_ProjectDetail16MiBReferenceBareParse(benchmark::State& state) {
-    simdjson::dom::parser parser;
-    const simdjson::padded_string padded(ProjectDetailText());
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        simdjson::dom::element doc;
-        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
-        benchmark::DoNotOptimize(doc);
-        state.SetIterationTime(ThreadSeconds() - start);
-    }
-}
+void BM_ProjectDetail16MiBReferenceBareParse(benchmark::State& state) { BareParse(state, ProjectDetailText()); }
 BENCHMARK(BM_ProjectDetail16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The frame a detail took before: the whole record read at once.
-void BM_ProjectDetail16MiBReadAtOnce(benchmark::State& state) {
-    const std::string& text = ProjectDetailText();
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        auto reply = ReplyEnvelope::FromText(text);
-        auto project = reply ? reply->ResultAs<ZAV::Data::Project>() : std::nullopt;
-        if (!project) state.SkipWithError("not read");
-        benchmark::DoNotOptimize(project);
-        state.SetIterationTime(ThreadSeconds() - start);
-    }
-}
+void BM_ProjectDetail16MiBReadAtOnce(benchmark::State& state) { ReadAtOnce<ZAV::Data::Project>(state, ProjectDetailText()); }
 BENCHMARK(BM_ProjectDetail16MiBReadAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The object catalog list, just under 16 MiB: categories, sub-categories and items naming
@@ -337,17 +322,7 @@ void BM_ObjectList16MiBCacheFileRead(benchmark::State& state) {
 BENCHMARK(BM_ObjectList16MiBCacheFileRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reference: simdjson parsing the whole object list into its own document, no records.
-void BM_ObjectList16MiBReferenceBareParse(benchmark::State& state) {
-    simdjson::dom::parser parser;
-    const simdjson::padded_string padded(ObjectListText());
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        simdjson::dom::element doc;
-        if (parser.parse(padded).get(doc)) state.SkipWithError("not JSON");
-        benchmark::DoNotOptimize(doc);
-        state.SetIterationTime(ThreadSeconds() - start);
-    }
-}
+void BM_ObjectList16MiBReferenceBareParse(benchmark::State& state) { BareParse(state, ObjectListText()); }
 BENCHMARK(BM_ObjectList16MiBReferenceBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,11 +5,6 @@
 // with the demo seed and content and the local SMTP server the road mails through. The
 // window rows are skipped, with the reason, where no X server can start.
 #include <benchmark/benchmark.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,57 +31,14 @@
 #include "tests/support/DevServerFixture.h"
 #include "tests/support/EngineStepping.h"
 #include "tests/support/SmtpServerFixture.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tools/devserver/DevServer.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr int kThreads = 4;
 
-// An X server of its own, on the display number it picks (-displayfd).
-class VirtualDisplay {
-public:
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Empty when it started, else why not.
-    std::string Start() {
-        int fds[2];
-        if (::pipe(fds) != 0) return "no pipe";
-        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "2000x2000x24",
-                                         "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const bool started = ::posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) == 0;
-        ::close(fds[1]);
-        if (!started) {
-            ::close(fds[0]);
-            pid_ = -1;
-            return "Xvfb could not be started (tools/setup.sh installs it)";
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (::poll(&p, 1, 30000) > 0) {
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty()) return "Xvfb started but gave no display";
-        display_ = ":" + number;
-        return "";
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testsupport::VirtualDisplay;
 
 // The road's parts (tools/demo/road.txt) up to the furnishing, which stops at its edit.png
 // capture.

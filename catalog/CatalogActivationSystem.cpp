@@ -50,17 +50,27 @@ void CatalogActivationSystem::Start() {
     DownloadMissingCatalogs();
 }
 
-void CatalogActivationSystem::CategoryCard(List list, const MorvelaTreeNode& node, const std::string* language,
-                                           bool hasLanguage) {
+GameObject* CatalogActivationSystem::ContentOf(List list) const {
+    return list == List::Texture  ? textureContentGO.get()
+           : list == List::Object ? objectContentGO.get()
+                                  : otherObjectContentGO.get();
+}
+
+GameObject* CatalogActivationSystem::NewCategoryCard(List list) {
     const std::shared_ptr<GameObject>& prefab = list == List::Texture  ? TextureCategoryPrefab
                                                 : list == List::Object ? ObjectCategoryPrefab
                                                                        : OtherObjectCategoryPrefab;
-    GameObject* content = list == List::Texture  ? textureContentGO.get()
-                          : list == List::Object ? objectContentGO.get()
-                                                 : otherObjectContentGO.get();
-    if (!prefab || !content) return;
+    GameObject* content = ContentOf(list);
+    if (!prefab || !content) return nullptr;
     GameObject* card = platform::Instantiate(*prefab, content->transform(), false);
     card->SetActive(true);
+    return card;
+}
+
+void CatalogActivationSystem::CategoryCard(List list, const MorvelaTreeNode& node, const std::string* language,
+                                           bool hasLanguage) {
+    GameObject* card = NewCategoryCard(list);
+    if (!card) return;
     const std::optional<std::string>* preview = nullptr;
     const std::optional<std::string>* english = nullptr;
     if (node.NodeObject) preview = &node.NodeObject->PreviewURL, english = &node.NodeObject->ID_EN;
@@ -92,9 +102,7 @@ void CatalogActivationSystem::Rebuild(List list) {
     const char* captionName = list == List::Texture  ? "TextureNavigationText"
                               : list == List::Object ? "ObjectNavigationText"
                                                      : "OtherObjectNavigationText";
-    GameObject* content = list == List::Texture  ? textureContentGO.get()
-                          : list == List::Object ? objectContentGO.get()
-                                                 : otherObjectContentGO.get();
+    GameObject* content = ContentOf(list);
     GameObject* caption = nullptr;
     if (list == List::Texture && texturesNavigationText) caption = texturesNavigationText->gameObject();
     // Beside the list's content, so a hidden list's caption is found too.

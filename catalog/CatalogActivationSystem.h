@@ -137,6 +137,10 @@ private:
     platform::Routine<> DownloadCatalog(List list, std::string url, std::string path);
     platform::Routine<> AnalyseRecords(std::shared_ptr<catalog::OrderedRecords> records, List list);
     platform::Routine<> WaitForStoreThenDownload();
+    // The list's content under its panel, and a new, shown category card in it (null
+    // without a template or content).
+    platform::GameObject* ContentOf(List list) const;
+    platform::GameObject* NewCategoryCard(List list);
     void LoaderCard(List list, const std::optional<std::string>& id, const std::optional<std::string>& preview);
     void CategoryCard(List list, const MorvelaTreeNode& node, const std::string* language, bool hasLanguage);
     void Rebuild(List list);

@@ -126,9 +126,7 @@ platform::Routine<> CatalogActivationSystem::AnalyseRecords(std::shared_ptr<cata
     if (!self) co_return;
     if (!GameObject::Find("Repository") && FirstLoadingPanel) FirstLoadingPanel->SetActive(false);
     // The cards made beyond the rows on screen are switched off, as scrolling would.
-    GameObject* content = list == List::Texture  ? textureContentGO.get()
-                          : list == List::Object ? objectContentGO.get()
-                                                 : otherObjectContentGO.get();
+    GameObject* content = ContentOf(list);
     GameObject* panel = list == List::Texture  ? TexturesPanel.get()
                         : list == List::Object ? ObjectsPanel.get()
                                                : OtherObjectsPanel.get();
@@ -173,15 +171,8 @@ void Loaded(catalog::ListKind kind) {
 
 void CatalogActivationSystem::LoaderCard(List list, const std::optional<std::string>& id,
                                          const std::optional<std::string>& preview) {
-    const std::shared_ptr<GameObject>& prefab = list == List::Texture  ? TextureCategoryPrefab
-                                                : list == List::Object ? ObjectCategoryPrefab
-                                                                       : OtherObjectCategoryPrefab;
-    GameObject* content = list == List::Texture  ? textureContentGO.get()
-                          : list == List::Object ? objectContentGO.get()
-                                                 : otherObjectContentGO.get();
-    if (!prefab || !content) return;
-    GameObject* card = platform::Instantiate(*prefab, content->transform(), false);
-    card->SetActive(true);
+    GameObject* card = NewCategoryCard(list);
+    if (!card) return;
     if (auto* props = card->GetComponent<CategoryProperties>()) {
         props->PreviewURL = preview;
         props->DownloadPreview = true;

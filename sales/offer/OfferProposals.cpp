@@ -217,16 +217,30 @@ std::string OfferSystem::ProposalBody(const std::string& title, const std::strin
 
 void OfferSystem::CreateCustomer() { StartRoutine(CreateCustomerRoutine()); }
 
-platform::Routine<> OfferSystem::CreateCustomerRoutine() {
+// The typed mail's customer looked up afresh: another customer, so the earlier proposal is
+// not this one's to mail. Empty when there is none; absent, after the refusal, when the
+// lookup failed.
+platform::Routine<std::optional<std::string>> OfferSystem::LookUpTypedCustomer() {
     SayOnPanel("Kayıtlı müşteriler kontrol ediliyor.", "Checking existing user.");
     CurrentCustomerID.reset();
     ProposalID = 0;
     Show(SendMailButton.get(), false);
     auto found = co_await GetCustomer(TextOf(MailAddress));
-    if (!found) {
-        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
-        co_return;
-    }
+    if (!found) co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
+    co_return found;
+}
+
+// The customer of the typed fields added.
+platform::Routine<SalesReply> OfferSystem::AddTypedCustomer() {
+    SayOnPanel("Müşteri oluşturuluyor.", "Creating customer.");
+    SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", TypedCustomer(*this).ToJSON());
+    platform::Log::Info(reply.text);
+    co_return reply;
+}
+
+platform::Routine<> OfferSystem::CreateCustomerRoutine() {
+    auto found = co_await LookUpTypedCustomer();
+    if (!found) co_return;
     if (!found->empty()) {
         CurrentCustomerID = *found;
         SayOnPanel("Kayıtlı müşteri bulundu.", "Existing user found.");
@@ -235,9 +249,7 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
         Show(ErrorMessagePanel.get(), false);
         co_return;
     }
-    SayOnPanel("Müşteri oluşturuluyor.", "Creating customer.");
-    SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", TypedCustomer(*this).ToJSON());
-    platform::Log::Info(reply.text);
+    SalesReply reply = co_await AddTypedCustomer();
     auto created = CreatedOf<dm::CustomerQel>(reply, "customer");
     if (!created) {
         SayOnPanel("Müşteri oluşturulamadı.", "Creating customer failed.");
@@ -253,25 +265,15 @@ platform::Routine<> OfferSystem::CreateCustomerRoutine() {
 void OfferSystem::CreateCustomerDesign() { StartRoutine(CreateCustomerDesignRoutine()); }
 
 platform::Routine<> OfferSystem::CreateCustomerDesignRoutine() {
-    SayOnPanel("Kayıtlı müşteriler kontrol ediliyor.", "Checking existing user.");
-    // Another customer: the earlier proposal is not this one's to mail.
-    CurrentCustomerID.reset();
-    ProposalID = 0;
-    Show(SendMailButton.get(), false);
-    auto found = co_await GetCustomer(TextOf(MailAddress));
-    if (!found) {
-        co_await Refuse("Müşteri bilgisi alınamadı", "The customer could not be looked up");
-        co_return;
-    }
+    auto found = co_await LookUpTypedCustomer();
+    if (!found) co_return;
     if (!found->empty()) {
         // The customer is taken and nothing is saved; the panel says so and goes.
         CurrentCustomerID = *found;
         co_await Refuse("Kayıtlı müşteri bulundu.", "Existing user found.");
         co_return;
     }
-    SayOnPanel("Müşteri oluşturuluyor.", "Creating customer.");
-    SalesReply reply = co_await CreateRequest(Base() + "/api/customer/add", TypedCustomer(*this).ToJSON());
-    platform::Log::Info(reply.text);
+    SalesReply reply = co_await AddTypedCustomer();
     auto created = ResultOf<dm::CustomerQel>(reply);
     if (!created || !created->Id || created->Id->empty()) {
         SayOnPanel("Müşteri oluşturulamadı.", "Creating customer failed.");

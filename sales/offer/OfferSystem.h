@@ -181,6 +181,8 @@ public:
     platform::Routine<SalesReply> CreateRequest(std::string url, std::string json);
     // The customer id of an e-mail: nullopt on a failed lookup, an empty text when none has it.
     platform::Routine<std::optional<std::string>> GetCustomer(std::string mail);
+    platform::Routine<std::optional<std::string>> LookUpTypedCustomer();
+    platform::Routine<SalesReply> AddTypedCustomer();
     void CreateCustomer();
     // A save for the customer typed into the form, started by no control: a customer found
     // by the address is only taken; a new one is created and the proposal saved for it.

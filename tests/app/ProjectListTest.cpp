@@ -28,6 +28,16 @@ protected:
             for (const auto& p : *State().Projects) ids.push_back(p.Id);
         return ids;
     }
+    // The projects list opened on a reply of that body: the frames from the reply's arrival
+    // until the store has the list (1000 when it never has).
+    void OpenListServing(const std::string& body, int& frames) {
+        Server().ScriptFault("/api/Projects/ListSummary", {.status = 200, .body = body});
+        ASSERT_TRUE(Ui().Click("RepoCanvas/MvlHomePanel/ProjectsButton").ok);
+        ASSERT_TRUE(WaitFor([&] {
+            return !RequestsTo("/api/Projects/ListSummary").empty() && platform::WebRequests::ActiveCount() == 0;
+        }));
+        for (frames = 0; !State().Projects && frames < 1000; ++frames) Context().RunFrames(1);
+    }
 };
 
 TEST_F(ProjectListTest, OpensFromTheHomePanelNewestFirst) {
@@ -227,17 +237,9 @@ TEST_F(ProjectListTest, ALongListIsReadOverSeveralFramesIntoTheSameProjects) {
                 R"(","ProjectOwner":"Selin Aydın","CustomerName":"Can Öz"})";
     }
     body += "]}";
-    Server().ScriptFault("/api/Projects/ListSummary", {.status = 200, .body = body});
-    ASSERT_TRUE(Ui().Click("RepoCanvas/MvlHomePanel/ProjectsButton").ok);
-    ASSERT_TRUE(WaitFor([&] {
-        return !RequestsTo("/api/Projects/ListSummary").empty() && platform::WebRequests::ActiveCount() == 0;
-    }));
     // The reply is in; the list is not yet read in the frame it came.
     int frames = 0;
-    while (!State().Projects && frames < 1000) {
-        Context().RunFrames(1);
-        ++frames;
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenListServing(body, frames));
     ASSERT_TRUE(State().Projects);
     EXPECT_GE(frames, 2);
     ASSERT_EQ(State().Projects->size(), static_cast<std::size_t>(count));
@@ -263,16 +265,8 @@ TEST_F(ProjectListTest, ManySummariesAreMadeIntoTheSameProjectsAndCardsOverSever
                 R"(","ProjectStatusId":1,"CustomerAddressId":1,"CreateDate":"2026-03-05T10:20:30","CustomerName":"Can Öz"})";
     }
     body += "]}";
-    Server().ScriptFault("/api/Projects/ListSummary", {.status = 200, .body = body});
-    ASSERT_TRUE(Ui().Click("RepoCanvas/MvlHomePanel/ProjectsButton").ok);
-    ASSERT_TRUE(WaitFor([&] {
-        return !RequestsTo("/api/Projects/ListSummary").empty() && platform::WebRequests::ActiveCount() == 0;
-    }));
     int frames = 0;
-    while (!State().Projects && frames < 1000) {
-        Context().RunFrames(1);
-        ++frames;
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenListServing(body, frames));
     ASSERT_TRUE(State().Projects);
     EXPECT_GE(frames, 3);
     const auto atOnce = ZAV::Integration::ReplyEnvelope::FromText(body)

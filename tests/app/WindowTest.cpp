@@ -3,13 +3,8 @@
 // the headless capture draws of the same state. Skipped, with the reason, where no X
 // server can start.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/syscall.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,110 +29,15 @@
 #include "tests/app/XCloseRequest.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/EngineStepping.h"
-
-extern char** environ;
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
+using testsupport::Child;
+using testsupport::OnPath;
+using testsupport::VirtualDisplay;
+
 constexpr int kWidth = 1280, kHeight = 800;
-
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string p = path ? path : "";
-    for (size_t at = 0; at <= p.size();) {
-        size_t end = p.find(':', at);
-        if (end == std::string::npos) end = p.size();
-        if (::access((p.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) return true;
-        at = end + 1;
-    }
-    return false;
-}
-
-// A child process, ended with the object.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { Stop(); }
-    // Descriptors without close-on-exec are inherited (Xvfb's -displayfd pipe). With
-    // output set, standard output and errors go to that file.
-    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-               const std::filesystem::path& output = {}) {
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            bool replaced = false;
-            for (const auto& x : extraEnv) replaced = replaced || entry.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
-            if (!replaced) env.push_back(entry);
-        }
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        if (!output.empty()) {
-            ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        }
-        bool started = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-        ::posix_spawn_file_actions_destroy(&actions);
-        return started;
-    }
-    // Waits for the child to end by itself; its exit status, or nullopt when it was still
-    // running after the bound (then it is stopped) or ended by a signal.
-    std::optional<int> WaitForExit(int seconds) {
-        if (pid_ <= 0) return exitStatus_;
-        int status = 0;
-        // A descriptor that becomes readable when the child ends.
-        int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-        if (ended >= 0) {
-            pollfd p{ended, POLLIN, 0};
-            ::poll(&p, 1, seconds * 1000);
-            ::close(ended);
-        }
-        pid_t got = ::waitpid(pid_, &status, WNOHANG);
-        if (got == 0) {
-            Stop();
-            return std::nullopt;
-        }
-        pid_ = -1;
-        if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
-        return exitStatus_;
-    }
-    // Asks the child to end, and ends it when it has not within ten seconds.
-    void Stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            ::usleep(10000);
-        }
-        pid_ = -1;
-    }
-    bool Running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
-        if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
-        pid_ = -1;
-        return false;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> exitStatus_;
-};
 
 // Output of a command, or nullopt when it failed.
 std::optional<std::string> Shell(const std::string& command) {
@@ -150,45 +50,6 @@ std::optional<std::string> Shell(const std::string& command) {
     if (status != 0) return std::nullopt;
     return out;
 }
-
-// An X server of its own on a display number it picks itself (-displayfd), stopped
-// with the object.
-class VirtualDisplay {
-public:
-    // Empty when it started, else why not.
-    std::string Start() {
-        for (const char* program : {"Xvfb", "xdotool", "xwd", "setxkbmap"})
-            if (!OnPath(program)) return std::string(program) + " is not installed (tools/setup.sh installs it)";
-        int fds[2];
-        if (::pipe(fds) != 0) return "no pipe";
-        std::string screen = "2000x2000x24";
-        bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                      "-nolisten", "tcp", "-noreset"},
-                                     {});
-        ::close(fds[1]);
-        if (!started) {
-            ::close(fds[0]);
-            return "Xvfb could not be started";
-        }
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (::poll(&p, 1, 30000) > 0) {
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty()) return "Xvfb started but gave no display";
-        display_ = ":" + number;
-        return "";
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    Child server_;
-    std::string display_;
-};
 
 struct Picture {
     int width = 0, height = 0;
@@ -300,7 +161,7 @@ protected:
     // skipped or failed) when either cannot.
     // With a script, the window plays it and its lines go to output_.
     void OpenWindow(int width = kWidth, int height = kHeight, const std::string& script = "") {
-        std::string why = x_.Start();
+        std::string why = x_.Start({"xdotool", "xwd", "setxkbmap"});
         if (!why.empty()) GTEST_SKIP() << "no X server for the window: " << why;
         windowData_ = temp_.Path() / "window-data";
         std::filesystem::create_directories(windowData_);

@@ -35,10 +35,7 @@ protected:
     }
     void SetUp() override {
         DevServerFixture::SetUp();
-        data_ = temp_.Path() / "data";
-        std::filesystem::create_directories(data_);
-        platform::DataFolder::SetPath(data_);
-        platform::StoredSettings::ConfigureInstance(data_);
+        data_ = UseDataFolder();
         platform::StoredSettings::Instance().SetString("Dil", "TR");
         platform::Culture::SetCurrent("tr-TR");
         Assets::MorvelaConfiguration::ARMode = true;

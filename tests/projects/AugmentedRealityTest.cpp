@@ -29,10 +29,7 @@ protected:
     }
     void SetUp() override {
         DevServerFixture::SetUp();
-        data_ = temp_.Path() / "data";
-        std::filesystem::create_directories(data_);
-        platform::DataFolder::SetPath(data_);
-        platform::StoredSettings::ConfigureInstance(data_);
+        data_ = UseDataFolder();
         app::RegisterPackageComponentTypes();
         Assets::MorvelaConfiguration::SetDownloadLocation(Url(kLocation));
         logSink_ = platform::Log::AddSink([this](const platform::LogLine& l) { log_.push_back(l.text); });

@@ -40,10 +40,7 @@ protected:
     }
     // Loads the designer, or the offer screen with the offer switch on.
     void Start(bool offerScreen = false, const char* lang = "TR") {
-        data_ = temp_.Path() / "data";
-        std::filesystem::create_directories(data_);
-        platform::DataFolder::SetPath(data_);
-        platform::StoredSettings::ConfigureInstance(data_);
+        data_ = UseDataFolder();
         platform::StoredSettings::Instance().SetString("Dil", lang);
         platform::Culture::SetCurrent("tr-TR");
         Assets::ModuleConfiguration::KIOSK_Mod = false;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/StoredSettings.h"
 #include "platform/web/WWWForm.h"
 #include "platform/web/WebRequest.h"
 
@@ -54,6 +56,14 @@ void DevServerFixture::SetUp() {
     Configure(options);
     server_ = std::make_unique<devserver::DevServer>(options);
     server_->Start();
+}
+
+std::filesystem::path DevServerFixture::UseDataFolder() {
+    const std::filesystem::path data = temp_.Path() / "data";
+    std::filesystem::create_directories(data);
+    platform::DataFolder::SetPath(data);
+    platform::StoredSettings::ConfigureInstance(data);
+    return data;
 }
 
 void DevServerFixture::TearDown() {

@@ -57,6 +57,8 @@ protected:
     std::string Url(std::string_view path) const { return server_->BaseUrl() + std::string(path); }
     // The access token of a password grant, or "" (with a test failure) when it fails.
     std::string LogIn(const TestAccount& account);
+    // A data folder of the test's own: the application's files and its stored settings.
+    std::filesystem::path UseDataFolder();
 
     TempDir temp_;
     std::filesystem::path contentDir_;

@@ -42,10 +42,7 @@ namespace testsupport {
 
 void FurnishedRoomFixture::SetUp() {
     DevServerFixture::SetUp();
-    data_ = temp_.Path() / "data";
-    std::filesystem::create_directories(data_);
-    platform::DataFolder::SetPath(data_);
-    platform::StoredSettings::ConfigureInstance(data_);
+    data_ = UseDataFolder();
     platform::PreferenceStore::ConfigureInstance(data_);
     platform::StoredSettings::Instance().SetString("Dil", "TR");
     platform::Culture::SetCurrent("tr-TR");

@@ -72,7 +72,15 @@ std::vector<std::string> HomeScreenFixture::Texts(const std::string& holder, con
 }
 
 bool HomeScreenFixture::WaitForCards(const std::string& holder, size_t count, int timeoutMs) {
-    return WaitFor([&] { return Cards(holder).size() == count; }, timeoutMs);
+    // The bound counts from the last change of the cards: a long list laid out over frames
+    // on a slow machine (under the sanitizers) is making progress, not hanging.
+    size_t seen = Cards(holder).size();
+    while (seen != count) {
+        size_t now = seen;
+        if (!WaitFor([&] { return (now = Cards(holder).size()) != seen || now == count; }, timeoutMs)) return false;
+        seen = now;
+    }
+    return true;
 }
 
 void HomeScreenFixture::Press(platform::GameObject* g, const std::string& child) {

@@ -39,6 +39,8 @@ protected:
     // A child's text on each card.
     static std::vector<std::string> Texts(const std::string& holder, const std::string& child);
     static std::string ChildText(platform::GameObject* card, const std::string& child);
+    // Until the holder has that many cards; timeoutMs of real time without a change of them
+    // fails.
     bool WaitForCards(const std::string& holder, size_t count, int timeoutMs = 20000);
     // Presses a card's child (or the object) at its centre, as a finger would.
     void Press(platform::GameObject* g, const std::string& child = "");
