@@ -1,20 +1,47 @@
 // The desktop window over SDL2: the screen's pictures go to the window's surface, the
 // desktop's events go through DesktopInput into the input queue.
 #include <SDL2/SDL.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/input/KeyCode.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/SoftwareRasterizer.h"
 #include "platform/window/DesktopInput.h"
 #include "platform/window/Window.h"
 
 namespace platform {
 
 namespace {
+
+// X's usual 24-bit visual: one 32-bit word a pixel, red in the third byte. The window's
+// surface is written past the caches (it is read only by the X server), so showing leaves
+// the screen picture and depth buffer of the next frame where they were.
+void ToXWords(const Color32* from, Uint32* to, int n) {
+    auto word = [](Color32 c) { return 0xff000000u | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b}; };
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < n && (reinterpret_cast<std::uintptr_t>(to + x) & 15) != 0; ++x) to[x] = word(from[x]);
+    const __m128i green = _mm_set1_epi32(0x0000ff00), low = _mm_set1_epi32(0x000000ff), opaque = _mm_set1_epi32(-16777216);
+    for (; x + 4 <= n; x += 4) {
+        // Little-endian words 0xAABBGGRR become 0xFFRRGGBB.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), opaque), _mm_or_si128(red, blue));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + x), out);
+    }
+    _mm_sfence();
+#endif
+    for (; x < n; ++x) to[x] = word(from[x]);
+}
 
 KeyCode KeyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -93,20 +120,25 @@ public:
         auto* out = static_cast<uint8_t*>(surface->pixels);
         if (w < surface->w || h < surface->h) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         const Uint32 format = surface->format->format;
-        for (int y = 0; y < h; ++y) {
-            const Color32* from = rows + static_cast<size_t>(picture.height() - 1 - y) * static_cast<size_t>(picture.width());
-            uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
-            if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-                // X's usual 24-bit visual: one 32-bit word a pixel, red in the third byte.
-                auto* word = reinterpret_cast<Uint32*>(to);
-                for (int x = 0; x < w; ++x)
-                    word[x] = 0xff000000u | Uint32{from[x].r} << 16 | Uint32{from[x].g} << 8 | Uint32{from[x].b};
-            } else if (format == SDL_PIXELFORMAT_RGBA32) {
-                std::memcpy(to, from, static_cast<size_t>(w) * 4);
-            } else {
-                SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, from, picture.width() * 4, format, to, surface->pitch);
+        const int pitch = surface->pitch;
+        // The rows are copied in bands on the render threads: each band writes its own rows.
+        auto copy = [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const Color32* from = rows + static_cast<size_t>(picture.height() - 1 - y) * static_cast<size_t>(picture.width());
+                uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+                if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+                    ToXWords(from, reinterpret_cast<Uint32*>(to), w);
+                } else if (format == SDL_PIXELFORMAT_RGBA32) {
+                    std::memcpy(to, from, static_cast<size_t>(w) * 4);
+                } else {
+                    SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, from, picture.width() * 4, format, to, pitch);
+                }
             }
-        }
+        };
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGBA32)
+            detail::ForRowsInBands(0, h, copy);
+        else
+            copy(0, h);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurface(window_);
     }
