@@ -91,43 +91,58 @@ platform::Routine<> Keep(platform::Routine<T> routine, std::optional<T>* out) {
     out->emplace(co_await std::move(routine));
 }
 
+// Each frame's work while a routine reads: the frames, the longest, which frame it was, and
+// their sum.
+struct FrameTimes {
+    std::size_t frames = 0, longestAt = 0;
+    double longest = 0, total = 0;
+    void Count(benchmark::State& state) const {
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["whole_read_ms"] = total * 1e3;
+        state.counters["longest_ms"] = longest * 1e3;
+        state.counters["longest_at"] = static_cast<double>(longestAt);
+    }
+};
+
+// The routine started in one frame and stepped on frame by frame until it has its result,
+// each frame's work timed; the iteration's time is the longest frame.
+template <class T>
+std::optional<T> ReadOverFrames(benchmark::State& state, platform::Engine& engine, platform::Routine<T> routine,
+                                FrameTimes& times) {
+    std::optional<T> result;
+    double start = ThreadSeconds();
+    engine.StartRoutine(Keep(std::move(routine), &result));
+    double end = ThreadSeconds();
+    times = {1, 0, end - start, end - start};
+    while (!result) {
+        start = ThreadSeconds();
+        engine.Step(1.f / 60);
+        end = ThreadSeconds();
+        if (end - start > times.longest) {
+            times.longest = end - start;
+            times.longestAt = times.frames;
+        }
+        times.total += end - start;
+        ++times.frames;
+    }
+    state.SetIterationTime(times.longest);
+    return result;
+}
+
 // The read started in one frame and stepped on frame by frame; each frame's work timed.
 void BM_ProjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
     const std::string& text = ProjectListText();
     platform::Engine engine;
-    double longest = 0, total = 0;
-    std::size_t frames = 0, records = 0, longestAt = 0;
+    FrameTimes times;
+    std::size_t records = 0;
     for (auto _ : state) {
-        std::optional<platform::json::ListRead<ProjectSummary>> read;
-        double frameLongest = 0;
-        double start = ThreadSeconds();
-        engine.StartRoutine(Keep(ReplyEnvelope::ResultListOverFrames<ProjectSummary>(text), &read));
-        double end = ThreadSeconds();
-        frameLongest = end - start;
-        double sum = end - start;
-        frames = 1;
-        longestAt = 0;
-        while (!read) {
-            start = ThreadSeconds();
-            engine.Step(1.f / 60);
-            end = ThreadSeconds();
-            if (end - start > frameLongest) longestAt = frames;
-            frameLongest = std::max(frameLongest, end - start);
-            sum += end - start;
-            ++frames;
-        }
+        auto read = ReadOverFrames(state, engine, ReplyEnvelope::ResultListOverFrames<ProjectSummary>(text), times);
         if (!read->list) state.SkipWithError(read->error.c_str());
         else records = read->list->size();
-        state.SetIterationTime(frameLongest);
-        longest = frameLongest;
-        total = sum;
         benchmark::DoNotOptimize(read);
     }
-    state.counters["frames"] = static_cast<double>(frames);
+    times.Count(state);
     state.counters["records"] = static_cast<double>(records);
-    state.counters["whole_read_ms"] = total * 1e3;
-    state.counters["longest_ms"] = longest * 1e3;
-    state.counters["longest_at"] = static_cast<double>(longestAt);
 }
 BENCHMARK(BM_ProjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -179,38 +194,18 @@ const std::string& ProjectDetailText() {
 void BM_ProjectDetail16MiBLongestFrameReadInSlices(benchmark::State& state) {
     const std::string& text = ProjectDetailText();
     platform::Engine engine;
-    using Read = ReplyEnvelope::RecordRead<ZAV::Data::Project>;
-    double longest = 0, total = 0;
-    std::size_t frames = 0, rooms = 0, longestAt = 0;
+    FrameTimes times;
+    std::size_t rooms = 0;
     for (auto _ : state) {
-        std::optional<Read> read;
-        double start = ThreadSeconds();
-        engine.StartRoutine(Keep(ReplyEnvelope::ResultRecordOverFrames(text, "CustomerRooms", &ZAV::Data::Project::CustomerRooms), &read));
-        double end = ThreadSeconds();
-        double frameLongest = end - start, sum = end - start;
-        frames = 1;
-        longestAt = 0;
-        while (!read) {
-            start = ThreadSeconds();
-            engine.Step(1.f / 60);
-            end = ThreadSeconds();
-            if (end - start > frameLongest) longestAt = frames;
-            frameLongest = std::max(frameLongest, end - start);
-            sum += end - start;
-            ++frames;
-        }
+        auto read = ReadOverFrames(
+            state, engine, ReplyEnvelope::ResultRecordOverFrames(text, "CustomerRooms", &ZAV::Data::Project::CustomerRooms),
+            times);
         if (!read->record || !read->record->CustomerRooms) state.SkipWithError(read->error.c_str());
         else rooms = read->record->CustomerRooms->size();
-        state.SetIterationTime(frameLongest);
-        longest = frameLongest;
-        total = sum;
         benchmark::DoNotOptimize(read);
     }
-    state.counters["frames"] = static_cast<double>(frames);
+    times.Count(state);
     state.counters["rooms"] = static_cast<double>(rooms);
-    state.counters["whole_read_ms"] = total * 1e3;
-    state.counters["longest_ms"] = longest * 1e3;
-    state.counters["longest_at"] = static_cast<double>(longestAt);
 }
 BENCHMARK(BM_ProjectDetail16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -264,8 +259,8 @@ void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
     const std::string& text = ObjectListText();
     platform::Culture::SetCurrent("tr-TR");
     platform::Engine engine;
-    double longest = 0, total = 0;
-    std::size_t frames = 0, entries = 0, longestAt = 0;
+    FrameTimes times;
+    std::size_t entries = 0;
     for (auto _ : state) {
         auto tree = std::make_shared<MorvelaTreeNode>(std::string(), MorvelaTreeNode::Template());
         std::vector<platform::Ref<platform::GameObject>> orphans;
@@ -273,35 +268,15 @@ void BM_ObjectList16MiBLongestFrameReadInSlices(benchmark::State& state) {
         target.tree = tree.get();
         target.orphans = &orphans;
         auto error = std::make_shared<std::string>();
-        std::optional<bool> ok;
-        double start = ThreadSeconds();
-        engine.StartRoutine(Keep(catalog::JsonAnalyzerOverFrames(text, catalog::ListKind::Object,
+        auto ok = ReadOverFrames(state, engine,
+                                 catalog::JsonAnalyzerOverFrames(text, catalog::ListKind::Object,
                                                                  [&] { return std::optional(target); }, error),
-                                 &ok));
-        double end = ThreadSeconds();
-        double frameLongest = end - start, sum = end - start;
-        frames = 1;
-        longestAt = 0;
-        while (!ok) {
-            start = ThreadSeconds();
-            engine.Step(1.f / 60);
-            end = ThreadSeconds();
-            if (end - start > frameLongest) longestAt = frames;
-            frameLongest = std::max(frameLongest, end - start);
-            sum += end - start;
-            ++frames;
-        }
+                                 times);
         if (!*ok) state.SkipWithError(error->c_str());
         entries = tree->Count();
-        state.SetIterationTime(frameLongest);
-        longest = frameLongest;
-        total = sum;
     }
-    state.counters["frames"] = static_cast<double>(frames);
+    times.Count(state);
     state.counters["categories"] = static_cast<double>(entries);
-    state.counters["whole_read_ms"] = total * 1e3;
-    state.counters["longest_ms"] = longest * 1e3;
-    state.counters["longest_at"] = static_cast<double>(longestAt);
     platform::Culture::SetCurrent("");
 }
 BENCHMARK(BM_ObjectList16MiBLongestFrameReadInSlices)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -50,6 +50,11 @@ protected:
     void Configure(devserver::DevServerOptions& options) override {
         options.contentDir = std::filesystem::path(MORVELA_BINARY_DIR) / "content";
     }
+    // The next case of a table starts from a fresh device, server and scene.
+    void Afresh() {
+        TearDown();
+        SetUp();
+    }
     void SetUp() override {
         CatalogFixture::SetUp();
         platform::StoredSettings::Instance().SetString("Dil", "TR");
@@ -164,14 +169,9 @@ TEST_F(CatalogListLoaderTest, AListThatFailsAgainOrDoesNotReadChangesNothingAndI
     };
     const Case cases[] = {{"the server fails again", Down(1)},
                           {"the reply is not a list", Answer("<html>Bakımdayız</html>")}};
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        if (&c != cases) Afresh();
         // The device holds no list from an earlier case.
         std::filesystem::remove(DataDir() / "nesneler.txt");
         platform::StoredSettings::Instance().SetInt("ObjectCatalogDownloaded", 0);
@@ -275,14 +275,9 @@ TEST_F(CatalogRestoreTest, TheTabsAreOffWhileARestoreRunsAndTheRoomTakesTheLoadi
     };
     const Case cases[] = {{"standard", 1, "standartpaketler/standart_kartlar.mpk", true},
                           {"numbered", 2, "1001/katalog_kartlar.mpk", false}};
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        if (&c != cases) Afresh();
         StartStore();
         auto& settings = platform::StoredSettings::Instance();
         settings.SetInt("katalogAktiveEdildiMi", c.choice);

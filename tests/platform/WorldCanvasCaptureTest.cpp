@@ -43,6 +43,17 @@ protected:
         rt->SetAnchoredPosition({0, 0});
         return g;
     }
+    // A measure's digits, black and centred on the label, free to overflow it.
+    Text* Measure(const char* digits) {
+        Text* t = Fill("uiText_R")->AddComponent<Text>();
+        t->text = digits;
+        t->fontSize = 40;
+        t->alignment = TextAnchor::MiddleCenter;
+        t->horizontalOverflow = HorizontalWrapMode::Overflow;
+        t->verticalOverflow = VerticalWrapMode::Overflow;
+        t->color = Color::black();
+        return t;
+    }
     GameObject* Cube(float z, Color color) {
         GameObject* g = CreatePrimitive(PrimitiveType::Cube);
         g->transform()->SetPosition({0, 0, z});
@@ -98,13 +109,7 @@ TEST_F(WorldCanvasCaptureTest, APanelStandsAtItsPoseAndTheNearerSceneHidesIt) {
 }
 
 TEST_F(WorldCanvasCaptureTest, LabelTextIsDrawnInTheRoomAndHiddenBehindWalls) {
-    Text* t = Fill("uiText_R")->AddComponent<Text>();
-    t->text = "1.25";
-    t->fontSize = 40;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    t->verticalOverflow = VerticalWrapMode::Overflow;
-    t->color = Color::black();
+    Measure("1.25");
     auto px = Render(200);
     EXPECT_GT(Marks(px, kSky), 100) << "the digits show";
     EXPECT_EQ(Render(200), px) << "the same picture every time";
@@ -124,13 +129,7 @@ TEST_F(WorldCanvasCaptureTest, LabelTextIsDrawnInTheRoomAndHiddenBehindWalls) {
 }
 
 TEST_F(WorldCanvasCaptureTest, ALabelsPictureFollowsEveryChangeOfWhatItShows) {
-    Text* t = Fill("uiText_R")->AddComponent<Text>();
-    t->text = "1.25";
-    t->fontSize = 40;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    t->verticalOverflow = VerticalWrapMode::Overflow;
-    t->color = Color::black();
+    Text* t = Measure("1.25");
     // Each state drawn by the kept label and by a label made new in it: the same picture.
     const std::vector<std::function<void(Text&)>> changes = {
         [](Text& x) { x.text = "3.80"; },
