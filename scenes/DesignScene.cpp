@@ -428,9 +428,10 @@ void BuildDesignScene(platform::Scene&) {
     GameObject* objectCode = MakeLabel(ui, "ObjectCode", {240, 900, 400, 60}, "", 26)->gameObject();
     GameObject* objectInfo = Hidden(Picture(ui, "ObjectInfo", {660, 880, 600, 80}, {255, 255, 255, 220}));
 
-    // The catalog side panel slides in from the right; headless it stays off until opened.
+    // The catalog side panel, off until first opened; "Open" puts it at the screen's right
+    // edge and takes it past the edge again, at once, so a press right after lands.
     GameObject* rightPanel = Hidden(Picture(ui, "RightPanel", {1480, 140, 440, 840}, {250, 250, 250, 240}));
-    rightPanel->AddComponent<platform::Animator>();
+    rightPanel->AddComponent<platform::Animator>()->SetSlide("Open", {1920, 140}, {1480, 140}, 0.f);
     GameObject* objectsPanel = MakeFill(rightPanel, "ObjectsPanel");
     GameObject* otherObjectsPanel = Hidden(MakeFill(rightPanel, "OtherObjectsPanel"));
     GameObject* texturesPanel = Hidden(MakeFill(rightPanel, "TexturesPanel"));

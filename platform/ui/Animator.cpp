@@ -8,6 +8,14 @@
 
 namespace platform {
 
+void Animator::SetBool(const std::string& name, bool value) {
+    bools_[name] = value;
+    if (hasSlide() && seconds_ == 0 && name == slideParameter_) {
+        progress_ = value ? 1.f : 0.f;
+        Place();
+    }
+}
+
 void Animator::SetSlide(std::string parameter, Vector2 closedPosition, Vector2 openPosition, float seconds) {
     if (parameter.empty()) throw std::invalid_argument("a slide needs a parameter name");
     slideParameter_ = std::move(parameter);

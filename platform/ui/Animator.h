@@ -9,6 +9,8 @@
 //
 //   panel->AddComponent<Animator>()->SetSlide("Open", {0, -600}, {0, 0}, 0.25f);
 //   animator->SetBool("Open", true);  // slides in over the next 0.25 s
+//
+// A slide of 0 s jumps: its rect is at the new pose as soon as the parameter is set.
 #include <map>
 #include <string>
 
@@ -20,14 +22,15 @@ namespace platform {
 class Animator : public Component {
     PLATFORM_COMPONENT(Animator)
 public:
-    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    // A slide of no length takes the pose its parameter asks for at once, enabled or not.
+    void SetBool(const std::string& name, bool value);
     // False for a parameter never set.
     bool GetBool(const std::string& name) const {
         auto it = bools_.find(name);
         return it != bools_.end() && it->second;
     }
 
-    // Puts the rect at the closed position at once (0 s: it jumps to each new pose).
+    // Puts the rect at the closed position at once.
     void SetSlide(std::string parameter, Vector2 closedPosition, Vector2 openPosition, float seconds);
     bool hasSlide() const { return !slideParameter_.empty(); }
     const std::string& slideParameter() const { return slideParameter_; }

@@ -385,9 +385,11 @@ class BuiltInSceneTest : public EditorOperationsTest {
 protected:
     static constexpr const char* kCard = "InGameUI/RightPanel/ScenesPanel/Content/SceneCard";
     static constexpr const char* kQuestion = "InGameUI/AreYouSurePanel";
+    // The side panel opened and turned to its scenes, as a finger does.
     void OpenScenePanel() {
-        At("InGameUI/RightPanel")->SetActive(true);
-        At("InGameUI/RightPanel/ScenesPanel")->SetActive(true);
+        ASSERT_TRUE(Ui().Click("InGameUI/RightPanelButtons/ObjectButton").ok);
+        Step();
+        ASSERT_TRUE(Ui().Click("InGameUI/CatalogButtons/ScenesButton").ok);
         Step(2);
     }
     static bool Shows(const std::string& path) {

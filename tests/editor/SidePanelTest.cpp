@@ -121,8 +121,11 @@ TEST_F(SidePanelTest, OpeningAndClosingSlideThePanelSwapTheBarsAndAlternateTheSw
     EXPECT_FALSE(g->maskPanelGO->activeSelf());
     EXPECT_TRUE(g->CatalogButtons->activeSelf());
     EXPECT_FALSE(g->RightPanelButtons->activeSelf());
+    auto left = [&] { return platform::GetRectTransform(g->rightPanelGO.get())->GetWorldCorners()[0].x; };
+    EXPECT_LT(left(), 1920.f) << "open, on the screen";
     Click("InGameUI/CatalogButtons/CloseRightPanelButton");
     EXPECT_FALSE(slide->GetBool("Open"));
+    EXPECT_GE(left(), 1920.f) << "closed, past the screen's edge";
     EXPECT_TRUE(g->maskPanelGO->activeSelf());
     EXPECT_FALSE(g->CatalogButtons->activeSelf());
     EXPECT_TRUE(g->RightPanelButtons->activeSelf());

@@ -109,6 +109,24 @@ TEST_F(AnimatorTest, ThePanelSlidesAtAnEvenPaceAndSettles) {
     EXPECT_EQ(animator->slideProgress(), 0.f);
 }
 
+// A slide of no length is at each pose the moment it is asked for, enabled or not, so a
+// press in the same frame lands on the panel.
+TEST_F(AnimatorTest, ASlideOfNoLengthJumpsAsItsParameterIsSet) {
+    animator->SetSlide("Open", {800, 0}, {400, 0}, 0.f);
+    EXPECT_EQ(PanelX(), 800);
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        animator->SetEnabled(enabled);
+        animator->SetBool("Open", true);
+        EXPECT_EQ(PanelX(), 400);
+        EXPECT_FALSE(animator->IsInTransition());
+        animator->SetBool("Open", false);
+        EXPECT_EQ(PanelX(), 800);
+        engine.Step(kFrame);
+        EXPECT_EQ(PanelX(), 800);
+    }
+}
+
 TEST_F(AnimatorTest, AScriptWaitsForThePanelAndUsesIt) {
     ASSERT_TRUE(Run(R"(
 click InfoButton
