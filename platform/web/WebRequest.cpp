@@ -189,6 +189,11 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::string url, WebHeaders header
     curl_easy_setopt(easy, CURLOPT_URL, r->url_.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, r.get());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A request given up while its host name is still being looked up (a scene left on a
+    // slow network) must not hold the frame until the lookup times out.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -309,6 +309,8 @@ public:
     static platform::Decimal LineTotal(const OfferSceneItem& item);
     // The line records in card order.
     std::vector<OfferSceneItem*> Lines() const;
+    // Lines are still coming: a product's lookup or a group member's add is under way.
+    bool AddsPending() const { return pendingAdds_ > 0; }
     // The lines hold more than one currency.
     bool MixedCurrencies() const;
     // The offer mail's table from the current lines, with the discounted grand total;

@@ -363,7 +363,9 @@ TEST_F(PackageFormatTest, AnExtensionOfARegisteredTypeTakesItsNameOver) {
     };
     static const auto base = json::RecordTable<Base>().Add("n", &Base::n);
     static const auto extended = json::RecordTable<Extended>().Add("n", &Base::n).Add("speed", &Extended::speed);
-    ComponentRegistry::Register<Base>("TakeOverBase", base);
+    // The registry lives as long as the process: a repeated run finds the extension in place.
+    static const bool baseFirst = (ComponentRegistry::Register<Base>("TakeOverBase", base), true);
+    (void)baseFirst;
     ComponentRegistry::Register<Extended>("TakeOverBase", extended);
     // The base cannot take the name back from its extension.
     EXPECT_THROW(ComponentRegistry::Register<Base>("TakeOverBase", base), std::invalid_argument);

@@ -75,7 +75,8 @@ TEST_F(OfferSceneControlsTest, EveryControlAndFieldOfTheOfferScreenDoesItsOperat
         {"OfferPanel/OfferFormPanel/SearchProductsButton", "OpenSearchPanel", click(form + "SearchProductsButton"),
          [=] { return Shows("InGameUI/OfferSearchPanel"); }},
         {"OfferSearchPanel/SearchField", "SearchObjects", type(search + "SearchField", "kadife"),
-         [=, this] { return found2() && Server().Requests().back().query == "SearchTerm=kadife&lang=TR"; }},
+         [=, this] { return found2() && LastRequestTo("/api/catalog/search/").value_or(devserver::HttpRequest{}).query ==
+                                           "SearchTerm=kadife&lang=TR"; }},
         {"OfferSearchPanel/SearchButton", "SearchObjects", click(search + "SearchButton"),
          [=, this] {
              const bool asked = Until([&] { return RequestsTo("/api/catalog/search/") == 2; });

@@ -61,10 +61,10 @@ TEST_F(OfferSearchTest, ShortTermsClearWhileLongerOnesListProductsThatAreAddedWh
 
     Search("kadife");
     ASSERT_TRUE(Until([&] { return Found().size() == 2 && !Shows("InGameUI/SearchMessagePanel"); }));
-    const auto sent = Server().Requests().back();
-    EXPECT_EQ(sent.path, "/api/catalog/search/");
-    EXPECT_EQ(sent.query, "SearchTerm=kadife&lang=TR");
-    EXPECT_EQ(sent.Header("Authorization"), "Bearer " + ZAV::Integration::ZAVConnectionPool::AccessToken);
+    const auto sent = LastRequestTo("/api/catalog/search/");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->query, "SearchTerm=kadife&lang=TR");
+    EXPECT_EQ(sent->Header("Authorization"), "Bearer " + ZAV::Integration::ZAVConnectionPool::AccessToken);
     GameObject* sofa = Found()[0];
     EXPECT_EQ(offercards::TextOf(sofa, "OfferObjectNameText"), "Kadife Koltuk");
     EXPECT_EQ(offercards::TextOf(sofa, "OfferPriceText"), "24999,9 TRY");

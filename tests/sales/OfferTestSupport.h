@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/AppConfiguration.h"
 #include "app/PackageTypes.h"
@@ -129,7 +131,8 @@ protected:
     void OpenOffer(size_t lines) {
         auto r = ui_->Click("InGameUI/InfoTexturesInObjectButton");
         ASSERT_TRUE(r.ok) << r.message;
-        ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == lines; })) << Offer()->Lines().size();
+        ASSERT_TRUE(Until([&] { return Offer()->Lines().size() == lines && !Offer()->AddsPending(); }))
+            << Offer()->Lines().size();
         Step(2);
     }
     size_t RequestsTo(const std::string& path) {
@@ -137,6 +140,21 @@ protected:
         for (const auto& q : Server().Requests())
             if (q.path == path) ++n;
         return n;
+    }
+    // The requests made since the last clear, without the catalog's lists that may still be
+    // coming in the background.
+    std::vector<devserver::HttpRequest> BackendRequests() {
+        std::vector<devserver::HttpRequest> out;
+        for (const auto& q : Server().Requests())
+            if (q.path.find("/standartpaketler/") == std::string::npos || !q.path.ends_with(".txt")) out.push_back(q);
+        return out;
+    }
+    // The catalog's lists may still come in after a test's own request: look for it by path.
+    std::optional<devserver::HttpRequest> LastRequestTo(const std::string& path) {
+        std::optional<devserver::HttpRequest> last;
+        for (const auto& q : Server().Requests())
+            if (q.path == path) last = q;
+        return last;
     }
 
     std::filesystem::path data_;

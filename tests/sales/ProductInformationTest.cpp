@@ -196,13 +196,13 @@ TEST_F(ProductInformationTest, AGuestSeesTheCatalogDataWithoutARequest) {
     r->OpenObjectDetailsPanelFromExternalSystem();
     Step(2);
     EXPECT_TRUE(PanelOpen());
-    EXPECT_TRUE(Server().Requests().empty());
+    EXPECT_TRUE(BackendRequests().empty());
     EXPECT_EQ(TextOf("WidthValue"), "11");
     EXPECT_FALSE(r->aciklamasi.has_value());
     // Nor does the data-only routine ask anything.
     r->FetchDataFromExternalSystem();
     Step(5);
-    EXPECT_TRUE(Server().Requests().empty());
+    EXPECT_TRUE(BackendRequests().empty());
 }
 
 // The link buttons take the shown product's links; a product without a link leaves its

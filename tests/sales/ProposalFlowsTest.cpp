@@ -302,7 +302,7 @@ TEST_F(ProposalFlowsTest, ListsNewestFirstAndACardNamesThePdfAndMailProposal) {
     ASSERT_TRUE(Idle());
     const std::string pdf = Server().BaseUrl() + "/files/proposals/" + std::to_string(clicked) + ".pdf";
     EXPECT_TRUE(platform::Device::Current().WasOpened(pdf)) << pdf;
-    auto sent = Server().Requests();
+    auto sent = BackendRequests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].query, "id=" + std::to_string(clicked));
 
@@ -938,9 +938,10 @@ protected:
         const std::string pdf = Server().BaseUrl() + "/files/proposals/" + std::to_string(id) + ".pdf";
         ASSERT_EQ(device.openedUrls().size(), opened + 1);
         EXPECT_EQ(device.openedUrls().back(), pdf);
-        ASSERT_EQ(Server().Requests().size(), 1u);
-        EXPECT_EQ(Server().Requests()[0].path, "/api/proposal/GetProposalPDF/");
-        EXPECT_EQ(Server().Requests()[0].query, "id=" + std::to_string(id));
+        const auto asked = BackendRequests();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].path, "/api/proposal/GetProposalPDF/");
+        EXPECT_EQ(asked[0].query, "id=" + std::to_string(id));
 
         // Refused by the backend, and with the backend down: nothing opened, the message gone.
         Server().ScriptFault("/api/proposal/GetProposalPDF", {.status = 500, .body = "{}", .times = 1});
