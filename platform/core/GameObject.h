@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -213,11 +215,25 @@ template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) 
 
 std::vector<Component*> AllSceneComponents();
 
+namespace detail {
+// Whether a component is a T, worked out once per dynamic type: a dynamic_cast that fails
+// compares type names all the way up, and a scan of every component each frame paid that
+// for each one. Each thread keeps its own answers.
+template <class T>
+T* CastByType(Component* c) {
+    thread_local std::unordered_map<const std::type_info*, bool> isT;
+    const std::type_info* type = &typeid(*c);
+    auto it = isT.find(type);
+    if (it == isT.end()) it = isT.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+    return it->second ? dynamic_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
+
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     for (Component* c : AllSceneComponents())
-        if (auto* t = dynamic_cast<T*>(c))
+        if (auto* t = detail::CastByType<T>(c))
             if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(t);
     return out;
 }

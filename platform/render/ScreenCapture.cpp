@@ -63,7 +63,10 @@ std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
         std::fill(tex->mutablePixels32().begin(), tex->mutablePixels32().end(), Color32(0, 0, 0, 255));
     }
     auto& pixels = tex->mutablePixels32();
-    depth.assign(pixels.size(), 1.f);
+    depth.resize(pixels.size());
+    const size_t width = static_cast<size_t>(w);
+    float* d = depth.data();
+    detail::ForRowsInBands(0, h, [&](int first, int last) { std::fill(d + first * width, d + last * width, 1.f); });
 
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras())
@@ -75,7 +78,11 @@ std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](CaptureOverlay* a, CaptureOverlay* b) { return a->Order() < b->Order(); });
     for (CaptureOverlay* o : overlays) o->Paint(*tex);
-    for (auto& p : pixels) p.a = 255;  // the screen is opaque
+    // The screen is opaque.
+    Color32* px = pixels.data();
+    detail::ForRowsInBands(0, h, [&](int first, int last) {
+        for (Color32* p = px + first * width, *end = px + last * width; p != end; ++p) p->a = 255;
+    });
     last = tex;
     return tex;
 }

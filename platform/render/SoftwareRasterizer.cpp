@@ -928,12 +928,16 @@ private:
 void Clear(const Camera& cam, const FrameTarget& t, const Viewport& vp) {
     bool color = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
     bool depth = cam.clearFlags != CameraClearFlags::Nothing;
+    if (!color && !depth) return;
     Color32 bg = Color32::FromColor(cam.backgroundColor);
-    for (int y = vp.y0; y < vp.y1; ++y) {
-        size_t row = static_cast<size_t>(y) * t.width;
-        if (color) std::fill(t.color + row + vp.x0, t.color + row + vp.x1, bg);
-        if (depth) std::fill(t.depth + row + vp.x0, t.depth + row + vp.x1, 1.f);
-    }
+    // A screen-sized fill is plain memory bandwidth, which one thread does not reach alone.
+    ForRowsInBands(vp.y0, vp.y1, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            size_t row = static_cast<size_t>(y) * t.width;
+            if (color) std::fill(t.color + row + vp.x0, t.color + row + vp.x1, bg);
+            if (depth) std::fill(t.depth + row + vp.x0, t.depth + row + vp.x1, 1.f);
+        }
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/render/RenderState.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/SoftwareRasterizer.h"
 
 namespace platform {
 
@@ -99,7 +100,16 @@ void Texture2D::ResetAsNew(Color32 fill) {
     anisoLevel = 1;
     format_ = TextureFormat::RGBA32;
     uploadedTexels_ = uploads_ = 0;
-    std::fill(pixels_.begin(), pixels_.end(), fill);
+    // A screen-sized picture: the fill is memory bandwidth, shared out over the render threads.
+    Color32* px = pixels_.data();
+    const size_t w = static_cast<size_t>(width_);
+    if (pixels_.size() != w * static_cast<size_t>(height_)) {
+        std::fill(pixels_.begin(), pixels_.end(), fill);
+        return;
+    }
+    detail::ForRowsInBands(0, height_, [&](int first, int last) {
+        std::fill(px + first * w, px + last * w, fill);
+    });
 }
 
 bool Texture2D::InRange(int x, int y, int w, int h) const {

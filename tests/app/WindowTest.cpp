@@ -38,6 +38,10 @@ using testsupport::OnPath;
 using testsupport::VirtualDisplay;
 
 constexpr int kWidth = 1280, kHeight = 800;
+// How long the application may go without drawing anew, printing or ending before it counts
+// as stuck: a sanitizer build on a busy machine draws a frame in seconds.
+constexpr auto kStuck = std::chrono::seconds(180);
+constexpr int kStuckSeconds = 180;
 
 // Output of a command, or nullopt when it failed.
 std::optional<std::string> Shell(const std::string& command) {
@@ -198,19 +202,19 @@ protected:
     }
 
     // Waits until the script's output holds the text, woken by each write to it; false when
-    // the application ended first or a minute passed without a new line.
+    // the application ended first or went kStuck without a new line.
     bool WaitForOutput(const std::string& text) {
         int watch = ::inotify_init1(IN_CLOEXEC);
         if (watch < 0) return false;
         ::inotify_add_watch(watch, output_.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto until = std::chrono::steady_clock::now() + kStuck;
         bool found = false;
         size_t seen = 0;
         for (std::string now; !(found = (now = Output()).find(text) != std::string::npos) &&
                               std::chrono::steady_clock::now() < until;) {
             if (now.size() != seen) {
                 seen = now.size();
-                until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                until = std::chrono::steady_clock::now() + kStuck;
             }
             // Woken by a write, or once a second to see whether the application still runs.
             pollfd p{watch, POLLIN, 0};
@@ -234,7 +238,7 @@ protected:
     // Waits until the window shows exactly the picture, reading it as it changes.
     void ExpectWindowShows(const Picture& expected, const std::string& what) {
         std::optional<Picture> last;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto until = std::chrono::steady_clock::now() + kStuck;
         while (std::chrono::steady_clock::now() < until && app_.Running()) {
             last = ReadWindow(x_.display(), window_);
             if (last && Differing(*last, expected) == 0) return;
@@ -421,7 +425,7 @@ protected:
     // one before it: the application took the event and drew what followed from it.
     void AndWaitForANewPicture(const std::string& command, Picture& shown) {
         X(command);
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto until = std::chrono::steady_clock::now() + kStuck;
         while (std::chrono::steady_clock::now() < until && app_.Running()) {
             auto now = ReadWindow(x_.display(), window_);
             if (now && Differing(*now, shown) != 0) {
@@ -497,7 +501,7 @@ quit
     X("mouseup 3 keyup shift");
     X("key Escape");
     ASSERT_TRUE(WaitForOutput("== moved")) << Output() << "\nlog:\n" << LogText();
-    ASSERT_EQ(app_.WaitForExit(60), 0) << Output() << "\nlog:\n" << LogText();
+    ASSERT_EQ(app_.WaitForExit(kStuckSeconds), 0) << Output() << "\nlog:\n" << LogText();
     const Pose after = PoseAfter(Output(), "== moved");
     ASSERT_TRUE(after.found) << Output();
     const double moved = std::hypot(after.x - before.x, after.z - before.z);
@@ -553,7 +557,7 @@ step not quit
     ASSERT_EQ(testsupport::SendCloseRequest(x_.display(), window_), "");
     ASSERT_TRUE(WaitForOutput("== asked again")) << Output() << "\nlog:\n" << LogText();
     Click(yes);
-    EXPECT_EQ(app_.WaitForExit(60), 0) << Output() << "\nlog:\n" << LogText();
+    EXPECT_EQ(app_.WaitForExit(kStuckSeconds), 0) << Output() << "\nlog:\n" << LogText();
     EXPECT_NE(Output().find("the application quit before the script ended"), std::string::npos) << Output();
     EXPECT_EQ(Output().find("== not quit"), std::string::npos) << Output();
 }
@@ -575,7 +579,7 @@ step not quit
               std::string::npos)
         << Output();
     ASSERT_EQ(testsupport::SendCloseRequest(x_.display(), window_), "");
-    EXPECT_EQ(app_.WaitForExit(60), 0) << Output() << "\nlog:\n" << LogText();
+    EXPECT_EQ(app_.WaitForExit(kStuckSeconds), 0) << Output() << "\nlog:\n" << LogText();
     EXPECT_NE(Output().find("the application quit before the script ended"), std::string::npos) << Output();
     EXPECT_EQ(Output().find("== not quit"), std::string::npos) << Output();
     EXPECT_EQ(LogText().find("error:"), std::string::npos) << LogText();

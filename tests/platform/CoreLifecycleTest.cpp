@@ -324,3 +324,37 @@ TEST_F(LifecycleTest, EveryOverriddenCallbackRunsHoweverItIsDeclared) {
     engine.Step(0.01f);
     EXPECT_EQ(gTicks, 12);
 }
+
+namespace {
+class Shape : public Component {
+    PLATFORM_COMPONENT(Shape)
+};
+class Round : public Shape {
+    PLATFORM_COMPONENT(Round)
+};
+class Ball : public Round {
+    PLATFORM_COMPONENT(Ball)
+};
+}  // namespace
+
+// The search by type remembers per dynamic type whether it is the one asked for: whatever
+// type it meets first, a base, a derived type or an unrelated one, every level of the
+// hierarchy finds exactly its own and its derived components, on every later search too.
+TEST_F(LifecycleTest, FindingByTypeSeesEveryLevelOfAHierarchyWhicheverComesFirst) {
+    auto* a = GameObject::Create("a");
+    a->AddComponent<Round>();
+    auto* b = GameObject::Create("b");
+    b->AddComponent<Shape>();
+    b->AddComponent<Ball>();
+    GameObject::Create("c")->AddComponent<Probe>("c");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(FindObjectsOfType<Ball>().size(), 1u);
+        EXPECT_EQ(FindObjectsOfType<Round>().size(), 2u);
+        EXPECT_EQ(FindObjectsOfType<Shape>().size(), 3u);
+        EXPECT_EQ(FindObjectsOfType<Probe>().size(), 1u);
+        a->AddComponent<Ball>();  // a type already seen, on an object searched before
+        EXPECT_EQ(FindObjectsOfType<Ball>().size(), 2u);
+        Object::DestroyImmediate(a->GetComponents<Ball>().back());
+    }
+}
