@@ -60,13 +60,12 @@ std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
     } else {
         last.reset();
         tex = Texture2D::Create(w, h, TextureFormat::RGBA32, false);
-        std::fill(tex->mutablePixels32().begin(), tex->mutablePixels32().end(), Color32(0, 0, 0, 255));
+        detail::FillInBands(tex->mutablePixels32().data(), static_cast<size_t>(w), h, Color32(0, 0, 0, 255));
     }
     auto& pixels = tex->mutablePixels32();
-    depth.resize(pixels.size());
     const size_t width = static_cast<size_t>(w);
-    float* d = depth.data();
-    detail::ForRowsInBands(0, h, [&](int first, int last) { std::fill(d + first * width, d + last * width, 1.f); });
+    depth.resize(pixels.size());
+    detail::FillInBands(depth.data(), width, h, 1.f);
 
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras())

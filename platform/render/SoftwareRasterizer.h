@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 // The software renderer behind captures: a depth-buffered triangle rasteriser with
 // per-vertex directional lighting, material colour and main texture, and the flat
@@ -58,5 +60,14 @@ void SetRenderThreads(int threads);
 // in one call, and returns when every band is done; on this thread alone when the rows
 // are few or there is one render thread. rows must touch only its own rows.
 void ForRowsInBands(int first, int last, const std::function<void(int, int)>& rows);
+
+// Sets every value of a picture of rows rows of width values, in bands on the render threads:
+// a screen-sized fill is memory bandwidth, which one thread does not reach alone.
+template <class T>
+void FillInBands(T* data, size_t width, int rows, T value) {
+    ForRowsInBands(0, rows, [&](int first, int last) {
+        std::fill(data + static_cast<size_t>(first) * width, data + static_cast<size_t>(last) * width, value);
+    });
+}
 
 }  // namespace platform::detail

@@ -100,16 +100,9 @@ void Texture2D::ResetAsNew(Color32 fill) {
     anisoLevel = 1;
     format_ = TextureFormat::RGBA32;
     uploadedTexels_ = uploads_ = 0;
-    // A screen-sized picture: the fill is memory bandwidth, shared out over the render threads.
-    Color32* px = pixels_.data();
     const size_t w = static_cast<size_t>(width_);
-    if (pixels_.size() != w * static_cast<size_t>(height_)) {
-        std::fill(pixels_.begin(), pixels_.end(), fill);
-        return;
-    }
-    detail::ForRowsInBands(0, height_, [&](int first, int last) {
-        std::fill(px + first * w, px + last * w, fill);
-    });
+    if (pixels_.size() == w * static_cast<size_t>(height_)) detail::FillInBands(pixels_.data(), w, height_, fill);
+    else std::fill(pixels_.begin(), pixels_.end(), fill);
 }
 
 bool Texture2D::InRange(int x, int y, int w, int h) const {

@@ -40,8 +40,8 @@ using testsupport::VirtualDisplay;
 constexpr int kWidth = 1280, kHeight = 800;
 // How long the application may go without drawing anew, printing or ending before it counts
 // as stuck: a sanitizer build on a busy machine draws a frame in seconds.
-constexpr auto kStuck = std::chrono::seconds(180);
 constexpr int kStuckSeconds = 180;
+constexpr auto kStuck = std::chrono::seconds(kStuckSeconds);
 
 // Output of a command, or nullopt when it failed.
 std::optional<std::string> Shell(const std::string& command) {
