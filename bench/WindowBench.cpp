@@ -6,6 +6,7 @@
 // window rows are skipped, with the reason, where no X server can start.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,37 @@ void BM_EditViewCapture(benchmark::State& state) {
     state.counters["fragments"] = static_cast<double>(platform::detail::LastRenderStats().fragments);
 }
 
+// The goal's ratio, frame by frame: the machine's speed drifts within seconds, more than the
+// goal's tenth, so the window's frames and the captures take turns, two of each, and the
+// second of each pair is timed (the first settles what the other kind left: the server's copy
+// of the last window frame runs on while the next frame is drawn). The iteration's time is
+// the window frame's.
+void BM_EditViewWindowFrameAgainstCapture(benchmark::State& state) {
+    Room& room = TheRoom();
+    if (!room.error.empty()) return state.SkipWithError(room.error.c_str());
+    const std::string why = room.WindowAt(Width(state), Height(state));
+    if (!why.empty()) return state.SkipWithError(why.c_str());
+    platform::detail::SetRenderThreads(kThreads);
+    using Clock = std::chrono::steady_clock;
+    double frames = 0, captures = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::ScreenCapture::RenderScreen());
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(platform::ScreenCapture::RenderScreen());
+        const double capture = std::chrono::duration<double>(Clock::now() - start).count();
+        room.window->Present();
+        start = Clock::now();
+        room.window->Present();
+        const double frame = std::chrono::duration<double>(Clock::now() - start).count();
+        captures += capture;
+        frames += frame;
+        state.SetIterationTime(frame);
+    }
+    platform::detail::SetRenderThreads(0);
+    state.counters["capture_ms"] = captures * 1000 / static_cast<double>(state.iterations());
+    state.counters["frame_over_capture"] = captures > 0 ? frames / captures : 0;
+}
+
 // Reference: a colour and a depth written once for every fragment that frame shades, into
 // buffers of the frame's size, and nothing else.
 void BM_EditViewColourAndDepthWriteFloor(benchmark::State& state) {
@@ -228,6 +260,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_EditViewWindowFrame)->Apply(Sizes);
 BENCHMARK(BM_EditViewWindowShowOnly)->Apply(Sizes);
+BENCHMARK(BM_EditViewWindowFrameAgainstCapture)
+    ->Args({1280, 800})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_EditViewCapture)->Apply(Sizes);
 BENCHMARK(BM_EditViewColourAndDepthWriteFloor)->Apply(Sizes);
 

@@ -6,11 +6,12 @@ target_include_directories(platform SYSTEM PUBLIC /usr/include/stb)
 # The record reader's parser; only platform/json includes it.
 target_link_libraries(platform PRIVATE simdjson::simdjson)
 # The desktop window over SDL2 (platform/window/sdl): only the binary links it, so the
-# headless tests need neither SDL nor a display.
+# headless tests need neither SDL nor a display. On X, the window's pixels go through memory
+# shared with the server (Xext's MIT-SHM).
 file(GLOB _window_srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/window/sdl/*.cpp")
 add_library(platform_window STATIC ${_window_srcs})
 target_compile_options(platform_window PRIVATE ${MORVELA_WARNINGS})
-target_link_libraries(platform_window PUBLIC platform PRIVATE SDL2::SDL2)
+target_link_libraries(platform_window PUBLIC platform PRIVATE SDL2::SDL2 X11::X11 X11::Xext)
 
 # The layers, each linking only the ones below it:
 #   platform                  the engine

@@ -13,7 +13,8 @@
 # pixels back; xauth lets xvfb-run start one; x11-xkb-utils (setxkbmap) sets a Turkish
 # keyboard layout there, so Turkish letters are typed through the layout as on a real keyboard.
 # libx11-dev: the window's close test sends the window manager's close request itself
-# (WM_DELETE_WINDOW), as no window manager runs under Xvfb.
+# (WM_DELETE_WINDOW), as no window manager runs under Xvfb. libxext-dev: the window hands its
+# pixels to the X server through shared memory (MIT-SHM) without waiting for the server's copy.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates curl
@@ -24,7 +25,7 @@ packages=(
   clang libclang-rt-14-dev
   python3-aiosmtpd openssl
   qrencode
-  libsdl2-dev xvfb xauth xdotool x11-apps x11-xkb-utils libx11-dev
+  libsdl2-dev xvfb xauth xdotool x11-apps x11-xkb-utils libx11-dev libxext-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -47,7 +47,9 @@ void CaptureOverlay::Unregister(CaptureOverlay* overlay) {
 
 std::vector<CaptureOverlay*> CaptureOverlay::Registered() { return Overlays(); }
 
-std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
+std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() { return RenderScreen(nullptr); }
+
+std::shared_ptr<Texture2D> ScreenCapture::RenderScreen(const RowSink& finishedRow) {
     const int w = Camera::screenWidth(), h = Camera::screenHeight();
     // The last picture, once its taker has let it go, is made new in its own memory, and the
     // depth buffer is kept: a fresh screen-sized store each frame costs its page faults.
@@ -80,7 +82,15 @@ std::shared_ptr<Texture2D> ScreenCapture::RenderScreen() {
     // The screen is opaque.
     Color32* px = pixels.data();
     detail::ForRowsInBands(0, h, [&](int first, int last) {
-        for (Color32* p = px + first * width, *end = px + last * width; p != end; ++p) p->a = 255;
+        if (!finishedRow) {
+            for (Color32* p = px + first * width, *end = px + last * width; p != end; ++p) p->a = 255;
+            return;
+        }
+        for (int y = first; y < last; ++y) {
+            Color32* row = px + static_cast<size_t>(y) * width;
+            for (Color32* p = row, *end = row + width; p != end; ++p) p->a = 255;
+            finishedRow(y, row);
+        }
     });
     last = tex;
     return tex;

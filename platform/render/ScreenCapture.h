@@ -2,6 +2,7 @@
 // Pictures of the screen. The screen is every enabled camera without a target texture,
 // drawn in depth order at the screen size, with the registered overlays (the UI's
 // canvases) painted on top.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     static std::shared_ptr<Texture2D> CaptureScreenshotAsTexture(int superSize = 1);
     // Same picture; ReadPixels uses it when no render texture is active.
     static std::shared_ptr<Texture2D> RenderScreen();
+    // Same picture, each row (from the bottom, screen width) handed to finishedRow once it is
+    // final, while it is still in the cache: on the render threads, each row once, in no
+    // set order.
+    using RowSink = std::function<void(int row, const Color32* pixels)>;
+    static std::shared_ptr<Texture2D> RenderScreen(const RowSink& finishedRow);
 };
 
 }  // namespace platform

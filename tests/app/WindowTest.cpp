@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,7 @@ protected:
     // skipped or failed) when either cannot.
     // With a script, the window plays it and its lines go to output_.
     void OpenWindow(int width = kWidth, int height = kHeight, const std::string& script = "") {
-        std::string why = x_.Start({"xdotool", "xwd", "setxkbmap"});
+        std::string why = x_.Start({"xdotool", "xwd", "setxkbmap"}, serverOptions_);
         if (!why.empty()) GTEST_SKIP() << "no X server for the window: " << why;
         windowData_ = temp_.Path() / "window-data";
         std::filesystem::create_directories(windowData_);
@@ -262,6 +263,7 @@ protected:
           " click 1");
     }
 
+    std::vector<std::string> serverOptions_;  // Xvfb's, beyond the usual
     VirtualDisplay x_;
     Child app_;
     std::filesystem::path windowData_, log_, output_;
@@ -318,7 +320,17 @@ TEST_F(WindowTest, TurkishLoginTypedInTheWindowShowsTheHomePanelAsTheHeadlessCap
 
 namespace {
 
-TEST_F(WindowTest, ResizedToPortraitTheScreenIsLaidOutAgainAsPortrait) {
+// With shared memory (as on a desktop) and without it (a display on another machine), each
+// way the pixels go to the X server.
+struct PixelWay {
+    const char* name;
+    std::vector<std::string> serverOptions;
+    const char* logged;
+};
+void PrintTo(const PixelWay& way, std::ostream* out) { *out << way.name; }
+class WindowPixelWayTest : public WindowTest, public ::testing::WithParamInterface<PixelWay> {};
+
+TEST_P(WindowPixelWayTest, ResizedToPortraitTheScreenIsLaidOutAgainAsPortrait) {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "no X server for the window: Xvfb is not installed (tools/setup.sh)";
     constexpr int kPortraitWidth = 640, kPortraitHeight = 960;
     StartApp();
@@ -332,12 +344,21 @@ TEST_F(WindowTest, ResizedToPortraitTheScreenIsLaidOutAgainAsPortrait) {
     Picture portrait = Capture();
     ASSERT_EQ(portrait.width, kPortraitWidth);
 
+    serverOptions_ = GetParam().serverOptions;
     OpenWindow();
     if (IsSkipped() || HasFatalFailure()) return;
-    ExpectWindowShows(landscape, "landscape");
+    ExpectWindowShows(landscape, std::string("landscape-") + GetParam().name);
+    EXPECT_NE(LogText().find(GetParam().logged), std::string::npos) << LogText();
     X("windowsize " + window_ + " " + std::to_string(kPortraitWidth) + " " + std::to_string(kPortraitHeight));
-    ExpectWindowShows(portrait, "portrait");
+    ExpectWindowShows(portrait, std::string("portrait-") + GetParam().name);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowPixelWayTest,
+    ::testing::Values(PixelWay{"SharedMemory", {}, "window: the pixels go to the X server through shared memory"},
+                      PixelWay{"NoSharedMemory", {"-extension", "MIT-SHM"},
+                               "window: the pixels go through SDL's window surface (x11)"}),
+    [](const ::testing::TestParamInfo<PixelWay>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -1,10 +1,15 @@
 // A frame's picture reuses the last one's memory only once its taker has let it go: a kept
-// picture never changes under its holder, and a reused one is what a new one would be.
+// picture never changes under its holder, and a reused one is what a new one would be. Its
+// rows can be handed out as they are finished.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputInjector.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/render/SoftwareRasterizer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 
@@ -59,4 +64,42 @@ TEST(ScreenPictureReuseTest, AKeptPictureStaysAsTakenAndAReusedOneIsLikeNew) {
     EXPECT_EQ(small->width(), 32);
     EXPECT_EQ(small->height(), 16);
     EXPECT_EQ(small->GetPixel(2, 2), Color::blue());
+}
+
+// The window takes each row as the frame's last pass leaves it: every row once, as final
+// as the picture it belongs to (opaque, with what is drawn over it), on one thread or many.
+TEST(ScreenPictureReuseTest, RowsHandedOutAsTheyAreFinishedAreThePicturesRowsEachOnce) {
+    Engine engine;
+    constexpr int kW = 300, kH = 200;
+    InputInjector::SetScreenSize(kW, kH);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* g = GameObject::Create("Veil");
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->SetParent(canvas->transform(), false);
+    rt->SetAnchors({}, {});
+    rt->SetPivot({});
+    rt->SetSizeDelta({150, 120});
+    g->AddComponent<Image>()->color = Color(1, 0, 0, 0.5f);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        detail::SetRenderThreads(threads);
+        std::vector<std::vector<Color32>> rows(kH);
+        std::vector<std::atomic<int>> handed(kH);
+        auto picture = ScreenCapture::RenderScreen([&](int row, const Color32* pixels) {
+            ASSERT_TRUE(row >= 0 && row < kH);
+            rows[static_cast<size_t>(row)].assign(pixels, pixels + kW);
+            ++handed[static_cast<size_t>(row)];
+        });
+        detail::SetRenderThreads(0);
+        ASSERT_EQ(picture->width(), kW);
+        for (int y = 0; y < kH; ++y) {
+            ASSERT_EQ(handed[static_cast<size_t>(y)].load(), 1) << "row " << y;
+            const Color32* at = picture->pixels32().data() + static_cast<size_t>(y) * kW;
+            ASSERT_EQ(rows[static_cast<size_t>(y)], std::vector<Color32>(at, at + kW)) << "row " << y;
+        }
+        EXPECT_EQ(rows[10][10].a, 255);
+        EXPECT_GT(rows[10][10].r, 0);
+        EXPECT_EQ(picture->pixels32()[150 * kW + 200], Color32(0, 0, 0, 255));
+    }
 }

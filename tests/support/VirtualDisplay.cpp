@@ -99,7 +99,7 @@ bool Child::Running() {
     return false;
 }
 
-std::string VirtualDisplay::Start(const std::vector<std::string>& alsoNeeded) {
+std::string VirtualDisplay::Start(const std::vector<std::string>& alsoNeeded, const std::vector<std::string>& serverOptions) {
     std::vector<std::string> needed = {"Xvfb"};
     needed.insert(needed.end(), alsoNeeded.begin(), alsoNeeded.end());
     for (const auto& program : needed)
@@ -107,9 +107,10 @@ std::string VirtualDisplay::Start(const std::vector<std::string>& alsoNeeded) {
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
     std::string screen = "2000x2000x24";
-    bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                  "-nolisten", "tcp", "-noreset"},
-                                 {});
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"};
+    args.insert(args.end(), serverOptions.begin(), serverOptions.end());
+    bool started = server_.Start(args, {});
     ::close(fds[1]);
     if (!started) {
         ::close(fds[0]);

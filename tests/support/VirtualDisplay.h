@@ -41,8 +41,9 @@ private:
 class VirtualDisplay {
 public:
     // Empty when it started, else why not; the programs the caller also needs are checked
-    // first.
-    std::string Start(const std::vector<std::string>& alsoNeeded = {});
+    // first. serverOptions go to Xvfb as they are (say, "-extension MIT-SHM" to start it
+    // without shared memory).
+    std::string Start(const std::vector<std::string>& alsoNeeded = {}, const std::vector<std::string>& serverOptions = {});
     const std::string& display() const { return display_; }
 
 private:

@@ -11,11 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/input/KeyCode.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/SoftwareRasterizer.h"
 #include "platform/window/DesktopInput.h"
 #include "platform/window/Window.h"
+#include "platform/window/sdl/XSharedImage.h"
 
 namespace platform {
 
@@ -72,6 +75,7 @@ KeyCode KeyFromSdl(SDL_Keycode k) {
 class SdlWindow final : public Window {
 public:
     ~SdlWindow() override {
+        shared_.reset();  // before the window and the display connection go
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -90,7 +94,13 @@ public:
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return Fail(error, "no window");
-        if (!SDL_GetWindowSurface(window_)) return Fail(error, "no window surface");
+        shared_ = detail::XSharedImage::For(window_);
+        if (!shared_ && !SDL_GetWindowSurface(window_)) return Fail(error, "no window surface");
+        // Which way the pixels go is the first thing to know of a slow window.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        Log::Info(shared_ ? std::string("window: the pixels go to the X server through shared memory")
+                          : std::string("window: the pixels go through SDL's window surface (") +
+                                (driver ? driver : "no driver named") + ")");
         SDL_StartTextInput();
         UpdateSize();
         return true;
@@ -103,42 +113,43 @@ public:
         input_.Flush(now);
     }
 
-    // The picture goes straight into the window's own surface, rows turned to run from the
-    // top as they are copied: one pass over the pixels, then the desktop shows the surface
-    // (through shared memory where the X server offers it). A GPU renderer would add a
-    // texture upload and a draw to the same copy.
+    // The picture goes straight into memory the X server reads, each row turned to run from
+    // the top as the frame's last pass leaves it (no pass of its own over the picture), then
+    // the server is asked to show it and the next frame is drawn while it copies. Without
+    // shared memory, or when the screen is not the window's size (an orientation set by the
+    // application turns it), the drawn picture is copied over; without shared memory SDL's
+    // window surface takes it and waits for the desktop to show it. A GPU renderer would add a texture upload and a draw
+    // to the same copy.
     void Present() override {
+        const int w = drawableWidth_, h = drawableHeight_;
+        if (shared_ && Camera::screenWidth() == w && Camera::screenHeight() == h) {
+            int pitch = 0;
+            if (uint32_t* words = shared_->Begin(w, h, &pitch)) {
+                ScreenCapture::RenderScreen([words, pitch, w, h](int row, const Color32* pixels) {
+                    ToXWords(pixels, words + static_cast<size_t>(h - 1 - row) * static_cast<size_t>(pitch), w);
+                });
+                shared_->End();
+                return;
+            }
+        }
         if (auto picture = ScreenCapture::RenderScreen()) Show(*picture);
     }
 
     void Show(const Texture2D& picture) override {
+        if (shared_) {
+            int pitch = 0;
+            if (uint32_t* words = shared_->Begin(drawableWidth_, drawableHeight_, &pitch)) {
+                CopyRows(picture, reinterpret_cast<uint8_t*>(words), pitch * 4, drawableWidth_, drawableHeight_,
+                         SDL_PIXELFORMAT_RGB888);
+                shared_->End();
+                return;
+            }
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        const int w = std::min(picture.width(), surface->w), h = std::min(picture.height(), surface->h);
-        const Color32* rows = picture.pixels32().data();
-        auto* out = static_cast<uint8_t*>(surface->pixels);
-        if (w < surface->w || h < surface->h) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        const Uint32 format = surface->format->format;
-        const int pitch = surface->pitch;
-        // The rows are copied in bands on the render threads: each band writes its own rows.
-        auto copy = [&](int first, int last) {
-            for (int y = first; y < last; ++y) {
-                const Color32* from = rows + static_cast<size_t>(picture.height() - 1 - y) * static_cast<size_t>(picture.width());
-                uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-                if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-                    ToXWords(from, reinterpret_cast<Uint32*>(to), w);
-                } else if (format == SDL_PIXELFORMAT_RGBA32) {
-                    std::memcpy(to, from, static_cast<size_t>(w) * 4);
-                } else {
-                    SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, from, picture.width() * 4, format, to, pitch);
-                }
-            }
-        };
-        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGBA32)
-            detail::ForRowsInBands(0, h, copy);
-        else
-            copy(0, h);
+        CopyRows(picture, static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                 surface->format->format);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurface(window_);
     }
@@ -152,6 +163,39 @@ public:
     int drawableHeight() const override { return drawableHeight_; }
 
 private:
+    // The picture (rows from the bottom) into pixels of that format, rows from the top; what
+    // the picture does not cover is black.
+    static void CopyRows(const Texture2D& picture, uint8_t* out, int pitch, int outWidth, int outHeight,
+                         Uint32 format) {
+        const int w = std::min(picture.width(), outWidth), h = std::min(picture.height(), outHeight);
+        const Color32* rows = picture.pixels32().data();
+        const bool words = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+        const int bytesPerPixel = SDL_BYTESPERPIXEL(format);
+        // The rows are copied in bands on the render threads: each band writes its own rows.
+        auto copy = [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const Color32* from = rows + static_cast<size_t>(picture.height() - 1 - y) * static_cast<size_t>(picture.width());
+                uint8_t* to = out + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+                if (words) {
+                    ToXWords(from, reinterpret_cast<Uint32*>(to), w);
+                } else if (format == SDL_PIXELFORMAT_RGBA32) {
+                    std::memcpy(to, from, static_cast<size_t>(w) * 4);
+                } else {
+                    SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, from, picture.width() * 4, format, to, pitch);
+                }
+                if (w < outWidth) std::memset(to + static_cast<size_t>(w) * static_cast<size_t>(bytesPerPixel), 0,
+                                              static_cast<size_t>(outWidth - w) * static_cast<size_t>(bytesPerPixel));
+            }
+        };
+        if (words || format == SDL_PIXELFORMAT_RGBA32)
+            detail::ForRowsInBands(0, h, copy);
+        else
+            copy(0, h);
+        for (int y = h; y < outHeight; ++y)
+            std::memset(out + static_cast<size_t>(y) * static_cast<size_t>(pitch), 0,
+                        static_cast<size_t>(outWidth) * static_cast<size_t>(bytesPerPixel));
+    }
+
     static bool Fail(std::string* error, const char* what) {
         if (error) *error = std::string(what) + ": " + SDL_GetError();
         return false;
@@ -223,6 +267,7 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<detail::XSharedImage> shared_;  // null: SDL's surface shows the window
     int drawableWidth_ = 0, drawableHeight_ = 0;
     int windowWidth_ = 0, windowHeight_ = 0;
     int closeRequests_ = 0;
