@@ -82,14 +82,10 @@ std::shared_ptr<Texture2D> ScreenCapture::RenderScreen(const RowSink& finishedRo
     // The screen is opaque.
     Color32* px = pixels.data();
     detail::ForRowsInBands(0, h, [&](int first, int last) {
-        if (!finishedRow) {
-            for (Color32* p = px + first * width, *end = px + last * width; p != end; ++p) p->a = 255;
-            return;
-        }
         for (int y = first; y < last; ++y) {
             Color32* row = px + static_cast<size_t>(y) * width;
             for (Color32* p = row, *end = row + width; p != end; ++p) p->a = 255;
-            finishedRow(y, row);
+            if (finishedRow) finishedRow(y, row);
         }
     });
     last = tex;

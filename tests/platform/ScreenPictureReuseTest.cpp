@@ -15,9 +15,10 @@
 
 using namespace platform;
 
-TEST(ScreenPictureReuseTest, AKeptPictureStaysAsTakenAndAReusedOneIsLikeNew) {
-    Engine engine;
-    InputInjector::SetScreenSize(64, 32);
+namespace {
+
+// A panel of that size and colour at the screen's bottom-left corner, on a canvas of its own.
+Image* CornerPanel(Vector2 size, Color color) {
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* g = GameObject::Create("Panel");
@@ -25,9 +26,18 @@ TEST(ScreenPictureReuseTest, AKeptPictureStaysAsTakenAndAReusedOneIsLikeNew) {
     rt->SetParent(canvas->transform(), false);
     rt->SetAnchors({}, {});
     rt->SetPivot({});
-    rt->SetSizeDelta({10, 10});
+    rt->SetSizeDelta(size);
     auto* img = g->AddComponent<Image>();
-    img->color = Color::red();
+    img->color = color;
+    return img;
+}
+
+}  // namespace
+
+TEST(ScreenPictureReuseTest, AKeptPictureStaysAsTakenAndAReusedOneIsLikeNew) {
+    Engine engine;
+    InputInjector::SetScreenSize(64, 32);
+    Image* img = CornerPanel({10, 10}, Color::red());
 
     auto kept = ScreenCapture::RenderScreen();
     const auto keptPixels = kept->pixels32();
@@ -72,15 +82,7 @@ TEST(ScreenPictureReuseTest, RowsHandedOutAsTheyAreFinishedAreThePicturesRowsEac
     Engine engine;
     constexpr int kW = 300, kH = 200;
     InputInjector::SetScreenSize(kW, kH);
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<Canvas>();
-    GameObject* g = GameObject::Create("Veil");
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->SetParent(canvas->transform(), false);
-    rt->SetAnchors({}, {});
-    rt->SetPivot({});
-    rt->SetSizeDelta({150, 120});
-    g->AddComponent<Image>()->color = Color(1, 0, 0, 0.5f);
+    CornerPanel({150, 120}, Color(1, 0, 0, 0.5f));
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
         detail::SetRenderThreads(threads);
